@@ -1,0 +1,40 @@
+#include "installation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace zev::install {
+namespace {
+QString &overrideDir()
+{
+    static QString dir;
+    return dir;
+}
+} // namespace
+
+QString programDir()
+{
+    if (!overrideDir().isEmpty())
+        return overrideDir();
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath();
+    return QDir::currentPath();
+}
+
+void setProgramDir(const QString &dir) { overrideDir() = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }
+
+QString defaultFolderName() { return QStringLiteral("dados"); }
+
+QString dataDir(const QString &name)
+{
+    const QString folder = name.trimmed().isEmpty() ? defaultFolderName() : name.trimmed();
+    return QDir::cleanPath(programDir() + QStringLiteral("/../") + folder);
+}
+
+QString userConfigDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/zevplus");
+}
+
+} // namespace zev::install

@@ -1,0 +1,142 @@
+#include "zevutils.h"
+
+#include "documents.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+std::string_view arg(const char *s) { return s ? std::string_view(s) : std::string_view(); }
+
+bool isDir(const std::string &p)
+{
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// mkdir -p; backslashes are taken as folder separators.
+bool makePath(std::string p)
+{
+    for (char &c : p)
+        if (c == '\\')
+            c = '/';
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (p.empty())
+        return false;
+    if (isDir(p))
+        return true;
+    for (size_t i = 1; i <= p.size(); ++i) {
+        if (i < p.size() && p[i] != '/')
+            continue;
+        const std::string part = p.substr(0, i);
+        if (isDir(part))
+            continue;
+        if (::mkdir(part.c_str(), 0777) != 0 && errno != EEXIST)
+            return false;
+    }
+    return isDir(p);
+}
+
+std::string configDir()
+{
+    const char *xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg)
+        return std::string(xdg) + "/zevplus";
+    const char *home = std::getenv("HOME");
+    return std::string(home && *home ? home : "/tmp") + "/.config/zevplus";
+}
+
+std::string trim(const std::string &s)
+{
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos)
+        return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+} // namespace
+
+extern "C" {
+
+int CNPJ(const char *number, int) { return zev::docs::isValidCnpj(arg(number)) ? 1 : 0; }
+
+int CPF(const char *number) { return zev::docs::isValidCpf(arg(number)) ? 1 : 0; }
+
+int VALIDAIE(const char *uf, const char *ie) { return zev::docs::isValidIe(arg(uf), arg(ie)) ? 1 : 0; }
+
+int CREATEDIR(const char *path) { return makePath(std::string(arg(path))) ? 1 : 0; }
+
+// The setting lives in "registro.ini" of the per-user configuration folder:
+// section "a\b", line "c=d".
+int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d)
+{
+    const std::string dir = configDir();
+    if (!makePath(dir))
+        return 0;
+    const std::string path = dir + "/registro.ini";
+    const std::string section = std::string(arg(a)) + "\\" + std::string(arg(b));
+    const std::string key(arg(c));
+    const std::string value(arg(d));
+    if (key.empty() || key.find_first_of("=\r\n") != std::string::npos
+        || value.find_first_of("\r\n") != std::string::npos
+        || section.find_first_of("[]\r\n") != std::string::npos)
+        return 0;
+
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(path);
+        std::string l;
+        while (std::getline(in, l))
+            lines.push_back(l);
+    }
+    bool inSection = false, done = false;
+    size_t insertAt = std::string::npos;
+    for (size_t i = 0; i < lines.size() && !done; ++i) {
+        const std::string t = trim(lines[i]);
+        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+            if (inSection)
+                break;
+            inSection = t.substr(1, t.size() - 2) == section;
+            if (inSection)
+                insertAt = i + 1;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const auto eq = t.find('=');
+        if (eq != std::string::npos) {
+            insertAt = i + 1;
+            if (trim(t.substr(0, eq)) == key) {
+                lines[i] = key + "=" + value;
+                done = true;
+            }
+        }
+    }
+    if (!done) {
+        if (insertAt == std::string::npos) {
+            lines.push_back("[" + section + "]");
+            lines.push_back(key + "=" + value);
+        } else {
+            lines.insert(lines.begin() + static_cast<long>(insertAt), key + "=" + value);
+        }
+    }
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::trunc);
+        for (const auto &l : lines)
+            out << l << '\n';
+        if (!out.good())
+            return 0;
+    }
+    return std::rename(tmp.c_str(), path.c_str()) == 0 ? 1 : 0;
+}
+
+} // extern "C"
