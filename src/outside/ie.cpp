@@ -117,10 +117,14 @@ bool checkAC(std::string_view d)
 
 bool checkAL(std::string_view d)
 {
-    // The SINTEGRA page still lists a company-type third digit (0, 3, 5, 7, 8),
-    // but the state's own page dropped it and registrations of other types are
-    // in use, so only the state prefix is required.
-    return d.size() == 9 && allDigits(d) && d.starts_with("24") && times10Mod11(cyclicSum(d, 8, 9)) == digit(d, 8);
+    // The third digit is the company type of the published rule: 0 normal,
+    // 3 rural producer, 5 substitute, 7 micro-enterprise (ambulant), 8 micro-enterprise.
+    if (d.size() != 9 || !allDigits(d) || !d.starts_with("24"))
+        return false;
+    const char type = d[2];
+    if (type != '0' && type != '3' && type != '5' && type != '7' && type != '8')
+        return false;
+    return times10Mod11(cyclicSum(d, 8, 9)) == digit(d, 8);
 }
 
 bool checkAP(std::string_view d)

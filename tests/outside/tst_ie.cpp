@@ -40,7 +40,8 @@ void TestIe::ie_data()
     // Alagoas: 9 digits starting 24, (sum x 10) mod 11.
     row("AL published example", "AL", "24.000.004-8", true);
     row("AL in use", "AL", "240841530", true);
-    row("AL company type 2 (no longer restricted)", "AL", "24.200.000-2", true);
+    row("AL company type 2 is not a type of the rule", "AL", "24.200.000-2", false);
+    row("AL micro-enterprise type 8", "AL", "24.800.000-4", true);
     row("AL check digit wrong", "AL", "24.000.004-7", false);
     row("AL right digit, prefix 25", "AL", "25.000.004-0", false);
     row("AL 10 digits", "AL", "2400000048", false);
