@@ -1,0 +1,47 @@
+#pragma once
+
+#include "database.h"
+#include "handle.h"
+#include "message.h"
+
+#include <functional>
+#include <memory>
+
+// The rules by which every window opens the store, numbers new rows, saves
+// with the optimistic check and deletes rows with their dependants.
+namespace zev::store {
+
+// --- Opening the store of a data folder
+struct OpenResult {
+    std::unique_ptr<Database> db;
+    // Set when a warning ended the open: the program closes with this message.
+    QString endMessage;
+    bool ok() const { return db != nullptr; }
+};
+// Creates the store when missing and any missing table; a file that is not a
+// store, or fails its integrity check, asks to rebuild the keys (warning 2);
+// a layout that lacks a column is warning 1; anything else warning 30.
+OpenResult openStore(const QString &folder, Presenter *presenter);
+
+// --- Numbering of new rows: highest id + 1
+enum class AddResult { Added, Cancelled, Failed };
+// Adds the prepared row of `t` with the next number of the key's first
+// component (1 for an empty table), holds it and reads it back. `assign`
+// may replace the plain "highest + 1" (the customer id ranges do).
+AddResult addNumbered(TableHandle &t, int key, Presenter *presenter,
+                      const std::function<int64_t(int64_t next)> &assign = {});
+
+// --- Update with the check
+enum class ChangedWarning { Form38, Customer15 };
+// 0 saved, 1 failed (nothing changed), 2 changed elsewhere (the fresh row is
+// in the buffer).
+int updateWithCheck(TableHandle &t, ChangedWarning which, Presenter *presenter);
+
+// --- Delete with dependants: 0 deleted, 1 failed (nothing deleted)
+int deleteWithDependants(TableHandle &t, Presenter *presenter);
+
+// Reads/writes a whole-number field of any integer type.
+int64_t integerField(const TableDef &def, const void *record, int field);
+void setIntegerField(const TableDef &def, void *record, int field, int64_t value);
+
+} // namespace zev::store

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "errors.h"
+#include "layout.h"
+#include "sqlite.h"
+
+#include <QHash>
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace zev::store {
+
+// One connection to the store of a data folder: "<folder>/zevplus.db".
+// A connection belongs to one thread; each thread opens its own.
+class Database {
+public:
+    static constexpr const char *kFileName = "zevplus.db";
+    static constexpr int kLayoutVersion = 187;
+
+    enum class Mode { ReadWrite, ReadOnly };
+
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens the store file, creating an empty file when `create` is set and
+    // it is missing. Nothing about the tables is checked here.
+    static std::unique_ptr<Database> openFile(const QString &folder, bool create, StoreError *err,
+                                              Mode mode = Mode::ReadWrite);
+
+    const QString &folder() const { return folder_; }
+    const QString &path() const { return path_; }
+    sqlite3 *handle() const { return db_; }
+
+    // A cached prepared statement; invalid (and the error recorded) when the
+    // SQL does not compile.
+    Stmt prepare(const QString &sql);
+    // Runs statements without results; 0 or an error code.
+    int exec(const QString &sql);
+    // The error of an SQLite result code, recorded as this thread's current error.
+    StoreError fail(int rc);
+    StoreError errorOf(int rc) const;
+
+    // Structure of the store.
+    bool tableExists(const QString &label);
+    QStringList columnsOf(const QString &label); // generated helper columns too
+    // Creates missing tables and indexes (a missing table is created empty).
+    StoreError createMissing();
+    // 47 when a table lacks a column of its layout.
+    StoreError checkLayout();
+    // PRAGMA quick_check; 46 when the file fails it.
+    StoreError checkIntegrity();
+    // Rebuilds the keys (REINDEX); when the file stays damaged, copies every
+    // readable row into a fresh file and keeps the damaged one beside it.
+    StoreError rebuild();
+    int layoutVersion();
+    bool setLayoutVersion(int v);
+
+    // Transactions: the outermost one is BEGIN IMMEDIATE, waiting up to
+    // `wait` for other writers; inner ones are savepoints.
+    int begin(std::chrono::milliseconds wait);
+    int commit();
+    void rollback();
+    int transactionDepth() const { return depth_; }
+
+    // Counts writes made through this connection, per table; scans use it to
+    // notice that what they read ahead may be stale.
+    uint64_t writeGeneration(const QString &label) const { return writes_ + tableWrites_.value(label); }
+    void noteWrite(const QString &label) { ++tableWrites_[label]; }
+    void noteWrite() { ++writes_; }
+
+    void setBusyTimeout(std::chrono::milliseconds t);
+
+private:
+    Database() = default;
+    bool reopen();
+
+    sqlite3 *db_ = nullptr;
+    QString folder_;
+    QString path_;
+    Mode mode_ = Mode::ReadWrite;
+    QHash<QString, sqlite3_stmt *> cache_;
+    int depth_ = 0;
+    uint64_t writes_ = 0;
+    QHash<QString, uint64_t> tableWrites_;
+};
+
+// Copies every row that can still be read from a damaged store file into a
+// fresh file with the current layout, then puts the fresh file in its place;
+// the damaged one is kept beside it ("zevplus.db.danificado-<time>"). A file
+// that is no store at all yields an empty store.
+StoreError salvageStore(const QString &path, int layoutVersion = 0);
+
+// RAII transaction: rolls back unless committed.
+class Transaction {
+public:
+    Transaction(Database &db, std::chrono::milliseconds wait);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool started() const { return error_ == 0; }
+    int error() const { return error_; }
+    int commit();
+    void rollback();
+
+private:
+    Database &db_;
+    int error_ = 0;
+    bool open_ = false;
+};
+
+} // namespace zev::store

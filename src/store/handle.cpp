@@ -1,0 +1,616 @@
+#include "handle.h"
+
+#include "schema.h"
+#include "stddate.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <sqlite3.h>
+
+#include <type_traits>
+
+namespace zev::store {
+
+// Decimal, string and date fields are single-member wrappers, so the store
+// can reach the value inside through the field's address.
+static_assert(std::is_standard_layout_v<Dec<15, 2>> && sizeof(Dec<15, 2>) == sizeof(Decimal));
+static_assert(std::is_standard_layout_v<Str<10>> && sizeof(Str<10>) == sizeof(QString));
+static_assert(std::is_standard_layout_v<Date> && sizeof(Date) == sizeof(int32_t));
+
+namespace {
+
+void *fieldPtr(const FieldDesc &f, void *rec) { return f.member(rec); }
+const void *fieldPtr(const FieldDesc &f, const void *rec) { return f.member(const_cast<void *>(rec)); }
+
+QByteArray isoDate(int32_t day)
+{
+    const Ymd d = stddate::toYmd(day);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return QByteArray(buf);
+}
+
+int32_t parseIsoDate(const QByteArray &t)
+{
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-')
+        return 0;
+    bool a, b, c;
+    const int y = t.left(4).toInt(&a), m = t.mid(5, 2).toInt(&b), d = t.mid(8, 2).toInt(&c);
+    if (!a || !b || !c)
+        return 0;
+    return stddate::fromYmd(y, m, d).value_or(0);
+}
+
+SqlValue columnValue(sqlite3_stmt *s, int col)
+{
+    switch (sqlite3_column_type(s, col)) {
+    case SQLITE_INTEGER: return SqlValue::integer(sqlite3_column_int64(s, col));
+    case SQLITE_FLOAT: return SqlValue::real(sqlite3_column_double(s, col));
+    case SQLITE_NULL: return SqlValue();
+    default: {
+        const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, col));
+        return SqlValue::text(QByteArray(p, sqlite3_column_bytes(s, col)));
+    }
+    }
+}
+
+// Which unique key an SQLite constraint message names.
+int keyOfConstraint(const TableDef &t, const QString &msg)
+{
+    const qsizetype idx = msg.indexOf(QStringLiteral("index '"));
+    if (idx >= 0) {
+        const qsizetype end = msg.indexOf(u'\'', idx + 7);
+        const QString name = msg.mid(idx + 7, end - idx - 7);
+        for (size_t k = 0; k < t.keys.size(); ++k)
+            if (t.indexName(int(k)) == name)
+                return int(k);
+        return -1;
+    }
+    const qsizetype colon = msg.indexOf(u':');
+    if (colon < 0)
+        return -1;
+    QStringList cols;
+    for (QString c : msg.mid(colon + 1).split(u',')) {
+        c = c.trimmed();
+        const qsizetype dot = c.indexOf(u'.');
+        QString col = dot >= 0 ? c.mid(dot + 1) : c;
+        if (col.startsWith(QStringLiteral("_ci_")))
+            col = col.mid(4); // the folded copy of a case-insensitive component
+        cols << col;
+    }
+    for (size_t k = 0; k < t.keys.size(); ++k) {
+        const KeyDesc &key = t.keys[k];
+        if (!key.is(Unique) || key.comps.size() != size_t(cols.size()))
+            continue;
+        bool same = true;
+        for (size_t i = 0; i < key.comps.size() && same; ++i)
+            same = cols[qsizetype(i)] == QString::fromLatin1(t.fields[size_t(key.comps[i].field)].name);
+        if (same)
+            return int(k);
+    }
+    return -1;
+}
+
+// Rows held by handles of this process: (file, table, row) -> holder.
+struct Holds {
+    QMutex mutex;
+    QWaitCondition released;
+    QHash<QString, const void *> owner;
+};
+Holds &holds()
+{
+    static Holds h;
+    return h;
+}
+QString holdKey(const Database &db, const TableDef &t, int64_t pos)
+{
+    return db.path() + u'|' + t.label + u'|' + QString::number(pos);
+}
+
+QString selectColumns(const TableDef &t)
+{
+    return QStringLiteral("SELECT rowid,_ver,") + schema::columnList(t) + QStringLiteral(" FROM ") + t.label;
+}
+
+std::vector<KeyComp> componentsOf(const TableDef &t, const ScanOrder &o)
+{
+    return o.key >= 0 ? t.keys[size_t(o.key)].comps : o.comps;
+}
+
+bool noCaseOf(const TableDef &t, const ScanOrder &o) { return o.key >= 0 ? t.keys[size_t(o.key)].is(NoCase) : o.noCase; }
+
+} // namespace
+
+void bindValue(Stmt &s, int index, const SqlValue &v)
+{
+    switch (v.kind) {
+    case SqlValue::Null: s.bindNull(index); break;
+    case SqlValue::Int: s.bind(index, v.i); break;
+    case SqlValue::Real: s.bind(index, v.d); break;
+    case SqlValue::Text: s.bind(index, v.t); break;
+    }
+}
+
+QString fieldText(const TableDef &t, const void *record, int field)
+{
+    const FieldDesc &f = t.fields[size_t(field)];
+    const void *p = fieldPtr(f, record);
+    switch (f.type) {
+    case FieldType::Long: return QString::number(*static_cast<const int32_t *>(p));
+    case FieldType::Short: return QString::number(*static_cast<const int16_t *>(p));
+    case FieldType::Byte: return QString::number(*static_cast<const uint8_t *>(p));
+    case FieldType::Real: return QString::number(*static_cast<const double *>(p), 'g', 17);
+    case FieldType::Decimal: return QString::fromStdString(static_cast<const Decimal *>(p)->toString(f.places));
+    case FieldType::String:
+    case FieldType::Memo: return *static_cast<const QString *>(p);
+    case FieldType::Date: {
+        const int32_t d = *static_cast<const int32_t *>(p);
+        return d ? QString::fromLatin1(isoDate(d)) : QString();
+    }
+    }
+    return {};
+}
+
+TableHandle::TableHandle(Database &db, const TableDef &def, void *buffer) : db_(&db), def_(&def), buf_(buffer) {}
+
+TableHandle::~TableHandle() { release(); }
+
+int TableHandle::finish(int code) { return finish(code ? StoreError::make(code) : StoreError()); }
+
+int TableHandle::finish(const StoreError &e)
+{
+    err_ = e;
+    setCurrentError(e);
+    return e.code;
+}
+
+void TableHandle::clear()
+{
+    for (const FieldDesc &f : def_->fields) {
+        void *p = fieldPtr(f, buf_);
+        switch (f.type) {
+        case FieldType::Long: *static_cast<int32_t *>(p) = 0; break;
+        case FieldType::Short: *static_cast<int16_t *>(p) = 0; break;
+        case FieldType::Byte: *static_cast<uint8_t *>(p) = 0; break;
+        case FieldType::Real: *static_cast<double *>(p) = 0; break;
+        case FieldType::Decimal: *static_cast<Decimal *>(p) = Decimal(); break;
+        case FieldType::String:
+        case FieldType::Memo: static_cast<QString *>(p)->clear(); break;
+        case FieldType::Date: *static_cast<int32_t *>(p) = 0; break;
+        }
+    }
+}
+
+void TableHandle::readRow(Stmt &s, int first)
+{
+    for (size_t i = 0; i < def_->fields.size(); ++i) {
+        const FieldDesc &f = def_->fields[i];
+        const int c = first + int(i);
+        void *p = fieldPtr(f, buf_);
+        switch (f.type) {
+        case FieldType::Long: *static_cast<int32_t *>(p) = int32_t(s.int64(c)); break;
+        case FieldType::Short: *static_cast<int16_t *>(p) = int16_t(s.int64(c)); break;
+        case FieldType::Byte: *static_cast<uint8_t *>(p) = uint8_t(s.int64(c)); break;
+        case FieldType::Real: *static_cast<double *>(p) = s.real(c); break;
+        case FieldType::Decimal: {
+            const auto v = s.isNull(c) ? std::nullopt : Decimal::fromString(s.bytes(c).toStdString());
+            *static_cast<Decimal *>(p) = v ? v->rounded(f.places) : Decimal();
+            break;
+        }
+        case FieldType::String: *static_cast<QString *>(p) = fixedWidth(s.text(c), f.size); break;
+        case FieldType::Memo: *static_cast<QString *>(p) = s.text(c); break;
+        case FieldType::Date: *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.bytes(c)); break;
+        }
+    }
+}
+
+void TableHandle::bindRow(Stmt &s, int first) const
+{
+    for (size_t i = 0; i < def_->fields.size(); ++i) {
+        const FieldDesc &f = def_->fields[i];
+        const int n = first + int(i);
+        const void *p = fieldPtr(f, buf_);
+        switch (f.type) {
+        case FieldType::Long: s.bind(n, int64_t(*static_cast<const int32_t *>(p))); break;
+        case FieldType::Short: s.bind(n, int64_t(*static_cast<const int16_t *>(p))); break;
+        case FieldType::Byte: s.bind(n, int64_t(*static_cast<const uint8_t *>(p))); break;
+        case FieldType::Real: s.bind(n, *static_cast<const double *>(p)); break;
+        case FieldType::Decimal: {
+            const std::string t = static_cast<const Decimal *>(p)->toString(f.places);
+            s.bind(n, QByteArray(t.data(), qsizetype(t.size())));
+            break;
+        }
+        case FieldType::String: s.bind(n, fixedWidth(*static_cast<const QString *>(p), f.size)); break;
+        case FieldType::Memo: s.bind(n, *static_cast<const QString *>(p)); break;
+        case FieldType::Date: {
+            const int32_t d = *static_cast<const int32_t *>(p);
+            if (d)
+                s.bind(n, isoDate(d));
+            else
+                s.bindNull(n);
+            break;
+        }
+        }
+    }
+}
+
+SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyComp &c) const
+{
+    const FieldDesc &f = t.fields[size_t(c.field)];
+    const void *p = fieldPtr(f, buf_);
+    switch (f.type) {
+    case FieldType::Long: return SqlValue::integer(*static_cast<const int32_t *>(p));
+    case FieldType::Short: return SqlValue::integer(*static_cast<const int16_t *>(p));
+    case FieldType::Byte: return SqlValue::integer(*static_cast<const uint8_t *>(p));
+    case FieldType::Real: return SqlValue::real(*static_cast<const double *>(p));
+    case FieldType::Decimal: return SqlValue::real(static_cast<const Decimal *>(p)->toDouble());
+    case FieldType::String:
+    case FieldType::Memo: {
+        const QString v = fixedWidth(*static_cast<const QString *>(p), f.size);
+        return SqlValue::text(noCase ? foldCase(v) : v);
+    }
+    case FieldType::Date: {
+        const int32_t d = *static_cast<const int32_t *>(p);
+        return SqlValue::text(d ? isoDate(d) : QByteArray(""));
+    }
+    }
+    return {};
+}
+
+int TableHandle::get(int key)
+{
+    const KeyDesc &k = def_->keys[size_t(key)];
+    QStringList where;
+    for (size_t i = 0; i < k.comps.size(); ++i)
+        where << schema::componentExpression(*def_, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
+                + QString::number(i + 1);
+    const QString cond = schema::optionalCondition(*def_, key);
+    if (!cond.isEmpty())
+        where << cond;
+    const QString sql = selectColumns(*def_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
+        + QStringLiteral(" ORDER BY rowid LIMIT 1");
+    Stmt s = db_->prepare(sql);
+    if (!s.valid())
+        return finish(currentError());
+    for (size_t i = 0; i < k.comps.size(); ++i)
+        bindValue(s, int(i + 1), componentValue(*def_, k.is(NoCase), k.comps[i]));
+    const int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        pos_ = s.int64(0);
+        ver_ = s.int64(1);
+        readRow(s, 2);
+        return finish(NoError);
+    }
+    if (rc == SQLITE_DONE)
+        return finish(RecordNotFound);
+    return finish(db_->errorOf(rc));
+}
+
+int TableHandle::reget(int64_t position)
+{
+    Stmt s = db_->prepare(selectColumns(*def_) + QStringLiteral(" WHERE rowid = ?1"));
+    if (!s.valid())
+        return finish(currentError());
+    s.bind(1, position);
+    const int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        pos_ = s.int64(0);
+        ver_ = s.int64(1);
+        readRow(s, 2);
+        return finish(NoError);
+    }
+    if (rc == SQLITE_DONE)
+        return finish(RecordNotFound);
+    return finish(db_->errorOf(rc));
+}
+
+void TableHandle::set(int key)
+{
+    ScanOrder o;
+    o.key = key;
+    set(o, false);
+}
+
+void TableHandle::setFrom(int key)
+{
+    ScanOrder o;
+    o.key = key;
+    set(o, true);
+}
+
+void TableHandle::set(const ScanOrder &order, bool fromBuffer)
+{
+    order_ = order;
+    scanning_ = true;
+    fromBuffer_ = fromBuffer;
+    started_ = false;
+    backward_ = false;
+    lastKey_.clear();
+    lastPos_ = 0;
+    ahead_.clear();
+    exhausted_ = false;
+    pageSize_ = 16;
+    if (fromBuffer) {
+        // The buffer's values mark where the scan starts, whichever way it goes.
+        const bool nc = noCaseOf(*def_, order_);
+        for (const KeyComp &c : componentsOf(*def_, order_))
+            lastKey_.push_back(componentValue(*def_, nc, c));
+    }
+}
+
+void TableHandle::setFilter(const QString &sql, std::vector<SqlValue> args)
+{
+    filter_ = sql;
+    filterArgs_ = std::move(args);
+}
+
+void TableHandle::clearFilter()
+{
+    filter_.clear();
+    filterArgs_.clear();
+}
+
+QString TableHandle::orderSql(bool backward) const
+{
+    const bool nc = noCaseOf(*def_, order_);
+    QStringList parts;
+    for (const KeyComp &c : componentsOf(*def_, order_))
+        parts << schema::componentExpression(*def_, nc, c) + ((c.descending != backward) ? QStringLiteral(" DESC") : QString());
+    parts << (backward ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
+    return parts.join(QStringLiteral(", "));
+}
+
+int TableHandle::readPage()
+{
+    const std::vector<KeyComp> comps = componentsOf(*def_, order_);
+    const bool nc = noCaseOf(*def_, order_);
+    QStringList exprs;
+    for (const KeyComp &c : comps)
+        exprs << schema::componentExpression(*def_, nc, c);
+
+    QStringList where;
+    const bool haveStart = started_ || fromBuffer_;
+    if (haveStart && !comps.empty()) {
+        // Keyset continuation: a range on the first component for the index,
+        // then the exact lexicographic condition over (components…, rowid).
+        const bool strict = started_;
+        auto cmp = [&](size_t i, bool orEqual) {
+            const bool up = comps[i].descending == backward_;
+            return QString(up ? u'>' : u'<') + (orEqual ? QStringLiteral("=") : QString());
+        };
+        where << exprs[0] + u' ' + cmp(0, true) + QStringLiteral(" ?1");
+        QString tail;
+        if (strict)
+            tail = QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?")
+                + QString::number(comps.size() + 1);
+        for (size_t j = comps.size(); j-- > 0;) {
+            const QString p = QStringLiteral("?") + QString::number(j + 1);
+            if (tail.isEmpty())
+                tail = exprs[qsizetype(j)] + u' ' + cmp(j, true) + u' ' + p;
+            else
+                tail = u'(' + exprs[qsizetype(j)] + u' ' + cmp(j, false) + u' ' + p + QStringLiteral(" OR (")
+                    + exprs[qsizetype(j)] + QStringLiteral(" = ") + p + QStringLiteral(" AND ") + tail + QStringLiteral("))");
+        }
+        where << tail;
+    } else if (started_) {
+        where << QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?1");
+    }
+    if (order_.key >= 0) {
+        const QString cond = schema::optionalCondition(*def_, order_.key);
+        if (!cond.isEmpty())
+            where << cond;
+    }
+    if (!filter_.isEmpty())
+        where << u'(' + filter_ + u')';
+
+    QString sql = QStringLiteral("SELECT rowid");
+    for (const QString &e : exprs)
+        sql += u',' + e;
+    sql += QStringLiteral(" FROM ") + def_->label;
+    if (!where.isEmpty())
+        sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + orderSql(backward_) + QStringLiteral(" LIMIT ") + QString::number(pageSize_);
+
+    Stmt s = db_->prepare(sql);
+    if (!s.valid())
+        return finish(currentError());
+    int n = 1;
+    if (haveStart && !comps.empty()) {
+        for (const SqlValue &v : lastKey_)
+            bindValue(s, n++, v);
+        if (started_)
+            s.bind(n++, lastPos_);
+    } else if (started_) {
+        s.bind(n++, lastPos_);
+    }
+    for (const SqlValue &v : filterArgs_)
+        bindValue(s, n++, v);
+
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW) {
+        Ahead a;
+        a.pos = s.int64(0);
+        for (size_t i = 0; i < comps.size(); ++i)
+            a.key.push_back(columnValue(s.raw(), int(i + 1)));
+        ahead_.push_back(std::move(a));
+    }
+    return rc == SQLITE_DONE ? NoError : finish(db_->errorOf(rc));
+}
+
+int TableHandle::step(bool backward)
+{
+    if (!scanning_)
+        return finish(RecordNotAvailable);
+    const uint64_t gen = db_->writeGeneration(def_->label);
+    if (backward != backward_ || gen != generation_) {
+        ahead_.clear();
+        exhausted_ = false;
+        backward_ = backward;
+        generation_ = gen;
+    }
+    for (;;) {
+        if (ahead_.empty()) {
+            if (exhausted_)
+                return finish(RecordNotAvailable);
+            const size_t before = ahead_.size();
+            if (int e = readPage())
+                return e;
+            if (ahead_.size() - before < size_t(pageSize_))
+                exhausted_ = true;
+            if (pageSize_ < 512)
+                pageSize_ *= 2;
+            if (ahead_.empty())
+                return finish(RecordNotAvailable);
+        }
+        Ahead a = std::move(ahead_.front());
+        ahead_.pop_front();
+        started_ = true;
+        lastKey_ = std::move(a.key);
+        lastPos_ = a.pos;
+        const int rc = reget(a.pos);
+        if (rc == RecordNotFound)
+            continue; // deleted since the page was read
+        return rc;
+    }
+}
+
+int TableHandle::next() { return step(false); }
+int TableHandle::previous() { return step(true); }
+
+int TableHandle::last(int key)
+{
+    ScanOrder o;
+    o.key = key;
+    const ScanOrder saved = order_;
+    order_ = o;
+    QString sql = selectColumns(*def_);
+    const QString cond = schema::optionalCondition(*def_, key);
+    if (!cond.isEmpty())
+        sql += QStringLiteral(" WHERE ") + cond;
+    sql += QStringLiteral(" ORDER BY ") + orderSql(true) + QStringLiteral(" LIMIT 1");
+    order_ = saved;
+    Stmt s = db_->prepare(sql);
+    if (!s.valid())
+        return finish(currentError());
+    const int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        pos_ = s.int64(0);
+        ver_ = s.int64(1);
+        readRow(s, 2);
+        return finish(NoError);
+    }
+    if (rc == SQLITE_DONE)
+        return finish(RecordNotAvailable);
+    return finish(db_->errorOf(rc));
+}
+
+int TableHandle::add()
+{
+    const QString cols = schema::columnList(*def_);
+    const QString sql = QStringLiteral("INSERT INTO ") + def_->label + u'(' + cols + QStringLiteral(") VALUES (")
+        + QStringList(qsizetype(def_->fields.size()), QStringLiteral("?")).join(u',') + u')';
+    Stmt s = db_->prepare(sql);
+    if (!s.valid())
+        return finish(currentError());
+    bindRow(s, 1);
+    const int rc = s.step();
+    if (rc != SQLITE_DONE) {
+        StoreError e = db_->errorOf(rc);
+        if (e.code == DuplicateKey)
+            e.duplicateKey = keyOfConstraint(*def_, e.driverMessage);
+        return finish(e);
+    }
+    release();
+    pos_ = sqlite3_last_insert_rowid(db_->handle());
+    ver_ = 0;
+    db_->noteWrite(def_->label);
+    return finish(NoError);
+}
+
+int TableHandle::put(bool checked)
+{
+    if (pos_ == 0)
+        return finish(RecordNotFound);
+    QStringList sets;
+    for (const FieldDesc &f : def_->fields)
+        sets << QString::fromLatin1(f.name) + QStringLiteral("=?");
+    const int n = int(def_->fields.size());
+    QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
+        + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
+    if (checked)
+        sql += QStringLiteral(" AND _ver=?") + QString::number(n + 2);
+    Stmt s = db_->prepare(sql);
+    if (!s.valid())
+        return finish(currentError());
+    bindRow(s, 1);
+    s.bind(n + 1, pos_);
+    if (checked)
+        s.bind(n + 2, ver_);
+    const int rc = s.step();
+    if (rc != SQLITE_DONE) {
+        StoreError e = db_->errorOf(rc);
+        if (e.code == DuplicateKey)
+            e.duplicateKey = keyOfConstraint(*def_, e.driverMessage);
+        return finish(e);
+    }
+    if (sqlite3_changes(db_->handle()) == 0) {
+        Stmt exists = db_->prepare(QStringLiteral("SELECT _ver FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1"));
+        exists.bind(1, pos_);
+        return finish(exists.step() == SQLITE_ROW ? RecordChanged : RecordNotFound);
+    }
+    ++ver_;
+    db_->noteWrite(def_->label);
+    return finish(NoError);
+}
+
+int TableHandle::del()
+{
+    if (pos_ == 0)
+        return finish(RecordNotFound);
+    Stmt s = db_->prepare(QStringLiteral("DELETE FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1"));
+    if (!s.valid())
+        return finish(currentError());
+    s.bind(1, pos_);
+    const int rc = s.step();
+    if (rc != SQLITE_DONE)
+        return finish(db_->errorOf(rc));
+    release();
+    pos_ = 0;
+    db_->noteWrite(def_->label);
+    return finish(NoError);
+}
+
+int TableHandle::hold(std::chrono::milliseconds wait)
+{
+    if (pos_ == 0)
+        return finish(RecordNotFound);
+    release();
+    Holds &h = holds();
+    const QString key = holdKey(*db_, *def_, pos_);
+    QMutexLocker lock(&h.mutex);
+    QDeadlineTimer deadline(wait);
+    while (h.owner.contains(key) && h.owner.value(key) != this) {
+        if (!h.released.wait(&h.mutex, deadline))
+            return finish(StoreError::make(FileLocked));
+    }
+    h.owner.insert(key, this);
+    held_ = true;
+    heldPos_ = pos_;
+    return finish(NoError);
+}
+
+void TableHandle::release()
+{
+    if (!held_)
+        return;
+    Holds &h = holds();
+    QMutexLocker lock(&h.mutex);
+    h.owner.remove(holdKey(*db_, *def_, heldPos_));
+    held_ = false;
+    h.released.wakeAll();
+}
+
+} // namespace zev::store

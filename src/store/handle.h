@@ -1,0 +1,143 @@
+#pragma once
+
+#include "database.h"
+#include "layout.h"
+
+#include <QByteArray>
+
+#include <chrono>
+#include <deque>
+#include <vector>
+
+namespace zev::store {
+
+// A value bound into or read from SQL.
+struct SqlValue {
+    enum Kind { Null, Int, Real, Text } kind = Null;
+    int64_t i = 0;
+    double d = 0;
+    QByteArray t;
+
+    static SqlValue integer(int64_t v) { return {Int, v, 0, {}}; }
+    static SqlValue real(double v) { return {Real, 0, v, {}}; }
+    static SqlValue text(const QByteArray &v) { return {Text, 0, 0, v}; }
+    static SqlValue text(const QString &v) { return {Text, 0, 0, v.toUtf8()}; }
+};
+void bindValue(Stmt &s, int index, const SqlValue &v);
+
+// The order of a scan: a declared key, or components given at run time
+// (the keys declared without components).
+struct ScanOrder {
+    int key = -1;
+    std::vector<KeyComp> comps;
+    bool noCase = false;
+};
+
+// A handle on one table: its own record buffer and its own cursor, so two
+// handles on the same table never disturb each other. Operations return 0
+// or an error code (errors.h) and record the error as this thread's
+// current error.
+class TableHandle {
+public:
+    TableHandle(Database &db, const TableDef &def, void *buffer);
+    virtual ~TableHandle();
+    TableHandle(const TableHandle &) = delete;
+    TableHandle &operator=(const TableHandle &) = delete;
+
+    Database &db() const { return *db_; }
+    const TableDef &def() const { return *def_; }
+    void *buffer() const { return buf_; }
+    // Position of the row in the buffer (0 when the buffer holds no stored row).
+    int64_t position() const { return pos_; }
+    const StoreError &error() const { return err_; }
+
+    // Clears the buffer: zero, blank, no date.
+    void clear();
+
+    // Reads the row whose key fields equal the buffer's (the first one, for
+    // keys with duplicates). 35 when there is none.
+    int get(int key);
+    // Reads the row at a position. 35 when it is gone.
+    int reget(int64_t position);
+
+    // Starts a scan in key order: from the first row (set) or from the
+    // buffer's key values (setFrom: next() reads the first row not less,
+    // previous() the last row not greater). An optional key scans only the
+    // rows it holds. The filter, when given, is SQL over the table's columns
+    // written by the program (never text a person typed).
+    void set(int key);
+    void setFrom(int key);
+    void set(const ScanOrder &order, bool fromBuffer);
+    void setFilter(const QString &sql, std::vector<SqlValue> args = {});
+    void clearFilter();
+    // 33 at the end of the scan.
+    int next();
+    int previous();
+    // The row read first when the key is read backwards from its end.
+    int last(int key);
+
+    int add();
+    // Writes the buffer over its row. With `checked`, fails with 89 when the
+    // row was changed through any other handle since this one read it.
+    int put(bool checked = true);
+    int del();
+
+    // Holds the buffer's row for this handle, waiting up to `wait` while
+    // another handle holds it.
+    int hold(std::chrono::milliseconds wait = std::chrono::seconds(5));
+    void release();
+
+    // The SQL value of a key component for the buffer's contents.
+    SqlValue componentValue(const TableDef &t, bool noCase, const KeyComp &c) const;
+
+protected:
+    int finish(int code);
+    int finish(const StoreError &e);
+    void readRow(Stmt &s, int firstColumn);
+    void bindRow(Stmt &s, int firstParam) const;
+    int readPage();
+    int step(bool backward);
+    QString orderSql(bool backward) const;
+
+    Database *db_;
+    const TableDef *def_;
+    void *buf_;
+    int64_t pos_ = 0;
+    int64_t ver_ = 0;
+    StoreError err_;
+
+    // Scan state: keys of the rows read ahead, and of the last row read.
+    ScanOrder order_;
+    bool scanning_ = false;
+    bool backward_ = false;
+    bool fromBuffer_ = false;
+    bool started_ = false; // a row (or the buffer's values) sets where to go on from
+    bool inclusive_ = false;
+    std::vector<SqlValue> lastKey_;
+    int64_t lastPos_ = 0;
+    struct Ahead {
+        int64_t pos;
+        std::vector<SqlValue> key;
+    };
+    std::deque<Ahead> ahead_;
+    bool exhausted_ = false;
+    uint64_t generation_ = 0;
+    int pageSize_ = 16;
+    QString filter_;
+    std::vector<SqlValue> filterArgs_;
+
+    bool held_ = false;
+    int64_t heldPos_ = 0;
+};
+
+template <class R>
+class Table : public TableHandle {
+public:
+    explicit Table(Database &db) : TableHandle(db, R::def(), &rec) {}
+    R rec{};
+};
+
+// The column values of a row as SQL values, for code that copies rows.
+QString fieldText(const TableDef &t, const void *record, int field);
+
+} // namespace zev::store

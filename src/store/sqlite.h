@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace zev::store {
+
+// A prepared statement borrowed from a connection's cache; it is reset and
+// its bindings cleared when this object goes away, so the cache can hand it
+// out again.
+class Stmt {
+public:
+    explicit Stmt(sqlite3_stmt *s) : s_(s) {}
+    Stmt(Stmt &&o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+    Stmt(const Stmt &) = delete;
+    Stmt &operator=(const Stmt &) = delete;
+    ~Stmt();
+
+    bool valid() const { return s_ != nullptr; }
+    // Parameters are numbered from 1.
+    void bind(int i, int64_t v);
+    void bind(int i, double v);
+    void bind(int i, const QByteArray &utf8);
+    void bind(int i, const QString &text) { bind(i, text.toUtf8()); }
+    void bindNull(int i);
+    int step(); // SQLITE_ROW, SQLITE_DONE or an error
+    void reset();
+
+    int64_t int64(int col) const;
+    double real(int col) const;
+    QString text(int col) const;
+    QByteArray bytes(int col) const;
+    bool isNull(int col) const;
+    int columnCount() const;
+    sqlite3_stmt *raw() const { return s_; }
+
+private:
+    sqlite3_stmt *s_;
+};
+
+} // namespace zev::store

@@ -1,0 +1,51 @@
+#include "table_rules.h"
+
+#include "conventions.h"
+#include "handle.h"
+
+namespace zev::store {
+
+int64_t localCustomerId(int64_t next)
+{
+    return next < kLocalCustomerBase ? kLocalCustomerBase + next % 100000 : next;
+}
+
+int64_t nextNumber(Database &db, const TableDef &def, int key)
+{
+    std::unique_ptr<void, void (*)(void *)> buffer(def.create(), def.destroy);
+    TableHandle t(db, def, buffer.get());
+    const int rc = t.last(key);
+    if (rc == RecordNotAvailable)
+        return 1;
+    if (rc != NoError)
+        return -1;
+    return integerField(def, buffer.get(), def.keys[size_t(key)].comps.front().field) + 1;
+}
+
+int configSwitch(Database &db, int32_t code)
+{
+    Table<CfgSis> t(db);
+    t.clear();
+    t.rec.codigo = code;
+    if (t.get(CfgSis::KEYCODIGO) != NoError)
+        t.clear();
+    return t.rec.ativo;
+}
+
+ZevCfg companyConfig(Database &db, int32_t company)
+{
+    Table<ZevCfg> t(db);
+    t.clear();
+    t.rec.id_empresa = company;
+    if (t.get(ZevCfg::KEYID_EMPRESA) != NoError)
+        t.clear();
+    return t.rec;
+}
+
+QString tableFileName(const QString &folder, const TableDef &t)
+{
+    const QString f = folder.trimmed().isEmpty() ? QStringLiteral("dados") : folder.trimmed();
+    return QStringLiteral("..\\") + f + u'\\' + t.file;
+}
+
+} // namespace zev::store

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "database.h"
+#include "tables.h"
+
+// Rules that belong to particular tables.
+namespace zev::store {
+
+// Customers registered on this computer have ids above 900000; the upload
+// gives them central ids.
+inline constexpr int32_t kLocalCustomerBase = 900000;
+inline bool isLocalCustomer(int64_t id) { return id > kLocalCustomerBase; }
+// The id of a new customer from highest id + 1: numbers below 900000 move
+// into the local range as 900000 + (n mod 100000).
+int64_t localCustomerId(int64_t next);
+
+// Highest value of the key's first component + 1 (1 for an empty table), as
+// the numbering of new rows computes it; -1 when the table cannot be read.
+// Order numbers (VDA:NUMER) and item ids run over all companies.
+int64_t nextNumber(Database &db, const TableDef &def, int key);
+
+// The value of configuration switch `code` in cfgsis; 0 when it does not exist.
+inline constexpr int32_t kSwitchInvoiceFraction = 53596;
+int configSwitch(Database &db, int32_t code);
+
+// The zevcfg row of a company; an all-zero row when there is none.
+ZevCfg companyConfig(Database &db, int32_t company);
+
+// Table file names for a data folder ("..\dados\pedidos.tps"); an empty
+// folder name is "dados". The store keeps every table in one file; these
+// names are what messages and technicians know the tables by.
+QString tableFileName(const QString &folder, const TableDef &t);
+
+} // namespace zev::store

@@ -1,0 +1,414 @@
+#include "table_rules.h"
+#include "tables.h"
+#include "temp_store.h"
+#include "scripted_presenter.h"
+#include "warnings.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace zev;
+using namespace zev::store;
+using namespace std::chrono_literals;
+
+namespace {
+QByteArray fileBytes(const QString &p)
+{
+    QFile f(p);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+void writeFile(const QString &p, const QByteArray &b)
+{
+    QFile f(p);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(b);
+}
+int count(Database &db, const QString &sql)
+{
+    Stmt s = db.prepare(sql);
+    return s.step() == 100 ? int(s.int64(0)) : -1;
+}
+void order(Database &db, int id, int client, int items)
+{
+    Table<Vendas> v(db);
+    v.rec.id = id;
+    v.rec.numer = id;
+    v.rec.clien = client;
+    QCOMPARE(v.add(), 0);
+    Table<VendasI> i(db);
+    Table<PedAcessorio> a(db);
+    for (int n = 1; n <= items; ++n) {
+        i.clear();
+        i.rec.id_vendasi = id * 100 + n;
+        i.rec.id_venda = id;
+        i.rec.produ = n;
+        QCOMPARE(i.add(), 0);
+        a.clear();
+        a.rec.id_vendasi = id * 100 + n;
+        a.rec.id_acessorio = 1;
+        QCOMPARE(a.add(), 0);
+    }
+}
+} // namespace
+
+class TestConventions : public QObject {
+    Q_OBJECT
+private slots:
+    // --- opening
+    void missingStoreIsCreated()
+    {
+        QTemporaryDir dir;
+        ScriptedPresenter p;
+        auto r = openStore(dir.path(), &p);
+        QVERIFY(r.ok());
+        QVERIFY(p.shown.isEmpty());
+        QVERIFY(QFile::exists(dir.path() + "/zevplus.db"));
+        QVERIFY(r.db->tableExists("rex"));
+    }
+
+    void garbageFileAsksToRebuild()
+    {
+        QTemporaryDir dir;
+        writeFile(dir.path() + "/zevplus.db", QByteArray(8192, 'x'));
+        ScriptedPresenter p;
+        p.answers << Button::No;
+        auto r = openStore(dir.path(), &p);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.endMessage, QString("Invalid Key!"));
+        QCOMPARE(p.shown.at(0).caption, QString("Invalid Key"));
+        QVERIFY(p.shown.at(0).text.endsWith("key file is invalid.  Do you want to rebuild the key?"));
+        QCOMPARE(fileBytes(dir.path() + "/zevplus.db"), QByteArray(8192, 'x')); // "Não" leaves it alone
+
+        p.clear();
+        p.answers << Button::Yes;
+        r = openStore(dir.path(), &p);
+        QVERIFY(r.ok());
+        QCOMPARE(p.shown.size(), 1);
+        QVERIFY(r.db->tableExists("vendas"));
+        const QStringList kept = QDir(dir.path()).entryList({"zevplus.db.danificado-*"});
+        QCOMPARE(kept.size(), 1); // the damaged file is kept for a technician
+    }
+
+    void truncatedStoreIsRebuiltKeepingWhatCanBeRead()
+    {
+        QTemporaryDir dir;
+        {
+            auto r = openStore(dir.path(), nullptr);
+            QVERIFY(r.ok());
+            Transaction tx(*r.db, 2s);
+            Table<Clientes> c(*r.db);
+            for (int id = 1; id <= 2000; ++id) {
+                c.clear();
+                c.rec.id = id;
+                c.rec.razao = QString("Cliente número %1 com um nome comprido para ocupar páginas").arg(id);
+                QCOMPARE(c.add(), 0);
+            }
+            QCOMPARE(tx.commit(), 0);
+            QCOMPARE(r.db->exec("PRAGMA wal_checkpoint(TRUNCATE)"), 0);
+        }
+        const QString path = dir.path() + "/zevplus.db";
+        QByteArray bytes = fileBytes(path);
+        bytes.truncate(bytes.size() * 2 / 3);
+        writeFile(path, bytes);
+        ScriptedPresenter p;
+        p.answers << Button::Yes;
+        auto r = openStore(dir.path(), &p);
+        QVERIFY(r.ok());
+        QCOMPARE(p.shown.size(), 1);
+        QCOMPARE(p.shown[0].caption, QString("Invalid Key"));
+        QVERIFY(r.db->checkIntegrity().ok());
+        const int left = count(*r.db, "SELECT count(*) FROM clientes");
+        QVERIFY2(left > 0 && left <= 2000, qPrintable(QString::number(left)));
+        Table<Clientes> c(*r.db);
+        c.rec.razao = QString("cliente número 1 com um nome comprido para ocupar páginas");
+        QCOMPARE(c.get(Clientes::KEYRAZAO), 0); // keys work on the rebuilt file
+    }
+
+    void layoutLackingAColumnEndsTheProgram()
+    {
+        TempStore s;
+        QCOMPARE(s.db->exec("ALTER TABLE vendas DROP COLUMN num_oc"), 0);
+        s.db.reset();
+        ScriptedPresenter p;
+        auto r = openStore(s.dir.path(), &p);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.endMessage, QString("Invalid File!"));
+        QCOMPARE(p.shown.at(0).caption, QString("Invalid File"));
+        QVERIFY(p.shown.at(0).text.contains("Invalid Record Declaration (47)"));
+    }
+
+    void missingFolderCannotBeCreated()
+    {
+        ScriptedPresenter p;
+        auto r = openStore("/nonexistent/zev/dados", &p);
+        QVERIFY(!r.ok());
+        QCOMPARE(r.endMessage, QString("File Creation Error!"));
+        QCOMPARE(p.shown.at(0).caption, QString("File Creation Error"));
+    }
+
+    // --- numbering
+    void firstIdsAndNumbersAcrossCompanies()
+    {
+        TempStore s;
+        ScriptedPresenter p;
+        Table<Vendas> v(*s);
+        for (int n = 1; n <= 6; ++n) {
+            v.clear();
+            v.rec.id_empresa = n <= 5 ? 1 : 2;
+            v.rec.numer = int32_t(nextNumber(*s, Vendas::def(), Vendas::KEYNUMER));
+            QCOMPARE(addNumbered(v, Vendas::KEYID, &p), AddResult::Added);
+            QCOMPARE(v.rec.id, n);
+            QCOMPARE(v.rec.numer, n); // company 2's first order is number 6
+        }
+        Table<VendasI> i(*s);
+        QCOMPARE(nextNumber(*s, VendasI::def(), VendasI::KEYID_VENDASI), 1);
+        QCOMPARE(addNumbered(i, VendasI::KEYID_VENDASI, &p), AddResult::Added);
+        QCOMPARE(i.rec.id_vendasi, 1);
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    void customerIdRanges_data()
+    {
+        QTest::addColumn<int>("highest");
+        QTest::addColumn<int>("next");
+        QTest::newRow("empty table") << 0 << 900001;
+        QTest::newRow("central ids only") << 12345 << 912346;
+        QTest::newRow("a local customer") << 912346 << 912347;
+        QTest::newRow("highest 99999") << 99999 << 900000;
+    }
+    void customerIdRanges()
+    {
+        QFETCH(int, highest);
+        QFETCH(int, next);
+        TempStore s;
+        Table<Clientes> c(*s);
+        if (highest) {
+            c.rec.id = highest;
+            QCOMPARE(c.add(), 0);
+        }
+        c.clear();
+        QCOMPARE(addNumbered(c, Clientes::KEYID, nullptr, localCustomerId), AddResult::Added);
+        QCOMPARE(c.rec.id, next);
+        QCOMPARE(isLocalCustomer(next), next > 900000);
+    }
+
+    void failedAddsAskToRetry()
+    {
+        TempStore s;
+        QCOMPARE(s.db->exec("CREATE TABLE block(x); INSERT INTO block VALUES (1);"
+                            "CREATE TRIGGER full BEFORE INSERT ON socios WHEN (SELECT count(*) FROM block) > 0 "
+                            "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
+                 0);
+        ScriptedPresenter p;
+        p.answers << Button::Cancel;
+        Table<Socios> soc(*s);
+        soc.rec.nome = QString("Sócio");
+        QCOMPARE(addNumbered(soc, Socios::KEYID, &p), AddResult::Cancelled);
+        QCOMPARE(p.shown.size(), 1);
+        QCOMPARE(p.shown[0].caption, QString("Auto Increment Error"));
+        QVERIFY(p.shown[0].text.startsWith("Attempts to automatically number this record have failed.  Error: "));
+        QCOMPARE(count(*s, "SELECT count(*) FROM socios"), 0);
+
+        // "Repetir" tries three more times; the store works again by then.
+        struct Unblock : ScriptedPresenter {
+            Database *db;
+            Button show(const Message &m) override
+            {
+                ScriptedPresenter::show(m);
+                db->exec("DELETE FROM block");
+                return Button::Retry;
+            }
+        } u;
+        u.db = s.db.get();
+        QCOMPARE(addNumbered(soc, Socios::KEYID, &u), AddResult::Added);
+        QCOMPARE(u.shown.size(), 1);
+        QCOMPARE(soc.rec.id_socio, 1);
+        QCOMPARE(soc.rec.nome.value(), QString("Sócio"));
+    }
+
+    // --- update with the check
+    void changedElsewhere_data()
+    {
+        QTest::addColumn<bool>("customer");
+        QTest::newRow("order: warning 38") << false;
+        QTest::newRow("customer: warning 15") << true;
+    }
+    void changedElsewhere()
+    {
+        QFETCH(bool, customer);
+        TempStore s;
+        ScriptedPresenter p;
+        order(*s, 1, 10, 0);
+        Table<Clientes> c1(*s), c2(*s);
+        Table<Vendas> v1(*s), v2(*s);
+        c1.rec.id = 10;
+        QCOMPARE(c1.add(), 0);
+        TableHandle &a = customer ? static_cast<TableHandle &>(c1) : v1;
+        TableHandle &b = customer ? static_cast<TableHandle &>(c2) : v2;
+        c1.rec.id = c2.rec.id = 10;
+        v1.rec.id = v2.rec.id = 1;
+        QCOMPARE(a.get(0), 0);
+        QCOMPARE(b.get(0), 0);
+        c1.rec.razao = QString("primeira");
+        v1.rec.obs = QString("primeira");
+        const ChangedWarning which = customer ? ChangedWarning::Customer15 : ChangedWarning::Form38;
+        QCOMPARE(updateWithCheck(a, which, &p), 0);
+        c2.rec.razao = QString("segunda");
+        v2.rec.obs = QString("segunda");
+        QCOMPARE(updateWithCheck(b, which, &p), 2);
+        QCOMPARE(p.shown.size(), 1);
+        if (customer) {
+            QCOMPARE(p.shown[0].caption, QString("Erro ao gravar alteração"));
+            QCOMPARE(p.shown[0].text, QString("Este registro foi alterado por outra estação."));
+            QCOMPARE(c2.rec.razao.value(), QString("primeira")); // the fresh row is shown
+        } else {
+            QCOMPARE(p.shown[0].caption, QString("Registro não pode ser gravado"));
+            QCOMPARE(v2.rec.obs.value(), QString("primeira"));
+        }
+    }
+
+    void productIdChangeIsCarriedToItems()
+    {
+        TempStore s;
+        order(*s, 1, 10, 2); // items use products 1 and 2
+        Table<Produto> pr(*s);
+        pr.rec.id = 2;
+        pr.rec.id_empresa = 1;
+        QCOMPARE(pr.add(), 0);
+        pr.rec.id = 20;
+        QCOMPARE(updateWithCheck(pr, ChangedWarning::Form38, nullptr), 0);
+        QCOMPARE(count(*s, "SELECT count(*) FROM vendas_i WHERE produ = 20"), 1);
+        QCOMPARE(count(*s, "SELECT count(*) FROM vendas_i WHERE produ = 2"), 0);
+    }
+
+    void lockedStoreCannotFrameTheUpdate()
+    {
+        TempStore s;
+        order(*s, 1, 10, 0);
+        Table<Vendas> v(*s);
+        v.rec.id = 1;
+        QCOMPARE(v.get(Vendas::KEYID), 0);
+        auto other = s.another();
+        QCOMPARE(other->begin(1s), 0);
+        ScriptedPresenter p;
+        QCOMPARE(updateWithCheck(v, ChangedWarning::Form38, &p), 1);
+        QCOMPARE(p.shown.at(0).caption, QString("Transaction Framing Error"));
+        QVERIFY(p.shown.at(0).text.contains("attempting to frame the update transaction on vendas.  Update transaction cancelled."));
+        other->rollback();
+    }
+
+    // --- delete with dependants
+    void orderGoesWithItsItems()
+    {
+        TempStore s;
+        order(*s, 1, 10, 3);
+        order(*s, 2, 10, 1);
+        Table<Vendas> v(*s);
+        v.rec.id = 1;
+        QCOMPARE(v.get(Vendas::KEYID), 0);
+        QCOMPARE(deleteWithDependants(v, nullptr), 0);
+        QCOMPARE(count(*s, "SELECT count(*) FROM vendas"), 1);
+        QCOMPARE(count(*s, "SELECT count(*) FROM vendas_i"), 1);
+        QCOMPARE(count(*s, "SELECT count(*) FROM pedacessorio"), 1);
+    }
+
+    void orderDeleteIsAllOrNothing()
+    {
+        TempStore s;
+        order(*s, 1, 10, 3);
+        QCOMPARE(s.db->exec("CREATE TRIGGER stuck BEFORE DELETE ON vendas_i WHEN OLD.id_vendasi = 103 "
+                            "BEGIN SELECT RAISE(ABORT, 'item preso'); END"),
+                 0);
+        Table<Vendas> v(*s);
+        v.rec.id = 1;
+        QCOMPARE(v.get(Vendas::KEYID), 0);
+        ScriptedPresenter p;
+        QCOMPARE(deleteWithDependants(v, &p), 1);
+        QCOMPARE(p.shown.at(0).caption, QString("Erro ao Excluir Registro"));
+        QVERIFY(p.shown.at(0).text.endsWith("|Tabela: vendas_i."));
+        QCOMPARE(count(*s, "SELECT count(*) FROM vendas"), 1);
+        QCOMPARE(count(*s, "SELECT count(*) FROM vendas_i"), 3);
+        QCOMPARE(count(*s, "SELECT count(*) FROM pedacessorio"), 3);
+    }
+
+    void customerWithOrdersIsKept()
+    {
+        TempStore s;
+        Table<Clientes> c(*s);
+        c.rec.id = 10;
+        QCOMPARE(c.add(), 0);
+        QCOMPARE(s.db->exec("INSERT INTO ctr(numer, id_empresa, deved) VALUES ('1', 1, 10);"
+                            "INSERT INTO socios(id_socio, id_cliente) VALUES (1, 10)"),
+                 0);
+        order(*s, 1, 10, 0);
+        ScriptedPresenter p;
+        QCOMPARE(deleteWithDependants(c, &p), 1);
+        QCOMPARE(p.shown.at(0).caption, QString("Erro de integridade referencial"));
+        QVERIFY(p.shown.at(0).text.startsWith("Este registro tem uma ou mais referencias no arquivo vendas."));
+        QCOMPARE(count(*s, "SELECT count(*) FROM clientes"), 1);
+        QCOMPARE(count(*s, "SELECT count(*) FROM ctr"), 1);
+        QCOMPARE(count(*s, "SELECT count(*) FROM socios"), 1);
+
+        QCOMPARE(s.db->exec("DELETE FROM vendas"), 0);
+        QCOMPARE(deleteWithDependants(c, &p), 0);
+        QCOMPARE(count(*s, "SELECT count(*) FROM clientes"), 0);
+        QCOMPARE(count(*s, "SELECT count(*) FROM ctr"), 0);
+        QCOMPARE(count(*s, "SELECT count(*) FROM socios"), 0);
+    }
+
+    void productInUseIsKept()
+    {
+        TempStore s;
+        order(*s, 1, 10, 1);
+        Table<Produto> pr(*s);
+        pr.rec.id = 1;
+        QCOMPARE(pr.add(), 0);
+        ScriptedPresenter p;
+        QCOMPARE(deleteWithDependants(pr, &p), 1);
+        QVERIFY(p.shown.at(0).text.contains("no arquivo vendas_i."));
+        QCOMPARE(count(*s, "SELECT count(*) FROM produto"), 1);
+    }
+
+    // --- table rules
+    void switchesAndCompanyConfiguration()
+    {
+        TempStore s;
+        QCOMPARE(configSwitch(*s, kSwitchInvoiceFraction), 0);
+        QCOMPARE(s.db->exec("INSERT INTO cfgsis(codigo, ativo) VALUES (53596, 1)"), 0);
+        QCOMPARE(configSwitch(*s, kSwitchInvoiceFraction), 1);
+        QCOMPARE(configSwitch(*s, 1), 0);
+
+        const ZevCfg none = companyConfig(*s, 1);
+        QCOMPARE(none.id_empresa, 0);
+        QCOMPARE(none.dias_bloqueio, 0);
+        QCOMPARE(none.permitir_flex, 0);
+        QVERIFY(none.sistema.isEmpty());
+        QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, dias_bloqueio, sistema) VALUES (1, 3, 'sig')"), 0);
+        const ZevCfg one = companyConfig(*s, 1);
+        QCOMPARE(one.dias_bloqueio, 3);
+        QCOMPARE(one.sistema.value(), QString("sig"));
+        QCOMPARE(companyConfig(*s, 2).dias_bloqueio, 0);
+    }
+
+    void warningTexts()
+    {
+        StoreError e = StoreError::make(FileLocked);
+        QCOMPARE(warningMessage(TransactionFramingError, "Delete", "clientes", e).text,
+                 QString("Error: (File Is Already Locked (32)) attempting to frame the delete transaction on clientes.  "
+                         "Delete transaction cancelled."));
+        e = StoreError::make(FileSystemError, 13, "database or disk is full");
+        QCOMPARE(warningMessage(SaveError, "vendas", {}, e).text,
+                 QString("Ocorreu um erro durante a operação!|database or disk is full (13)|Tabela: vendas."));
+        QCOMPARE(warningMessage(DuplicateKeyWarning, "CNPJ/CPF + Sufixo").text,
+                 QString("Impossivel gravar registro, chave duplicada ao gravar: CNPJ/CPF + Sufixo"));
+        const Message del = warningMessage(ConfirmDelete);
+        QCOMPARE(del.buttons, Button::Ok | Button::Cancel);
+        QCOMPARE(del.defaultButton, Button::Cancel);
+        QCOMPARE(warningMessage(CancelChanges).defaultButton, Button::No);
+        QCOMPARE(endMessage(FileAccessError), QString("Disk Error"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConventions)
+#include "tst_conventions.moc"

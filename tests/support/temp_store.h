@@ -1,0 +1,25 @@
+#pragma once
+
+#include "conventions.h"
+#include "database.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+// An empty store in a temporary data folder.
+struct TempStore {
+    QTemporaryDir dir;
+    std::unique_ptr<zev::store::Database> db;
+
+    TempStore()
+    {
+        auto r = zev::store::openStore(dir.path(), nullptr);
+        db = std::move(r.db);
+    }
+    zev::store::Database &operator*() { return *db; }
+    // A second connection to the same file, as another thread or program has.
+    std::unique_ptr<zev::store::Database> another() const
+    {
+        return zev::store::Database::openFile(dir.path(), false, nullptr);
+    }
+};
