@@ -33,6 +33,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
+        QDir(install::userConfigDir()).removeRecursively(); // left by an earlier run
         QVERIFY(QDir(root.path()).mkpath("pgms"));
         install::setProgramDir(root.path() + "/pgms");
     }
