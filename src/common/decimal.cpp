@@ -206,6 +206,12 @@ std::string Decimal::toString() const
 
 std::string Decimal::toString(int places) const
 {
+    char buf[64];
+    return std::string(buf, size_t(toChars(buf, places)));
+}
+
+int Decimal::toChars(char *out, int places) const
+{
     if (places < 0)
         places = 0;
     if (places > kMaxScale)
@@ -217,24 +223,32 @@ std::string Decimal::toString(int places) const
         m *= pow10(places - r.s_);
     const bool neg = m < 0;
     unsigned __int128 u = neg ? static_cast<unsigned __int128>(-(m + 1)) + 1 : static_cast<unsigned __int128>(m);
-    char buf[64];
+    char digits[48];
     int len = 0;
-    do {
-        buf[len++] = char('0' + int(u % 10));
-        u /= 10;
-    } while (u != 0);
-    while (len <= places)
-        buf[len++] = '0';
-    std::string out;
-    out.reserve(len + 2);
-    if (neg)
-        out.push_back('-');
-    for (int i = len - 1; i >= 0; --i) {
-        out.push_back(buf[i]);
-        if (i == places && places > 0)
-            out.push_back('.');
+    if (u <= std::numeric_limits<uint64_t>::max()) {
+        // The usual case: 64-bit division is many times faster.
+        uint64_t v = static_cast<uint64_t>(u);
+        do {
+            digits[len++] = char('0' + int(v % 10));
+            v /= 10;
+        } while (v != 0);
+    } else {
+        do {
+            digits[len++] = char('0' + int(u % 10));
+            u /= 10;
+        } while (u != 0);
     }
-    return out;
+    while (len <= places)
+        digits[len++] = '0';
+    int n = 0;
+    if (neg)
+        out[n++] = '-';
+    for (int i = len - 1; i >= 0; --i) {
+        out[n++] = digits[i];
+        if (i == places && places > 0)
+            out[n++] = '.';
+    }
+    return n;
 }
 
 Decimal Decimal::rounded(int places) const

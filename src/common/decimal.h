@@ -39,6 +39,8 @@ public:
     std::string toString() const;
     // Fixed number of places, rounded half away from zero: "1234.50".
     std::string toString(int places) const;
+    // The same into `buf` (at least 48 bytes), without allocating; returns the length.
+    int toChars(char *buf, int places) const;
 
     // Rounds to `places` places, halves away from zero.
     Decimal rounded(int places) const;

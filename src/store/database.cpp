@@ -73,6 +73,9 @@ std::unique_ptr<Database> Database::openFile(const QString &folder, bool create,
 
 bool Database::reopen()
 {
+    // No allocation statistics: they take a global lock on every malloc.
+    static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+    (void)configured;
     const int flags = (mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
         | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK)
@@ -219,6 +222,7 @@ StoreError Database::rebuild()
     for (sqlite3_stmt *s : std::as_const(cache_))
         sqlite3_finalize(s);
     cache_.clear();
+    keyed_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     StoreError e = salvageStore(path_, version);

@@ -37,6 +37,19 @@ public:
     // A cached prepared statement; invalid (and the error recorded) when the
     // SQL does not compile.
     Stmt prepare(const QString &sql);
+    // The same for statements that hot paths run again and again: found by
+    // the caller's (object, number) key without building the SQL text.
+    template <class MakeSql>
+    Stmt prepare(const void *owner, int kind, MakeSql makeSql)
+    {
+        const auto it = keyed_.constFind({owner, kind});
+        if (it != keyed_.constEnd())
+            return Stmt(*it);
+        Stmt s = prepare(makeSql());
+        if (s.valid())
+            keyed_.insert({owner, kind}, s.raw());
+        return s;
+    }
     // Runs statements without results; 0 or an error code.
     int exec(const QString &sql);
     // The error of an SQLite result code, recorded as this thread's current error.
@@ -82,6 +95,7 @@ private:
     QString path_;
     Mode mode_ = Mode::ReadWrite;
     QHash<QString, sqlite3_stmt *> cache_;
+    QHash<QPair<const void *, int>, sqlite3_stmt *> keyed_; // statements owned by cache_
     int depth_ = 0;
     uint64_t writes_ = 0;
     QHash<QString, uint64_t> tableWrites_;

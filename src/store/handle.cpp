@@ -110,6 +110,9 @@ QString holdKey(const Database &db, const TableDef &t, int64_t pos)
     return db.path() + u'|' + t.label + u'|' + QString::number(pos);
 }
 
+// Kinds of the statements a handle keeps prepared per table.
+enum StatementKind : int { kGetByKey = 0, kReget = 64, kLast = 128, kInsert = 192, kUpdate, kUpdateChecked, kExists, kDelete };
+
 QString selectColumns(const TableDef &t)
 {
     return QStringLiteral("SELECT rowid,_ver,") + schema::columnList(t) + QStringLiteral(" FROM ") + t.label;
@@ -207,9 +210,12 @@ void TableHandle::readRow(Stmt &s, int first)
     }
 }
 
-void TableHandle::bindRow(Stmt &s, int first) const
+void TableHandle::bindRow(Stmt &s, int first)
 {
+    constexpr size_t kSlot = 64;
+    bindText_.resize(def_->fields.size() * kSlot);
     for (size_t i = 0; i < def_->fields.size(); ++i) {
+        char *slot = bindText_.data() + i * kSlot;
         const FieldDesc &f = def_->fields[i];
         const int n = first + int(i);
         const void *p = fieldPtr(f, buf_);
@@ -219,18 +225,19 @@ void TableHandle::bindRow(Stmt &s, int first) const
         case FieldType::Byte: s.bind(n, int64_t(*static_cast<const uint8_t *>(p))); break;
         case FieldType::Real: s.bind(n, *static_cast<const double *>(p)); break;
         case FieldType::Decimal: {
-            const std::string t = static_cast<const Decimal *>(p)->toString(f.places);
-            s.bind(n, QByteArray(t.data(), qsizetype(t.size())));
+            s.bindStatic(n, slot, static_cast<const Decimal *>(p)->toChars(slot, f.places));
             break;
         }
         case FieldType::String: s.bind(n, fixedWidth(*static_cast<const QString *>(p), f.size)); break;
         case FieldType::Memo: s.bind(n, *static_cast<const QString *>(p)); break;
         case FieldType::Date: {
             const int32_t d = *static_cast<const int32_t *>(p);
-            if (d)
-                s.bind(n, isoDate(d));
-            else
+            if (d) {
+                const Ymd y = stddate::toYmd(d);
+                s.bindStatic(n, slot, std::snprintf(slot, kSlot, "%04d-%02d-%02d", y.year, y.month, y.day));
+            } else {
                 s.bindNull(n);
+            }
             break;
         }
         }
@@ -263,16 +270,17 @@ SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyCo
 int TableHandle::get(int key)
 {
     const KeyDesc &k = def_->keys[size_t(key)];
-    QStringList where;
-    for (size_t i = 0; i < k.comps.size(); ++i)
-        where << schema::componentExpression(*def_, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
-                + QString::number(i + 1);
-    const QString cond = schema::optionalCondition(*def_, key);
-    if (!cond.isEmpty())
-        where << cond;
-    const QString sql = selectColumns(*def_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
-        + QStringLiteral(" ORDER BY rowid LIMIT 1");
-    Stmt s = db_->prepare(sql);
+    Stmt s = db_->prepare(def_, kGetByKey + key, [&] {
+        QStringList where;
+        for (size_t i = 0; i < k.comps.size(); ++i)
+            where << schema::componentExpression(*def_, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
+                    + QString::number(i + 1);
+        const QString cond = schema::optionalCondition(*def_, key);
+        if (!cond.isEmpty())
+            where << cond;
+        return selectColumns(*def_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
+            + QStringLiteral(" ORDER BY rowid LIMIT 1");
+    });
     if (!s.valid())
         return finish(currentError());
     for (size_t i = 0; i < k.comps.size(); ++i)
@@ -291,7 +299,7 @@ int TableHandle::get(int key)
 
 int TableHandle::reget(int64_t position)
 {
-    Stmt s = db_->prepare(selectColumns(*def_) + QStringLiteral(" WHERE rowid = ?1"));
+    Stmt s = db_->prepare(def_, kReget, [&] { return selectColumns(*def_) + QStringLiteral(" WHERE rowid = ?1"); });
     if (!s.valid())
         return finish(currentError());
     s.bind(1, position);
@@ -482,17 +490,19 @@ int TableHandle::previous() { return step(true); }
 
 int TableHandle::last(int key)
 {
-    ScanOrder o;
-    o.key = key;
-    const ScanOrder saved = order_;
-    order_ = o;
-    QString sql = selectColumns(*def_);
-    const QString cond = schema::optionalCondition(*def_, key);
-    if (!cond.isEmpty())
-        sql += QStringLiteral(" WHERE ") + cond;
-    sql += QStringLiteral(" ORDER BY ") + orderSql(true) + QStringLiteral(" LIMIT 1");
-    order_ = saved;
-    Stmt s = db_->prepare(sql);
+    Stmt s = db_->prepare(def_, kLast + key, [&] {
+        ScanOrder o;
+        o.key = key;
+        const ScanOrder saved = order_;
+        order_ = o;
+        QString sql = selectColumns(*def_);
+        const QString cond = schema::optionalCondition(*def_, key);
+        if (!cond.isEmpty())
+            sql += QStringLiteral(" WHERE ") + cond;
+        sql += QStringLiteral(" ORDER BY ") + orderSql(true) + QStringLiteral(" LIMIT 1");
+        order_ = saved;
+        return sql;
+    });
     if (!s.valid())
         return finish(currentError());
     const int rc = s.step();
@@ -509,10 +519,11 @@ int TableHandle::last(int key)
 
 int TableHandle::add()
 {
-    const QString cols = schema::columnList(*def_);
-    const QString sql = QStringLiteral("INSERT INTO ") + def_->label + u'(' + cols + QStringLiteral(") VALUES (")
-        + QStringList(qsizetype(def_->fields.size()), QStringLiteral("?")).join(u',') + u')';
-    Stmt s = db_->prepare(sql);
+    Stmt s = db_->prepare(def_, kInsert, [&] {
+        return QStringLiteral("INSERT INTO ") + def_->label + u'(' + schema::columnList(*def_)
+            + QStringLiteral(") VALUES (") + QStringList(qsizetype(def_->fields.size()), QStringLiteral("?")).join(u',')
+            + u')';
+    });
     if (!s.valid())
         return finish(currentError());
     bindRow(s, 1);
@@ -534,15 +545,17 @@ int TableHandle::put(bool checked)
 {
     if (pos_ == 0)
         return finish(RecordNotFound);
-    QStringList sets;
-    for (const FieldDesc &f : def_->fields)
-        sets << QString::fromLatin1(f.name) + QStringLiteral("=?");
     const int n = int(def_->fields.size());
-    QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
-        + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
-    if (checked)
-        sql += QStringLiteral(" AND _ver=?") + QString::number(n + 2);
-    Stmt s = db_->prepare(sql);
+    Stmt s = db_->prepare(def_, checked ? kUpdateChecked : kUpdate, [&] {
+        QStringList sets;
+        for (const FieldDesc &f : def_->fields)
+            sets << QString::fromLatin1(f.name) + QStringLiteral("=?");
+        QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
+            + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
+        if (checked)
+            sql += QStringLiteral(" AND _ver=?") + QString::number(n + 2);
+        return sql;
+    });
     if (!s.valid())
         return finish(currentError());
     bindRow(s, 1);
@@ -557,7 +570,9 @@ int TableHandle::put(bool checked)
         return finish(e);
     }
     if (sqlite3_changes(db_->handle()) == 0) {
-        Stmt exists = db_->prepare(QStringLiteral("SELECT _ver FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1"));
+        Stmt exists = db_->prepare(def_, kExists, [&] {
+            return QStringLiteral("SELECT _ver FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1");
+        });
         exists.bind(1, pos_);
         return finish(exists.step() == SQLITE_ROW ? RecordChanged : RecordNotFound);
     }
@@ -570,7 +585,7 @@ int TableHandle::del()
 {
     if (pos_ == 0)
         return finish(RecordNotFound);
-    Stmt s = db_->prepare(QStringLiteral("DELETE FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1"));
+    Stmt s = db_->prepare(def_, kDelete, [&] { return QStringLiteral("DELETE FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1"); });
     if (!s.valid())
         return finish(currentError());
     s.bind(1, pos_);

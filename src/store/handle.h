@@ -94,7 +94,7 @@ protected:
     int finish(int code);
     int finish(const StoreError &e);
     void readRow(Stmt &s, int firstColumn);
-    void bindRow(Stmt &s, int firstParam) const;
+    void bindRow(Stmt &s, int firstParam);
     int readPage();
     int step(bool backward);
     QString orderSql(bool backward) const;
@@ -128,6 +128,9 @@ protected:
 
     bool held_ = false;
     int64_t heldPos_ = 0;
+    // Text of the decimal and date fields of the row being written; bound
+    // without copying, alive until the statement is reset.
+    std::vector<char> bindText_;
 };
 
 template <class R>

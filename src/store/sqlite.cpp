@@ -6,15 +6,16 @@ namespace zev::store {
 
 Stmt::~Stmt()
 {
-    if (s_) {
+    // Every user binds all parameters before stepping, so resetting is enough.
+    if (s_)
         sqlite3_reset(s_);
-        sqlite3_clear_bindings(s_);
-    }
 }
 
 void Stmt::bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
 void Stmt::bind(int i, double v) { sqlite3_bind_double(s_, i, v); }
 void Stmt::bind(int i, const QByteArray &utf8) { sqlite3_bind_text(s_, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT); }
+void Stmt::bind(int i, const char *utf8, int size) { sqlite3_bind_text(s_, i, utf8, size, SQLITE_TRANSIENT); }
+void Stmt::bindStatic(int i, const char *utf8, int size) { sqlite3_bind_text(s_, i, utf8, size, SQLITE_STATIC); }
 void Stmt::bindNull(int i) { sqlite3_bind_null(s_, i); }
 int Stmt::step() { return sqlite3_step(s_); }
 void Stmt::reset() { sqlite3_reset(s_); }

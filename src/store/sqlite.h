@@ -10,9 +10,9 @@ struct sqlite3_stmt;
 
 namespace zev::store {
 
-// A prepared statement borrowed from a connection's cache; it is reset and
-// its bindings cleared when this object goes away, so the cache can hand it
-// out again.
+// A prepared statement borrowed from a connection's cache; it is reset when
+// this object goes away, so the cache can hand it out again. Whoever uses it
+// binds every parameter.
 class Stmt {
 public:
     explicit Stmt(sqlite3_stmt *s) : s_(s) {}
@@ -27,6 +27,9 @@ public:
     void bind(int i, double v);
     void bind(int i, const QByteArray &utf8);
     void bind(int i, const QString &text) { bind(i, text.toUtf8()); }
+    void bind(int i, const char *utf8, int size);
+    // Binds text the caller keeps alive and unchanged until the statement is reset.
+    void bindStatic(int i, const char *utf8, int size);
     void bindNull(int i);
     int step(); // SQLITE_ROW, SQLITE_DONE or an error
     void reset();
