@@ -157,6 +157,81 @@ QString fieldText(const TableDef &t, const void *record, int field)
     return {};
 }
 
+bool setFieldText(const TableDef &t, void *record, int field, const QString &text)
+{
+    const FieldDesc &f = t.fields[size_t(field)];
+    void *p = fieldPtr(f, record);
+    const QString v = text.trimmed();
+    auto whole = [&](int64_t lo, int64_t hi, int64_t *out) {
+        if (v.isEmpty()) {
+            *out = 0;
+            return true;
+        }
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok) { // "12.000" from a numeric column
+            const auto d = Decimal::fromString(v.toStdString());
+            if (!d || d->truncated() != *d)
+                return false;
+            *out = d->toInt64();
+        } else {
+            *out = n;
+        }
+        return *out >= lo && *out <= hi;
+    };
+    int64_t n = 0;
+    switch (f.type) {
+    case FieldType::Long:
+        if (!whole(INT32_MIN, INT32_MAX, &n))
+            return false;
+        *static_cast<int32_t *>(p) = int32_t(n);
+        return true;
+    case FieldType::Short:
+        if (!whole(INT16_MIN, INT16_MAX, &n))
+            return false;
+        *static_cast<int16_t *>(p) = int16_t(n);
+        return true;
+    case FieldType::Byte:
+        if (!whole(0, 255, &n))
+            return false;
+        *static_cast<uint8_t *>(p) = uint8_t(n);
+        return true;
+    case FieldType::Real: {
+        if (v.isEmpty()) {
+            *static_cast<double *>(p) = 0;
+            return true;
+        }
+        bool ok = false;
+        const double d = v.toDouble(&ok);
+        if (!ok)
+            return false;
+        *static_cast<double *>(p) = d;
+        return true;
+    }
+    case FieldType::Decimal: {
+        const auto d = v.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::fromString(v.toStdString());
+        if (!d)
+            return false;
+        *static_cast<Decimal *>(p) = d->rounded(f.places);
+        return true;
+    }
+    case FieldType::String: *static_cast<QString *>(p) = fixedWidth(text, f.size); return true;
+    case FieldType::Memo: *static_cast<QString *>(p) = text; return true;
+    case FieldType::Date: {
+        if (v.isEmpty()) {
+            *static_cast<int32_t *>(p) = 0;
+            return true;
+        }
+        const int32_t d = parseIsoDate(v.left(10).toLatin1());
+        if (d == 0)
+            return false;
+        *static_cast<int32_t *>(p) = d;
+        return true;
+    }
+    }
+    return false;
+}
+
 TableHandle::TableHandle(Database &db, const TableDef &def, void *buffer) : db_(&db), def_(&def), buf_(buffer) {}
 
 TableHandle::~TableHandle() { release(); }

@@ -140,7 +140,11 @@ public:
     R rec{};
 };
 
-// The column values of a row as SQL values, for code that copies rows.
+// A field of a record as text ("1234.50", "2026-01-31", "" for no date), and
+// back: for code that moves rows it does not know the type of (tests, logs,
+// the exchange with the central database). setFieldText is false when the
+// text does not fit the field's type; the field is then left as it was.
 QString fieldText(const TableDef &t, const void *record, int field);
+bool setFieldText(const TableDef &t, void *record, int field, const QString &text);
 
 } // namespace zev::store

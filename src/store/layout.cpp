@@ -37,14 +37,14 @@ void resolveKeys(TableDef &def, std::initializer_list<KeySpec> specs)
 {
     // A member named after a C++ keyword carries a trailing '_' ("compl_");
     // its column keeps the field's own name.
+    static const char *const kKeywords[] = {"compl", "and", "or", "not", "xor", "bitand", "bitor"};
     for (FieldDesc &f : def.fields) {
         const size_t n = std::strlen(f.name);
-        if (n > 1 && f.name[n - 1] == '_') {
-            char *copy = new char[n]; // lives as long as the layout
-            std::memcpy(copy, f.name, n - 1);
-            copy[n - 1] = '\0';
-            f.name = copy;
-        }
+        if (n < 2 || f.name[n - 1] != '_')
+            continue;
+        for (const char *k : kKeywords)
+            if (std::strlen(k) == n - 1 && std::strncmp(k, f.name, n - 1) == 0)
+                f.name = k;
     }
     for (const KeySpec &s : specs) {
         KeyDesc k;

@@ -1,0 +1,453 @@
+#include "pricing.h"
+
+#include "arithmetic.h"
+#include "conventions.h"
+#include "discount_rules.h"
+#include "handle.h"
+#include "tax_class.h"
+
+#include <cmath>
+
+namespace zev::orders {
+namespace {
+
+constexpr int kDiscountsLocked = 2; // bit of ZEVCFG:BLOQUEIOS1
+
+bool discountsLocked(const OrderContext &ctx) { return (ctx.cfg.bloqueios1 & kDiscountsLocked) != 0; }
+
+Decimal onePlusPercent(const Decimal &pct) { return 1 + pct / 100; }
+
+QString writeError(int code) { return QStringLiteral("Erro (%1) ao gravar item do pedido!").arg(code); }
+
+QString missingStListValue(const Produto &p)
+{
+    return QStringLiteral("Pauta de Preço/Taxa MVA não definido para o produto %1 com substituição tributária do ICMS!")
+        .arg(p.id);
+}
+
+// Item discount from its percentage: INT(total × pct) / 100, when a
+// percentage is given or discounts are locked; otherwise the typed value stays.
+void applyItemDiscount(const OrderContext &ctx, VendasI &item)
+{
+    if (!item.descp.isZero() || discountsLocked(ctx))
+        item.descv = (Decimal(item.total) * item.descp).truncated() / 100;
+}
+
+// The items of the order in VDAI:KEYID order: their positions.
+std::vector<int64_t> itemPositions(Database &db, int32_t orderId)
+{
+    std::vector<int64_t> out;
+    Table<VendasI> t(db);
+    t.clear();
+    t.rec.id_venda = orderId;
+    t.setFrom(VendasI::KEYID);
+    while (t.next() == NoError && t.rec.id_venda == orderId)
+        out.push_back(t.position());
+    return out;
+}
+
+} // namespace
+
+Decimal accessoriesValue(Database &db, int32_t itemId)
+{
+    Decimal sum;
+    Table<PedAcessorio> t(db);
+    t.clear();
+    t.rec.id_vendasi = itemId;
+    t.setFrom(PedAcessorio::KEYID_VENDASI);
+    while (t.next() == NoError && t.rec.id_vendasi == itemId)
+        sum += t.rec.valor;
+    return sum;
+}
+
+void takeListPrices(const OrderContext &ctx, Produto &product)
+{
+    if (ctx.order.cod_pauta == 0 || !ctx.hasPriceList)
+        return;
+    PauxPro row;
+    ctx.priceListRow(product.id, &row); // not in the list: zero prices
+    switch (ctx.cfg.preco_padrao) {
+    case 1: product.preco = row.preco1; break;
+    case 2: product.prec2 = row.preco2; break;
+    case 3: product.prec3 = row.preco3; break;
+    default:
+        product.preco = row.preco1;
+        product.prec2 = row.preco2;
+        product.prec3 = row.preco3;
+        break;
+    }
+}
+
+void selectProductPrice(OrderContext &ctx, VendasI &item, Produto &product)
+{
+    takeListPrices(ctx, product);
+    item.preco_pauta = product.preco;
+    item.pruni = product.preco;
+    item.valor_produto = product.preco;
+    if (!ctx.payment.acresc.isZero()) {
+        item.pruni = item.pruni * onePlusPercent(ctx.payment.acresc);
+        item.valor_produto = item.valor_produto * onePlusPercent(ctx.payment.acresc);
+    }
+    if (!product.tx_desc_lote.isZero() && !item.qtd.isZero() && !product.lote_mul_venda.isZero()
+        && isWholeMultiple(item.qtd, product.lote_mul_venda)) {
+        item.pruni = minusPercent(item.pruni, product.tx_desc_lote);
+        item.valor_produto = minusPercent(item.valor_produto, product.tx_desc_lote);
+    }
+    recomputeItem(ctx, item, product);
+    itemCommission(ctx, item, product);
+}
+
+QList<Decimal> priceOptions(const OrderContext &ctx, const Produto &product)
+{
+    QList<Decimal> all;
+    if (ctx.order.cod_pauta != 0) {
+        PauxPro row;
+        ctx.priceListRow(product.id, &row);
+        all << row.preco1.value() << row.preco2.value() << row.preco3.value();
+    } else {
+        all << product.preco.value() << product.prec2.value() << product.prec3.value();
+    }
+    const int standard = ctx.cfg.preco_padrao;
+    if (standard >= 1 && standard <= 3)
+        return {all.first()};
+    return all;
+}
+
+void typedUnitPrice(OrderContext &ctx, VendasI &item, const Produto &product)
+{
+    item.valor_produto = item.pruni.value();
+    recomputeItem(ctx, item, product);
+}
+
+bool priceByMeasure(OrderContext &ctx, VendasI &item, const Produto &product)
+{
+    const QString notes = item.obs;
+    if (notes.size() < 4 || notes.at(3).toUpper() != u'X')
+        return false;
+    if (ctx.show(Message::question(QStringLiteral("Confirma calculo preço?"),
+                                   QStringLiteral("Deseja cacular o preço de venda pela medida?")))
+        != Button::Yes)
+        return false;
+    const QString state = ctx.customerState();
+    auto sameState = [&](const QString &term) { return term.left(2) == state.left(2); };
+    Decimal price;
+    if (sameState(product.prazo))
+        price = product.preco;
+    else if (sameState(product.praz2))
+        price = product.prec2;
+    else if (sameState(product.praz3))
+        price = product.prec3;
+    // Characters 1-3 and 5-7 read as numbers; what is not a number counts 0.
+    auto number = [](const QString &s) {
+        bool ok = false;
+        const int v = s.trimmed().toInt(&ok);
+        return ok ? v : 0;
+    };
+    const Decimal a = number(notes.mid(0, 3)), b = number(notes.mid(4, 3));
+    item.valor_produto = (a * b * price / 10000).roundTo(Decimal::scaled(1, 2));
+    recomputeItem(ctx, item, product);
+    return true;
+}
+
+bool priceFromCommission(OrderContext &ctx, VendasI &item, const Produto &product)
+{
+    PauxPro row;
+    ctx.priceListRow(product.id, &row);
+    if (row.tx_comissao.isZero() || row.divisor.isZero())
+        return false;
+    item.valor_produto = Decimal(row.preco1) * row.divisor / (Decimal(row.divisor) + row.tx_comissao - item.comis);
+    recomputeItem(ctx, item, product);
+    return true;
+}
+
+void recomputeItem(OrderContext &ctx, VendasI &item, const Produto &product)
+{
+    const Dec<7, 2> k = invoiceFraction(ctx.db, ctx.order.obs, FractionRule::ItemForm);
+    const Decimal ipiRate = product.aliq_ipi;
+
+    // 1. Net list price, with the lot discount.
+    Dec<17, 4> p = item.preco_pauta.value();
+    if (item.preco_com_ipi)
+        p = p / (1 + ipiRate / 100 * k);
+    p = minusPercent(p, ctx.payment.desco);
+    p = minusPercent(p, ctx.seller.desc_pauta_flex);
+    item.pr_pauta_liq = p.value();
+    const Decimal lot = product.lote_mul_venda;
+    if (!product.tx_desc_lote.isZero() && !lot.isZero()
+        && ((item.qtd_pecas != 0 && isWholeMultiple(item.qtd_pecas, lot))
+            || (!item.qtd.isZero() && isWholeMultiple(item.qtd, lot))))
+        item.pr_pauta_liq = minusPercent(p, product.tx_desc_lote);
+
+    // 2. Quantity by length: pieces × millimetres × kg per metre / 1000.
+    if (product.subcategoria == 103 || product.subcategoria == 1)
+        item.qtd = Decimal(item.qtd_pecas) * item.comprimento * product.peso_metro / 1000;
+
+    // 3-7. Accessories, unit price, total, discount.
+    item.valor_acessorios = accessoriesValue(ctx.db, item.id_vendasi);
+    item.pruni = Decimal(item.valor_produto) + item.valor_acessorios;
+    item.total = Decimal(item.qtd) * item.pruni;
+    applyItemDiscount(ctx, item);
+    item.total = (Decimal(item.total) - item.descv).roundTo(Decimal::scaled(1, 2));
+
+    // 8. Net value: the header discount percentage is real, so this step is
+    // floating point.
+    item.vl_liquido = item.total.value();
+    const double net = real(item.vl_liquido);
+    item.vl_liquido = fromReal(net - net / 100 * ctx.order.descp);
+    if (item.preco_com_ipi)
+        item.vl_liquido = Decimal(item.vl_liquido) / onePlusPercent(ipiRate);
+
+    // 9. IPI.
+    Decimal unit = item.pruni;
+    if (item.preco_com_ipi)
+        unit = (Decimal(item.pruni) / onePlusPercent(ipiRate)).roundTo(Decimal::scaled(1, 4));
+    item.bc_ipi = (Decimal(item.qtd) * unit).roundTo(Decimal::scaled(1, 2));
+    item.vl_ipi = Decimal(item.bc_ipi) * ipiRate / 100;
+
+    // 10. ICMS-ST, item-form taxpayer class.
+    const StIcms st = stRates(ctx, product, TaxpayerRule::ItemForm);
+    Dec<15, 2> base;
+    if (st.modal_bc_icmsst == QStringLiteral("5") && !st.aliq_icmsst.isZero()) {
+        PauxPro row;
+        if (!ctx.priceListRow(product.id, &row) || row.valor_pauta_icms_st <= 0) {
+            ctx.notice(missingStListValue(product));
+            item.vl_icmsst = 0;
+            return;
+        }
+        base = Decimal(item.qtd) * row.valor_pauta_icms_st;
+    } else if (st.aliq_icmsst.isZero() || st.perc_marg_vl_icmsst.isZero()) {
+        item.vl_icmsst = 0;
+        return;
+    } else {
+        base = Decimal(item.vl_liquido) + item.vl_ipi;
+        base = Decimal(base) + Decimal(base) / 100 * st.perc_marg_vl_icmsst;
+        base = minusPercent(base, st.perc_red_bc_icmsst);
+    }
+    const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms;
+    item.vl_icmsst = Decimal(base) / 100 * st.aliq_icmsst - own;
+}
+
+int recomputeOrder(OrderContext &ctx)
+{
+    Vendas &o = ctx.order;
+    const Dec<5, 2> k = invoiceFraction(ctx.db, o.obs, FractionRule::OrderRecompute);
+    ctx.refresh();
+    o.vl_icmsst = 0;
+    o.totpr = 0;
+    o.ipi = 0;
+    o.peso_liquido = 0;
+    o.peso_bruto = 0;
+    o.vol_m3 = 0;
+    Dec<15, 3> totalQuantity; // V:TOT_QTDADE
+
+    // First pass: the products' total and the number of items.
+    const std::vector<int64_t> items = itemPositions(ctx.db, o.id);
+    Table<VendasI> t(ctx.db);
+    for (int64_t pos : items)
+        if (t.reget(pos) == NoError)
+            o.totpr += real(t.rec.total);
+    const size_t n = items.size();
+
+    if (o.descp > 0.009 || discountsLocked(ctx))
+        o.descv = std::trunc(o.totpr * o.descp) / 100;
+
+    // Second pass: each item's share of the header discount, net value,
+    // taxes, flex and commission.
+    Dec<17, 4> allocated;
+    int failures = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (t.reget(items[i]) != NoError)
+            continue;
+        VendasI &item = t.rec;
+        const Produto product = ctx.product(item.produ);
+        const Decimal ipiRate = product.aliq_ipi;
+        totalQuantity += item.qtd;
+
+        Dec<17, 4> share;
+        if (o.descp != 0)
+            share = fromReal(real(item.total) / 100 * o.descp);
+        else if (i + 1 == n)
+            share = fromReal(o.descv - real(allocated));
+        else
+            share = fromReal(divide(o.descv, o.totpr) * real(item.total));
+        allocated += share;
+
+        item.vl_desc_total = Decimal(item.descv) + share;
+        item.vl_liquido = Decimal(item.total) - share;
+        if (item.preco_com_ipi)
+            item.vl_liquido = Decimal(item.vl_liquido) / onePlusPercent(ipiRate);
+
+        o.peso_liquido += Decimal(item.qtd) * product.pesol;
+        o.peso_bruto += Decimal(item.qtd) * product.pesob;
+        o.vol_m3 += Decimal(item.qtd) * product.vol_m3;
+
+        Decimal ipiBase;
+        if (item.preco_com_ipi) {
+            const Dec<15, 4> unit = (Decimal(item.pruni) / onePlusPercent(ipiRate)).roundTo(Decimal::scaled(1, 4));
+            ipiBase = Decimal(item.qtd) * unit;
+        } else if (product.desc_ipi_bc) {
+            ipiBase = Decimal(item.qtd) * item.pruni - item.vl_desc_total;
+        } else {
+            ipiBase = Decimal(item.qtd) * item.pruni;
+        }
+        item.bc_ipi = (ipiBase * k).roundTo(Decimal::scaled(1, 2));
+        item.vl_ipi = Decimal(item.bc_ipi) * ipiRate / 100;
+
+        // ICMS-ST, order taxpayer class.
+        const StIcms st = stRates(ctx, product, TaxpayerRule::Order);
+        Decimal stValue;
+        if (st.modal_bc_icmsst == QStringLiteral("5") && !st.aliq_icmsst.isZero()) {
+            PauxPro row;
+            if (!ctx.priceListRow(product.id, &row) || row.valor_pauta_icms_st <= 0) {
+                ctx.notice(missingStListValue(product));
+            } else {
+                const Dec<15, 2> base = Decimal(item.qtd) * row.valor_pauta_icms_st;
+                const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms;
+                stValue = Decimal(base) / 100 * st.aliq_icmsst - own;
+            }
+        } else if (!st.aliq_icmsst.isZero() && !st.perc_marg_vl_icmsst.isZero()) {
+            Dec<15, 2> base = Decimal(item.vl_liquido) * k + item.vl_ipi;
+            base = Decimal(base) + Decimal(base) / 100 * st.perc_marg_vl_icmsst;
+            base = minusPercent(base, st.perc_red_bc_icmsst);
+            const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms * k;
+            stValue = Decimal(base) / 100 * st.aliq_icmsst - own;
+        }
+        item.vl_icmsst = stValue;
+
+        netListPriceAndFlex(ctx, item, product, k);
+        commissionSharing(ctx, item, product);
+
+        const int rc = t.put();
+        if (rc != NoError) {
+            ++failures;
+            ctx.notice(writeError(rc));
+        }
+        if (!item.preco_com_ipi)
+            o.ipi += real(item.vl_ipi);
+        o.vl_icmsst += item.vl_icmsst;
+    }
+
+    o.total = o.totpr + real(o.vl_icmsst) + o.ipi - o.descv;
+    if (o.fconta == 2)
+        o.total += o.frete;
+    flexBalance(ctx);
+    return failures;
+}
+
+QuickAdd quickAdd(OrderContext &ctx, const QString &barCode, VendasI *itemOut)
+{
+    Table<Produto> pt(ctx.db);
+    pt.clear();
+    pt.rec.id_empresa = ctx.activeCompany;
+    pt.rec.cod_barras = barCode.left(14);
+    if (pt.get(Produto::KEYCOD_BARRAS) != NoError) {
+        ctx.notice(QStringLiteral("Código inválido!"));
+        return QuickAdd::InvalidCode;
+    }
+    Produto product = pt.rec;
+    const Decimal ipiRate = product.aliq_ipi;
+
+    Table<VendasI> t(ctx.db);
+    t.clear();
+    t.rec.id_venda = ctx.order.id;
+    t.rec.produ = product.id;
+    if (t.get(VendasI::KEYID) != NoError) {
+        t.clear();
+        t.rec.id_venda = ctx.order.id;
+        t.rec.produ = product.id;
+        takeListPrices(ctx, product);
+        t.rec.preco_pauta = product.preco.value();
+        t.rec.pruni = product.preco.value();
+        t.rec.valor_produto = product.preco.value();
+        if (ctx.seller.origem_com == 1)
+            t.rec.comis = ctx.seller.taxa_comissao.value();
+        else if (ctx.seller.origem_com == 2)
+            t.rec.comis = product.taxa_comissao.value();
+        // Numbered like every new item, so that no two items share an id.
+        if (addNumbered(t, VendasI::KEYID_VENDASI, ctx.presenter) != AddResult::Added) {
+            ctx.notice(writeError(currentError().code));
+            return QuickAdd::WriteFailed;
+        }
+    }
+    VendasI &item = t.rec;
+    item.qtd += Decimal(1);
+    item.valor_acessorios = accessoriesValue(ctx.db, item.id_vendasi);
+    item.pruni = Decimal(item.valor_produto) + item.valor_acessorios;
+    item.total = Decimal(item.qtd) * item.pruni;
+    if (!item.descp.isZero())
+        item.descv = (Decimal(item.total) / 100 * item.descp).roundTo(Decimal::scaled(1, 2));
+    item.total = (Decimal(item.total) - item.descv).roundTo(Decimal::scaled(1, 2));
+    item.vl_liquido = item.total.value();
+    if (item.preco_com_ipi)
+        item.vl_liquido = Decimal(item.vl_liquido) / onePlusPercent(ipiRate);
+    item.vl_ipi = item.preco_com_ipi ? Decimal() : Decimal(item.vl_liquido) * ipiRate / 100;
+
+    const StIcms st = stRates(ctx, product, TaxpayerRule::Order);
+    if (!st.aliq_icmsst.isZero() && !st.perc_marg_vl_icmsst.isZero()) {
+        Dec<15, 2> base = Decimal(item.vl_liquido) + item.vl_ipi;
+        base = Decimal(base) + Decimal(base) / 100 * st.perc_marg_vl_icmsst;
+        Decimal net = item.vl_liquido;
+        if (item.preco_com_ipi && !ipiRate.isZero())
+            net = net / onePlusPercent(ipiRate);
+        const Dec<15, 2> own = net / 100 * st.aliq_icms;
+        item.vl_icmsst = Decimal(base) / 100 * st.aliq_icmsst - own;
+    } else {
+        item.vl_icmsst = 0;
+    }
+    const int rc = t.put();
+    t.release();
+    if (rc != NoError) {
+        ctx.notice(writeError(rc));
+        return QuickAdd::WriteFailed;
+    }
+    if (itemOut)
+        *itemOut = item;
+    return QuickAdd::Added;
+}
+
+bool repriceForPaymentSurcharge(OrderContext &ctx, int32_t paymentCode)
+{
+    Table<FormaPag> f(ctx.db);
+    f.clear();
+    f.rec.codigo = paymentCode;
+    f.rec.id_empresa = ctx.order.id_empresa;
+    if (f.get(FormaPag::KEYCODIGO) != NoError)
+        return false;
+    const Decimal oldPct = ctx.form.paymentSurcharge, newPct = f.rec.acresc;
+    if (newPct == oldPct)
+        return false;
+    const std::vector<int64_t> items = itemPositions(ctx.db, ctx.order.id);
+    if (items.empty()) {
+        ctx.form.paymentSurcharge = newPct;
+        return false;
+    }
+    Table<VendasI> t(ctx.db);
+    for (int64_t pos : items) {
+        if (t.reget(pos) != NoError)
+            continue;
+        VendasI &item = t.rec;
+        item.pruni = Decimal(item.pruni) / onePlusPercent(oldPct);
+        item.valor_produto = Decimal(item.valor_produto) / onePlusPercent(oldPct);
+        item.pruni = Decimal(item.pruni) * onePlusPercent(newPct);
+        item.valor_produto = Decimal(item.valor_produto) * onePlusPercent(newPct);
+        item.total = Decimal(item.qtd) * item.pruni;
+        applyItemDiscount(ctx, item);
+        item.total = (Decimal(item.total) - item.descv).roundTo(Decimal::scaled(1, 2));
+        const int rc = t.put();
+        if (rc != NoError)
+            ctx.notice(writeError(rc));
+    }
+    ctx.form.paymentSurcharge = newPct;
+    ctx.notice(QStringLiteral("Preços foram alterados devido a alteração da forma de pagamento!"));
+    return true;
+}
+
+void freightFromRate(OrderContext &ctx)
+{
+    if (ctx.order.tx_frete > Decimal::scaled(1, 2))
+        ctx.order.frete = ctx.order.totpr * real(ctx.order.tx_frete) / 100;
+}
+
+bool freightIsTyped(const Vendas &order) { return !(order.tx_frete > Decimal::scaled(1, 2)); }
+
+} // namespace zev::orders
