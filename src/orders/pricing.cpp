@@ -252,7 +252,8 @@ int recomputeOrder(OrderContext &ctx)
         o.descv = std::trunc(o.totpr * o.descp) / 100;
 
     // Second pass: each item's share of the header discount, net value,
-    // taxes, flex and commission.
+    // taxes, flex and commission. The items are written together.
+    Transaction tx(ctx.db, std::chrono::seconds(2));
     Dec<17, 4> allocated;
     int failures = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -327,6 +328,8 @@ int recomputeOrder(OrderContext &ctx)
         o.vl_icmsst += item.vl_icmsst;
     }
 
+    if (tx.started())
+        tx.commit();
     o.total = o.totpr + real(o.vl_icmsst) + o.ipi - o.descv;
     if (o.fconta == 2)
         o.total += o.frete;
@@ -421,6 +424,7 @@ bool repriceForPaymentSurcharge(OrderContext &ctx, int32_t paymentCode)
         ctx.form.paymentSurcharge = newPct;
         return false;
     }
+    Transaction tx(ctx.db, std::chrono::seconds(2));
     Table<VendasI> t(ctx.db);
     for (int64_t pos : items) {
         if (t.reget(pos) != NoError)
@@ -437,6 +441,8 @@ bool repriceForPaymentSurcharge(OrderContext &ctx, int32_t paymentCode)
         if (rc != NoError)
             ctx.notice(writeError(rc));
     }
+    if (tx.started())
+        tx.commit();
     ctx.form.paymentSurcharge = newPct;
     ctx.notice(QStringLiteral("Preços foram alterados devido a alteração da forma de pagamento!"));
     return true;

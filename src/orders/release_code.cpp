@@ -1,5 +1,6 @@
 #include "release_code.h"
 
+#include "decimal.h"
 #include "profile.h"
 
 #include <QMessageAuthenticationCode>
@@ -16,7 +17,11 @@ QByteArray releaseKey(const QString &cfgPath, int32_t company)
         .toUtf8();
 }
 
-int64_t totalInCents(double total) { return int64_t(std::llround(total * 100.0)); }
+int64_t totalInCents(double total)
+{
+    // Through the shortest decimal text of the real: 1234.565 is 123457 cents.
+    return (Decimal::fromDouble(total) * 100).rounded(0).toInt64();
+}
 
 std::optional<int64_t> releaseCode(const QByteArray &key, int flag, int32_t orderNumber, int32_t customer,
                                    int64_t totalCents)
