@@ -246,6 +246,11 @@ private slots:
                                                                       totalInCents(is["total"].toDouble())));
                     }
                     result = releaseCodeCheck(ctx);
+                } else if (op == "priceOptions") {
+                    QStringList prices;
+                    for (const Decimal &d : priceOptions(ctx, ctx.product(step["product"].toInt())))
+                        prices << dec(d);
+                    result = prices.join(' ');
                 } else if (op == "invoiceFraction") {
                     result = dec(invoiceFraction(*s, step["notes"].toString(),
                                                  step["rule"].toString() == "item" ? FractionRule::ItemForm
