@@ -16,6 +16,7 @@
 -- Schema expsig, where the back office publishes its exports, is created
 -- empty: only the back-office integration reads it.
 
+SET client_encoding = 'UTF8';
 BEGIN;
 
 -- ---------------------------------------------------------------------------
@@ -24,12 +25,17 @@ BEGIN;
 CREATE SCHEMA gestao;
 
 -- Keeps dt_atual on the day of the last change, so that a partial
--- communication run ("Parcial") picks up rows changed since the last run.
--- An UPDATE that sets dt_atual itself keeps the value it sets.
+-- communication run ("Parcial") picks up the rows added or changed since the
+-- last run: a new row without dt_atual (the uploads write it empty) and a
+-- changed row take today. A statement that sets dt_atual keeps its value.
 CREATE FUNCTION gestao.marca_dt_atual() RETURNS trigger
 LANGUAGE plpgsql AS $$
 BEGIN
-    IF NEW.dt_atual IS NOT DISTINCT FROM OLD.dt_atual THEN
+    IF TG_OP = 'INSERT' THEN
+        IF NEW.dt_atual IS NULL THEN
+            NEW.dt_atual := CURRENT_DATE;
+        END IF;
+    ELSIF NEW.dt_atual IS NOT DISTINCT FROM OLD.dt_atual THEN
         NEW.dt_atual := CURRENT_DATE;
     END IF;
     RETURN NEW;
@@ -257,7 +263,7 @@ CREATE TABLE gestao.formapag (
     dt_atual                   date DEFAULT CURRENT_DATE
 );
 ALTER SEQUENCE gestao.formapag_id_formapag_seq OWNED BY gestao.formapag.id_formapag;
-CREATE TRIGGER formapag_dt_atual BEFORE UPDATE ON gestao.formapag
+CREATE TRIGGER formapag_dt_atual BEFORE INSERT OR UPDATE ON gestao.formapag
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Instalments of a payment method: days (prazo) and share in percent
@@ -284,7 +290,7 @@ CREATE TABLE gestao.municipio (
     dt_atual                   date DEFAULT CURRENT_DATE
 );
 ALTER SEQUENCE gestao.municipio_id_municipio_seq OWNED BY gestao.municipio.id_municipio;
-CREATE TRIGGER municipio_dt_atual BEFORE UPDATE ON gestao.municipio
+CREATE TRIGGER municipio_dt_atual BEFORE INSERT OR UPDATE ON gestao.municipio
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Partners of customer companies. Read by the partner download; the customer
@@ -381,7 +387,7 @@ CREATE TABLE gestao.produto (
     dt_atual                   date DEFAULT CURRENT_DATE
 );
 CREATE INDEX produto_id_erp ON gestao.produto (id_erp, id_empresa);
-CREATE TRIGGER produto_dt_atual BEFORE UPDATE ON gestao.produto
+CREATE TRIGGER produto_dt_atual BEFORE INSERT OR UPDATE ON gestao.produto
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Five characteristics of a product (by the back office's id_produto).
@@ -429,7 +435,7 @@ CREATE TABLE gestao.sticms (
     perc_red_bc_icmsst         numeric(7,2) DEFAULT 0,
     dt_atual                   date DEFAULT CURRENT_DATE
 );
-CREATE TRIGGER sticms_dt_atual BEFORE UPDATE ON gestao.sticms
+CREATE TRIGGER sticms_dt_atual BEFORE INSERT OR UPDATE ON gestao.sticms
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Fiscal operations (TES) of the "sig" back office. The order upload turns
@@ -527,7 +533,7 @@ CREATE TABLE gestao.pauta (
     dt_atual                   date DEFAULT CURRENT_DATE
 );
 ALTER SEQUENCE gestao.pauta_id_pauta_seq OWNED BY gestao.pauta.id_pauta;
-CREATE TRIGGER pauta_dt_atual BEFORE UPDATE ON gestao.pauta
+CREATE TRIGGER pauta_dt_atual BEFORE INSERT OR UPDATE ON gestao.pauta
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Products of a price list as the back office keeps them (id_prod, or the
@@ -546,7 +552,7 @@ CREATE TABLE gestao.pauxpro (
     dt_atual                   date DEFAULT CURRENT_DATE
 );
 CREATE INDEX pauxpro_id_pauta ON gestao.pauxpro (id_pauta);
-CREATE TRIGGER pauxpro_dt_atual BEFORE UPDATE ON gestao.pauxpro
+CREATE TRIGGER pauxpro_dt_atual BEFORE INSERT OR UPDATE ON gestao.pauxpro
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Price-list products with their pricing details (promotion flag tp_pauta,
@@ -569,7 +575,7 @@ CREATE TABLE gestao.vpauxpro (
     dt_atual                   date DEFAULT CURRENT_DATE
 );
 CREATE INDEX vpauxpro_id_pauta ON gestao.vpauxpro (id_pauta);
-CREATE TRIGGER vpauxpro_dt_atual BEFORE UPDATE ON gestao.vpauxpro
+CREATE TRIGGER vpauxpro_dt_atual BEFORE INSERT OR UPDATE ON gestao.vpauxpro
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Standard cost of a product by date. The cost download takes the value of
@@ -879,7 +885,7 @@ CREATE TABLE sig.corrent (
 );
 CREATE INDEX corrent_vendedor ON sig.corrent (cod_vendedor);
 CREATE INDEX corrent_cgcpf ON sig.corrent (cgcpf);
-CREATE TRIGGER corrent_dt_atual BEFORE UPDATE ON sig.corrent
+CREATE TRIGGER corrent_dt_atual BEFORE INSERT OR UPDATE ON sig.corrent
     FOR EACH ROW EXECUTE FUNCTION gestao.marca_dt_atual();
 
 -- Receivables. Read by the receivables download: the seller's open titles
