@@ -1,11 +1,50 @@
+// ZEV+: the program. It fixes its working folder, makes sure the default
+// data folder exists, brings it to the current table layout, lets the user
+// choose the data folder and the company, and opens the frame.
+#include "company_selection.h"
 #include "config_files.h"
+#include "installation.h"
+#include "main_frame.h"
+#include "message_box.h"
+#include "startup.h"
+#include "stddate.h"
+#include "windows.h"
 
-#include <QCoreApplication>
-#include <QTextStream>
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace zev;
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "ZEV+ " << zev::cfg::programVersion() << '\n';
-    return 0;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("zevplus"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    QTranslator qtTranslations;
+    if (qtTranslations.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
+
+    QDir::setCurrent(install::programDir());
+    if (!app::ensureDefaultDataFolder()) {
+        ui::showMessage(nullptr, Message::error(QStringLiteral("Erro ao criar diretório de dados.")));
+        return 1;
+    }
+    app::versionCheck(install::defaultFolderName(), true);
+
+    app::CompanySelection selection;
+    app::wireCompanySelection(selection);
+    if (selection.exec() != QDialog::Accepted || selection.companyId() == 0) {
+        if (!selection.endMessage().isEmpty())
+            ui::showMessage(nullptr, Message::notice(selection.endMessage()));
+        return selection.endMessage().isEmpty() ? 0 : 1;
+    }
+    auto db = selection.takeStore();
+    app::MainFrame frame(*db, selection.companyId());
+    app::wireFrame(frame, *db, selection.folder(), selection.companyId());
+    frame.show();
+    frame.start(stddate::today());
+    return app.exec();
 }

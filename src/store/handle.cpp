@@ -424,6 +424,20 @@ void TableHandle::set(const ScanOrder &order, bool fromBuffer)
     }
 }
 
+int TableHandle::setAt(const ScanOrder &order, int64_t position)
+{
+    set(order, false);
+    const int rc = reget(position);
+    if (rc != NoError)
+        return rc;
+    const bool nc = noCaseOf(*def_, order_);
+    for (const KeyComp &c : componentsOf(*def_, order_))
+        lastKey_.push_back(componentValue(*def_, nc, c));
+    lastPos_ = position;
+    started_ = true;
+    return NoError;
+}
+
 void TableHandle::setFilter(const QString &sql, std::vector<SqlValue> args)
 {
     filter_ = sql;

@@ -68,6 +68,9 @@ public:
     void set(int key);
     void setFrom(int key);
     void set(const ScanOrder &order, bool fromBuffer);
+    // Positions the scan at a row: next() reads the rows after it and
+    // previous() the rows before it. 35 when the row is gone.
+    int setAt(const ScanOrder &order, int64_t position);
     void setFilter(const QString &sql, std::vector<SqlValue> args = {});
     void clearFilter();
     // 33 at the end of the scan.

@@ -1,0 +1,258 @@
+#include "browse_model.h"
+
+namespace zev::ui {
+
+using namespace zev::store;
+
+QString formatField(const Picture &p, const Decimal &v) { return p.format(v); }
+QString formatField(const Picture &p, int32_t v)
+{
+    if (p.kind() == Picture::Kind::Date)
+        return p.formatDate(v);
+    if (p.kind() == Picture::Kind::Time)
+        return p.formatTime(v);
+    return p.format(Decimal(v));
+}
+QString formatField(const Picture &p, double v) { return p.format(Decimal::fromDouble(v)); }
+QString formatField(const Picture &p, const QString &v) { return p.formatText(v); }
+QString formatField(const Picture &p, const Date &v) { return p.formatDate(v.day()); }
+
+BrowseModel::BrowseModel(Database &db, const TableDef &def, QObject *parent)
+    : QAbstractTableModel(parent), db_(db), def_(def), buffer_(def.create(), def.destroy),
+      backBuffer_(def.create(), def.destroy), forward_(std::make_unique<TableHandle>(db, def, buffer_.get())),
+      backward_(std::make_unique<TableHandle>(db, def, backBuffer_.get()))
+{
+}
+
+BrowseModel::~BrowseModel() = default;
+
+void BrowseModel::setColumns(QList<BrowseColumn> columns)
+{
+    beginResetModel();
+    columns_ = std::move(columns);
+    rows_.clear();
+    endResetModel();
+}
+
+void BrowseModel::setView(const ScanOrder &order, const QString &filter, std::vector<SqlValue> args)
+{
+    order_ = order;
+    filter_ = filter;
+    args_ = std::move(args);
+    filterDropped_ = false;
+}
+
+void BrowseModel::applyView(TableHandle &h) const
+{
+    if (filter_.isEmpty())
+        h.clearFilter();
+    else
+        h.setFilter(filter_, args_);
+}
+
+BrowseModel::Row BrowseModel::rowFromBuffer(const TableHandle &h) const
+{
+    Row r;
+    r.position = h.position();
+    r.texts.reserve(columns_.size());
+    for (const BrowseColumn &c : columns_)
+        r.texts << (c.text ? c.text(h.buffer()) : QString());
+    return r;
+}
+
+bool BrowseModel::failed(int code)
+{
+    if (code == NoError || code == RecordNotAvailable)
+        return false;
+    const StoreError e = currentError();
+    if (!filter_.isEmpty() && !filterDropped_) {
+        // The view cannot be read with this filter: read it without.
+        filterDropped_ = true;
+        filter_.clear();
+        args_.clear();
+        emit viewOpenError(e);
+        return true;
+    }
+    emit readError(e);
+    return true;
+}
+
+int BrowseModel::readForward(int max, std::vector<Row> *out)
+{
+    for (int n = 0; n < max; ++n) {
+        const int rc = forward_->next();
+        if (rc == RecordNotAvailable) {
+            atEnd_ = true;
+            return NoError;
+        }
+        if (rc != NoError)
+            return rc;
+        out->push_back(rowFromBuffer(*forward_));
+    }
+    return NoError;
+}
+
+int BrowseModel::reload()
+{
+    beginResetModel();
+    rows_.clear();
+    atEnd_ = false;
+    atStart_ = true;
+    applyView(*forward_);
+    forward_->set(order_, false);
+    std::vector<Row> page;
+    const int rc = readForward(kPage, &page);
+    rows_.assign(page.begin(), page.end());
+    endResetModel();
+    const bool hadFilter = !filter_.isEmpty();
+    if (!failed(rc))
+        return NoError;
+    if (hadFilter && filterDropped_)
+        return reload(); // read again without the filter
+    return rc;
+}
+
+int BrowseModel::locate(const std::function<void(void *)> &fillKey)
+{
+    beginResetModel();
+    rows_.clear();
+    atEnd_ = false;
+    atStart_ = false;
+    applyView(*forward_);
+    forward_->clear();
+    fillKey(buffer_.get());
+    forward_->set(order_, true);
+    std::vector<Row> page;
+    const int rc = readForward(kPage, &page);
+    rows_.assign(page.begin(), page.end());
+    endResetModel();
+    if (failed(rc))
+        return -1;
+    if (rows_.empty()) {
+        // Past the last row: show the end of the list.
+        atStart_ = false;
+        fetchPrevious();
+        return -1;
+    }
+    return 0;
+}
+
+int BrowseModel::locatePosition(int64_t position)
+{
+    std::unique_ptr<void, void (*)(void *)> rec(def_.create(), def_.destroy);
+    TableHandle h(db_, def_, rec.get());
+    if (h.reget(position) != NoError) {
+        reload();
+        return -1;
+    }
+    locate([&](void *buffer) { def_.copy(buffer, rec.get()); });
+    const int row = rowOfPosition(position);
+    if (row >= 0 || rows_.empty())
+        return row;
+    return -1;
+}
+
+int BrowseModel::fetchPrevious()
+{
+    if (atStart_)
+        return 0;
+    if (rows_.empty()) {
+        applyView(*backward_);
+        backward_->set(order_, false);
+    } else {
+        applyView(*backward_);
+        if (backward_->setAt(order_, rows_.front().position) != NoError) {
+            atStart_ = true;
+            return 0;
+        }
+    }
+    std::vector<Row> page;
+    for (int n = 0; n < kPage; ++n) {
+        const int rc = backward_->previous();
+        if (rc == RecordNotAvailable) {
+            atStart_ = true;
+            break;
+        }
+        if (rc != NoError) {
+            failed(rc);
+            break;
+        }
+        page.push_back(rowFromBuffer(*backward_));
+    }
+    if (page.empty())
+        return 0;
+    beginInsertRows({}, 0, int(page.size()) - 1);
+    for (Row &r : page)
+        rows_.push_front(std::move(r));
+    endInsertRows();
+    return int(page.size());
+}
+
+int64_t BrowseModel::position(int row) const
+{
+    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].position : 0;
+}
+
+int BrowseModel::rowOfPosition(int64_t pos) const
+{
+    for (size_t i = 0; i < rows_.size(); ++i)
+        if (rows_[i].position == pos)
+            return int(i);
+    return -1;
+}
+
+int BrowseModel::reget(int row, void *buffer) const
+{
+    TableHandle h(db_, def_, buffer);
+    return h.reget(position(row));
+}
+
+int BrowseModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int BrowseModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+
+QVariant BrowseModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= columns_.size())
+        return {};
+    const Row &r = rows_[size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole: return r.texts.value(index.column());
+    case Qt::TextAlignmentRole: return QVariant::fromValue(columns_[index.column()].alignment);
+    case PositionRole: return QVariant::fromValue<qlonglong>(r.position);
+    default: return {};
+    }
+}
+
+QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const
+{
+    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
+        return columns_[section].header;
+    return {};
+}
+
+bool BrowseModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !atEnd_; }
+
+void BrowseModel::fetchMore(const QModelIndex &parent)
+{
+    if (parent.isValid() || atEnd_)
+        return;
+    if (rows_.empty()) {
+        applyView(*forward_);
+        forward_->set(order_, false);
+    } else if (forward_->position() != rows_.back().position) {
+        // The forward cursor was used elsewhere: go on after the last row.
+        applyView(*forward_);
+        forward_->setAt(order_, rows_.back().position);
+    }
+    std::vector<Row> page;
+    const int rc = readForward(kPage, &page);
+    if (!page.empty()) {
+        beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);
+        for (Row &r : page)
+            rows_.push_back(std::move(r));
+        endInsertRows();
+    }
+    failed(rc);
+}
+
+} // namespace zev::ui

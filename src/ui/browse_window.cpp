@@ -1,0 +1,448 @@
+#include "browse_window.h"
+
+#include "keyboard.h"
+#include "pictured_edit.h"
+#include "placement.h"
+#include "warnings.h"
+
+#include <QBoxLayout>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableView>
+
+namespace zev::ui {
+
+using namespace zev::store;
+
+BrowseWindow::BrowseWindow(Database &db, const TableDef &def, void *buffer, const QString &title,
+                           const QString &procedure, QWidget *parent)
+    : QDialog(parent), db_(db), def_(def), buffer_(buffer), procedure_(procedure), presenter_(this)
+{
+    setWindowTitle(title);
+    setObjectName(procedure);
+    setSizeGripEnabled(true);
+    auto *layout = new QVBoxLayout(this);
+    tabs_ = new QTabBar(this);
+    tabs_->setObjectName(QStringLiteral("CURRENTTAB"));
+    tabs_->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(tabs_);
+
+    auto *locatorRow = new QHBoxLayout;
+    codePrompt_ = new QLabel(this);
+    codeEntry_ = new PicturedEdit(QStringLiteral("n08"), this);
+    codeEntry_->setObjectName(QStringLiteral("locator"));
+    codeEntry_->setMaximumWidth(120);
+    searchLabel_ = new QLabel(this);
+    searchLabel_->setObjectName(QStringLiteral("search"));
+    tabControls_ = new QStackedWidget(this);
+    locatorRow->addWidget(codePrompt_);
+    locatorRow->addWidget(codeEntry_);
+    locatorRow->addWidget(searchLabel_);
+    locatorRow->addWidget(tabControls_, 1);
+    layout->addLayout(locatorRow);
+
+    model_ = new BrowseModel(db, def, this);
+    list_ = new QTableView(this);
+    list_->setObjectName(QStringLiteral("BROWSE:1"));
+    list_->setModel(model_);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->verticalHeader()->hide();
+    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    list_->horizontalHeader()->setStretchLastSection(true);
+    list_->setTabKeyNavigation(false);
+    list_->installEventFilter(this);
+    layout->addWidget(list_, 1);
+
+    controlsRow_ = new QHBoxLayout;
+    layout->addLayout(controlsRow_);
+    buttonRow_ = new QHBoxLayout;
+    buttonRow_->addStretch(1);
+    layout->addLayout(buttonRow_);
+    selectButton_ = new QPushButton(QStringLiteral("&Selecionar"), this);
+    selectButton_->setObjectName(QStringLiteral("SELECT"));
+    selectButton_->hide();
+    buttonRow_->addWidget(selectButton_);
+    closeButton_ = new QPushButton(QStringLiteral("&Fechar"), this);
+    closeButton_->setObjectName(QStringLiteral("CLOSE"));
+    buttonRow_->addWidget(closeButton_);
+
+    connect(selectButton_, &QPushButton::clicked, this, &BrowseWindow::doSelect);
+    connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
+    connect(tabs_, &QTabBar::currentChanged, this, [this](int) {
+        const int64_t keep = highlightedPosition();
+        readTab();
+        if (keep)
+            refreshAt(keep);
+    });
+    connect(codeEntry_, &PicturedEdit::accepted, this, &BrowseWindow::locateCode);
+    connect(codeEntry_, &PicturedEdit::rejected, this, [this](const QString &e) { refuseWithMessage(codeEntry_, e); });
+    connect(list_, &QTableView::doubleClicked, this, [this] {
+        if (selectMode_)
+            doSelect();
+        else if (changeButton_ && changeButton_->isEnabled())
+            doChange();
+    });
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &p) { showPopup(list_->viewport()->mapToGlobal(p)); });
+    connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        if (v == list_->verticalScrollBar()->minimum() && model_->canFetchPrevious()) {
+            const int added = model_->fetchPrevious();
+            if (added > 0)
+                list_->scrollTo(model_->index(added, 0), QAbstractItemView::PositionAtTop);
+        }
+    });
+    connect(model_, &BrowseModel::readError, this, &BrowseWindow::onReadError);
+    connect(model_, &BrowseModel::viewOpenError, this, [this](const StoreError &e) {
+        setCurrentError(e);
+        warn(&presenter_, ViewOpenError);
+    });
+    connect(model_, &QAbstractItemModel::modelReset, this, &BrowseWindow::updateButtons);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &BrowseWindow::updateButtons);
+    installKeyboardRules(this);
+    resize(760, 480);
+}
+
+BrowseWindow::~BrowseWindow() = default;
+
+void BrowseWindow::setColumns(QList<BrowseColumn> columns)
+{
+    QList<int> widths;
+    for (const BrowseColumn &c : columns)
+        widths << c.width;
+    model_->setColumns(std::move(columns));
+    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < widths.size(); ++i)
+        if (widths[i] > 0)
+            list_->setColumnWidth(i, widths[i] * charWidth + 12);
+}
+
+void BrowseWindow::addTab(BrowseTab tab)
+{
+    tabs_->blockSignals(true);
+    tabs_->addTab(tab.title);
+    tabs_->blockSignals(false);
+    tabControls_->addWidget(tab.controls ? tab.controls : new QWidget(tabControls_));
+    tabList_ << std::move(tab);
+    tabs_->setVisible(tabList_.size() > 1 || !tabList_.first().title.isEmpty());
+}
+
+void BrowseWindow::setForm(FormCall form, bool insert, bool change, bool remove)
+{
+    form_ = std::move(form);
+    auto make = [this](QPushButton *&b, const QString &text, const char *name, void (BrowseWindow::*slot)(), bool on) {
+        if (!on)
+            return;
+        b = new QPushButton(text, this);
+        b->setObjectName(QString::fromLatin1(name));
+        buttonRow_->insertWidget(buttonRow_->count() - 1, b);
+        connect(b, &QPushButton::clicked, this, slot);
+    };
+    make(insertButton_, QStringLiteral("&Novo"), "INSERT", &BrowseWindow::doInsert, insert);
+    make(changeButton_, QStringLiteral("&Editar"), "CHANGE", &BrowseWindow::doChange, change);
+    make(deleteButton_, QStringLiteral("E&xcluir"), "DELETE", &BrowseWindow::doDelete, remove);
+    if (changeButton_)
+        changeButton_->setDefault(true);
+    updateButtons();
+}
+
+QPushButton *BrowseWindow::addButton(const QString &text, std::function<void()> action)
+{
+    auto *b = new QPushButton(text, this);
+    buttonRow_->insertWidget(buttonRow_->count() - 1, b);
+    connect(b, &QPushButton::clicked, this, [action] { action(); });
+    ownButtons_ << qMakePair(b, action);
+    return b;
+}
+
+int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
+
+void BrowseWindow::setCurrentTab(int tab) { tabs_->setCurrentIndex(tab); }
+
+void BrowseWindow::readTab()
+{
+    const int t = qMax(0, tabs_->currentIndex());
+    if (t >= tabList_.size())
+        return;
+    const BrowseTab &tab = tabList_[t];
+    tabControls_->setCurrentIndex(t);
+    codePrompt_->setVisible(tab.locator == BrowseTab::Locator::Code);
+    codeEntry_->setVisible(tab.locator == BrowseTab::Locator::Code);
+    searchLabel_->setVisible(tab.locator == BrowseTab::Locator::Name);
+    if (tab.locator == BrowseTab::Locator::Code) {
+        codePrompt_->setText(tab.codePrompt);
+        codeEntry_->setPicture(tab.codePicture);
+    }
+    search_.clear();
+    searchLabel_->clear();
+    model_->setView(tab.order, tab.filter ? tab.filter() : QString(),
+                    tab.filterArgs ? tab.filterArgs() : std::vector<SqlValue>());
+    model_->reload();
+    highlight(0);
+}
+
+void BrowseWindow::refresh() { refreshAt(highlightedPosition()); }
+
+void BrowseWindow::refreshAt(int64_t position)
+{
+    const int t = qMax(0, tabs_->currentIndex());
+    if (t < tabList_.size()) {
+        const BrowseTab &tab = tabList_[t];
+        model_->setView(tab.order, tab.filter ? tab.filter() : QString(),
+                        tab.filterArgs ? tab.filterArgs() : std::vector<SqlValue>());
+    }
+    int row = position ? model_->locatePosition(position) : -1;
+    if (!position)
+        model_->reload();
+    highlight(row < 0 ? 0 : row);
+}
+
+void BrowseWindow::highlight(int row)
+{
+    if (model_->rowCount() == 0) {
+        list_->clearSelection();
+        updateButtons();
+        return;
+    }
+    row = qBound(0, row, model_->rowCount() - 1);
+    list_->selectRow(row);
+    list_->scrollTo(model_->index(row, 0));
+    updateButtons();
+    emit highlightedChanged();
+}
+
+int64_t BrowseWindow::highlightedPosition() const
+{
+    const QModelIndexList rows = list_->selectionModel() ? list_->selectionModel()->selectedRows() : QModelIndexList();
+    return rows.isEmpty() ? 0 : model_->position(rows.first().row());
+}
+
+bool BrowseWindow::readHighlighted()
+{
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return false;
+    const int rc = model_->reget(rows.first().row(), buffer_);
+    if (rc != NoError) {
+        onReadError(currentError());
+        return false;
+    }
+    return true;
+}
+
+void BrowseWindow::updateButtons()
+{
+    const bool any = model_->rowCount() > 0;
+    if (changeButton_)
+        changeButton_->setEnabled(any);
+    if (deleteButton_)
+        deleteButton_->setEnabled(any);
+    selectButton_->setEnabled(any);
+}
+
+void BrowseWindow::doInsert()
+{
+    if (!form_ || !insertButton_)
+        return;
+    TableHandle h(db_, def_, buffer_);
+    h.clear();
+    if (insertPreset_)
+        insertPreset_(buffer_);
+    if (form_(Request::Insert) == Response::Completed) {
+        TableHandle at(db_, def_, buffer_);
+        // The form leaves the new record in the buffer: list from it.
+        const int64_t pos = [&] {
+            const int key = def_.primaryKey();
+            return key >= 0 && at.get(key) == NoError ? at.position() : 0;
+        }();
+        refreshAt(pos);
+    } else {
+        refresh();
+    }
+}
+
+void BrowseWindow::doChange()
+{
+    if (!form_ || !changeButton_ || !readHighlighted())
+        return;
+    const int64_t pos = highlightedPosition();
+    form_(Request::Change);
+    refreshAt(pos);
+}
+
+void BrowseWindow::doDelete()
+{
+    if (!form_ || !deleteButton_ || !readHighlighted())
+        return;
+    const int row = list_->selectionModel()->selectedRows().first().row();
+    const int64_t next = model_->position(row + 1) ? model_->position(row + 1) : model_->position(row - 1);
+    if (form_(Request::Delete) == Response::Completed)
+        refreshAt(next);
+    else
+        refresh();
+}
+
+void BrowseWindow::doSelect()
+{
+    if (!selectMode_ || !readHighlighted())
+        return;
+    response_ = Response::Completed;
+    accept();
+}
+
+Response BrowseWindow::select()
+{
+    selectMode_ = true;
+    response_ = Response::Cancelled;
+    selectButton_->show();
+    selectButton_->setDefault(true);
+    if (changeButton_)
+        changeButton_->setDefault(false);
+    setModal(true);
+    exec();
+    return response_;
+}
+
+void BrowseWindow::open()
+{
+    selectMode_ = false;
+    response_ = Response::Completed;
+    show();
+}
+
+void BrowseWindow::showEvent(QShowEvent *e)
+{
+    if (!placed_) {
+        placed_ = true;
+        restorePlacement(this, procedure_);
+        if (tabs_->count() > 0 && model_->rowCount() == 0)
+            readTab();
+        list_->setFocus();
+    }
+    QDialog::showEvent(e);
+}
+
+void BrowseWindow::closeEvent(QCloseEvent *e)
+{
+    savePlacement(this, procedure_);
+    if (!selectMode_)
+        response_ = Response::Completed;
+    QDialog::closeEvent(e);
+}
+
+void BrowseWindow::showPopup(const QPoint &at)
+{
+    QMenu menu(this);
+    const bool any = model_->rowCount() > 0;
+    if (selectMode_)
+        menu.addAction(selectButton_->text(), this, &BrowseWindow::doSelect)->setEnabled(any);
+    if (insertButton_)
+        menu.addAction(insertButton_->text(), this, &BrowseWindow::doInsert);
+    if (changeButton_)
+        menu.addAction(changeButton_->text(), this, &BrowseWindow::doChange)->setEnabled(any);
+    if (deleteButton_)
+        menu.addAction(deleteButton_->text(), this, &BrowseWindow::doDelete)->setEnabled(any);
+    for (const auto &[button, action] : ownButtons_) {
+        QAction *a = menu.addAction(button->text(), this, action);
+        a->setEnabled(button->isEnabled());
+    }
+    menu.exec(at);
+}
+
+void BrowseWindow::locateCode()
+{
+    const int t = tabs_->currentIndex();
+    if (t < 0 || t >= tabList_.size() || !tabList_[t].setCode)
+        return;
+    const Decimal code = codeEntry_->number();
+    if (code.isZero())
+        return;
+    const auto set = tabList_[t].setCode;
+    const int row = model_->locate([&](void *buffer) { set(buffer, code); });
+    highlight(row < 0 ? model_->rowCount() - 1 : row);
+    list_->setFocus();
+}
+
+void BrowseWindow::locateName()
+{
+    const int t = tabs_->currentIndex();
+    if (t < 0 || t >= tabList_.size() || !tabList_[t].setName)
+        return;
+    searchLabel_->setText(QStringLiteral("Localizar: ") + search_);
+    const auto set = tabList_[t].setName;
+    const int row = model_->locate([&](void *buffer) { set(buffer, search_); });
+    highlight(row < 0 ? model_->rowCount() - 1 : row);
+}
+
+void BrowseWindow::onReadError(const StoreError &e)
+{
+    if (e.driverMessage == QStringLiteral("S1000"))
+        return;
+    setCurrentError(e);
+    warn(&presenter_, RecordRetrievalError, def_.label);
+    response_ = Response::Cancelled;
+    close();
+}
+
+bool BrowseWindow::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (obj != list_ || ev->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(obj, ev);
+    auto *k = static_cast<QKeyEvent *>(ev);
+    const int t = tabs_->currentIndex();
+    const BrowseTab::Locator locator = t >= 0 && t < tabList_.size() ? tabList_[t].locator : BrowseTab::Locator::None;
+    if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+        doInsert();
+        return true;
+    }
+    if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
+        doDelete();
+        return true;
+    }
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+        doChange();
+        return true;
+    }
+    if (k->key() == Qt::Key_Menu) {
+        showPopup(list_->viewport()->mapToGlobal(list_->visualRect(list_->currentIndex()).center()));
+        return true;
+    }
+    if (k->key() == Qt::Key_Up && list_->currentIndex().row() <= 0 && model_->canFetchPrevious()) {
+        const int added = model_->fetchPrevious();
+        highlight(qMax(0, added - 1));
+        return true;
+    }
+    const QString text = k->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(k->modifiers() & Qt::ControlModifier);
+    if (locator == BrowseTab::Locator::Code && printable && text.at(0) != u' ') {
+        codeEntry_->setFocus();
+        codeEntry_->clear();
+        codeEntry_->insert(text);
+        return true;
+    }
+    if (locator == BrowseTab::Locator::Name) {
+        if (k->key() == Qt::Key_Backspace) {
+            search_.chop(1);
+            locateName();
+            return true;
+        }
+        if (printable) {
+            if (search_.size() < 30)
+                search_ += text;
+            locateName();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(obj, ev);
+}
+
+} // namespace zev::ui
