@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The ODBC layer under the communication run and the integration: one
+// connection to the central database through the unixODBC driver manager and
+// the "PostgreSQL ANSI" driver, statements sent as plain SQL text, result
+// rows read column by column as text.
+namespace zev::sync {
+
+// What the driver said about a failure: SQLSTATE ("08001"), its native code
+// (psqlODBC: 101 for a refused connection, 1 for a failed statement) and the
+// text of every diagnostic record, one per line. Never holds the password.
+struct OdbcError {
+    QString sqlState;
+    int nativeCode = 0;
+    QString message;
+
+    bool isSet() const { return !sqlState.isEmpty() || !message.isEmpty(); }
+    void clear() { *this = OdbcError(); }
+};
+
+// The five settings of a connection and how the driver is to behave.
+struct ConnectionSettings {
+    // Which program part connects: the communication run ends its string with
+    // ";A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;", the back-office
+    // integration with ";SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;".
+    enum class Variant { Communication, Integration };
+
+    QString database;
+    QString host;
+    int port = 5432;
+    QString user;
+    QString password;
+    Variant variant = Variant::Communication;
+
+    // Client-side fetching. Off (the default of both variants), the driver
+    // holds a whole result in memory; on, it reads `fetchRows` rows at a time
+    // through a cursor and memory stays flat (the big downloads want 10000).
+    bool useDeclareFetch = false;
+    int fetchRows = 10000;
+
+    // Seconds to wait for the server to answer a connection attempt.
+    int loginTimeout = 20;
+    // A server that vanishes without closing the connection (cable, NAT,
+    // a notebook put to sleep) ends a waiting call with an error instead of
+    // a hang: keepalive probes start after keepaliveIdle seconds of silence,
+    // every keepaliveInterval seconds, and the connection is given up after
+    // keepaliveCount unanswered ones or when sent data stays unacknowledged
+    // for tcpUserTimeoutSeconds.
+    int keepaliveIdle = 30;
+    int keepaliveInterval = 10;
+    int keepaliveCount = 3;
+    int tcpUserTimeoutSeconds = 120;
+};
+
+// The connection string for the settings. It carries the password: never
+// show, log or store it. Empty, with `error` set, when a value cannot be put
+// into the string safely (see odbc.cpp).
+std::string connectionString(const ConnectionSettings &s, OdbcError *error = nullptr);
+
+class OdbcStatement;
+
+// One connection. Statements run with autocommit on; transactions are the
+// statements "begin;", "commit;" and "rollback;". Inside a transaction the
+// driver takes back only a statement that fails: the transaction goes on
+// until "rollback;". A connection belongs to one thread at a time.
+class OdbcConnection {
+public:
+    OdbcConnection();
+    ~OdbcConnection();
+    OdbcConnection(const OdbcConnection &) = delete;
+    OdbcConnection &operator=(const OdbcConnection &) = delete;
+
+    // Connects (closing any earlier connection first). On failure error()
+    // says why, in the driver's words.
+    bool open(const ConnectionSettings &settings);
+    void close();
+    bool isOpen() const { return dbc_ != nullptr; }
+    const OdbcError &error() const { return error_; }
+
+    // Statements sent through this connection since it was created, and an
+    // observer told each one (tests count the statements a routine sends).
+    uint64_t statementCount() const { return statements_; }
+    void setStatementObserver(std::function<void(const QString &sql)> observer) { observer_ = std::move(observer); }
+
+    // Runs one statement and drops any result; false with error() on failure.
+    bool exec(const QString &sql);
+
+private:
+    friend class OdbcStatement;
+    void noteStatement(const QString &sql);
+    QString scrub(QString text) const;
+
+    void *env_ = nullptr;
+    void *dbc_ = nullptr;
+    OdbcError error_;
+    uint64_t statements_ = 0;
+    std::function<void(const QString &)> observer_;
+    // Statements alive on this connection: closing it frees them first and
+    // leaves them harmless.
+    std::vector<OdbcStatement *> statementsAlive_;
+    QString password_; // only to keep it out of error texts
+};
+
+// One statement on a connection and its result.
+class OdbcStatement {
+public:
+    enum class Fetch { Row, End, Error };
+
+    explicit OdbcStatement(OdbcConnection &db);
+    ~OdbcStatement();
+    OdbcStatement(const OdbcStatement &) = delete;
+    OdbcStatement &operator=(const OdbcStatement &) = delete;
+
+    // Sends the statement (any earlier result is dropped first).
+    bool execute(const QString &sql);
+    // Columns of the result; 0 for a statement without one.
+    int columnCount() const { return columns_; }
+    // Rows changed by an INSERT, UPDATE or DELETE; -1 when unknown.
+    int64_t affectedRows() const { return affected_; }
+
+    // Reads the next row; its columns are then text(1..columnCount()).
+    Fetch fetch();
+    // Column n (from 1) of the current row as text; "" for NULL and for a
+    // column the result does not have.
+    QString text(int column) const;
+    bool isNull(int column) const;
+    const QStringList &row() const { return row_; }
+
+    // Drops the result.
+    void close();
+    const OdbcError &error() const { return error_; }
+
+private:
+    friend class OdbcConnection;
+    bool fail(short rc);
+    void detach();
+
+    OdbcConnection *db_;
+    void *stmt_ = nullptr;
+    int columns_ = 0;
+    int64_t affected_ = -1;
+    QStringList row_;
+    std::vector<bool> nulls_;
+    std::vector<char> buffer_;
+    OdbcError error_;
+};
+
+// Makes the driver name "PostgreSQL ANSI" resolve for this process (see
+// odbc_driver.cpp). Called by the first OdbcConnection::open(); a program
+// with several threads calls it once at start, before any thread runs.
+// Returns the folder of the driver list in use ("" when the system's list is
+// used unchanged).
+QString ensureOdbcDriver();
+
+} // namespace zev::sync
