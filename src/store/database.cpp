@@ -115,6 +115,8 @@ StoreError Database::fail(int rc)
 
 Stmt Database::prepare(const QString &sql)
 {
+    if (observer_)
+        observer_(sql);
     auto it = cache_.constFind(sql);
     if (it != cache_.constEnd())
         return Stmt(*it);

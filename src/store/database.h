@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace zev::store {
@@ -50,6 +51,9 @@ public:
             keyed_.insert({owner, kind}, s.raw());
         return s;
     }
+    // Tells an observer each statement prepared (tests count and inspect them).
+    void setStatementObserver(std::function<void(const QString &sql)> observer) { observer_ = std::move(observer); }
+
     // Runs statements without results; 0 or an error code.
     int exec(const QString &sql);
     // The error of an SQLite result code, recorded as this thread's current error.
@@ -96,6 +100,7 @@ private:
     Mode mode_ = Mode::ReadWrite;
     QHash<QString, sqlite3_stmt *> cache_;
     QHash<QPair<const void *, int>, sqlite3_stmt *> keyed_; // statements owned by cache_
+    std::function<void(const QString &)> observer_;
     int depth_ = 0;
     uint64_t writes_ = 0;
     QHash<QString, uint64_t> tableWrites_;

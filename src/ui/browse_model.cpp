@@ -17,6 +17,15 @@ QString formatField(const Picture &p, double v) { return p.format(Decimal::fromD
 QString formatField(const Picture &p, const QString &v) { return p.formatText(v); }
 QString formatField(const Picture &p, const Date &v) { return p.formatDate(v.day()); }
 
+// Views and checkers look at the rows while a change is announced; they must
+// not start fetching in the middle of one.
+struct BrowseModel::Busy {
+    explicit Busy(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~Busy() { flag_ = was_; }
+    bool &flag_;
+    bool was_;
+};
+
 BrowseModel::BrowseModel(Database &db, const TableDef &def, QObject *parent)
     : QAbstractTableModel(parent), db_(db), def_(def), buffer_(def.create(), def.destroy),
       backBuffer_(def.create(), def.destroy), forward_(std::make_unique<TableHandle>(db, def, buffer_.get())),
@@ -31,7 +40,7 @@ void BrowseModel::setColumns(QList<BrowseColumn> columns)
     beginResetModel();
     columns_ = std::move(columns);
     rows_.clear();
-    endResetModel();
+    finishReset();
 }
 
 void BrowseModel::setView(const ScanOrder &order, const QString &filter, std::vector<SqlValue> args)
@@ -94,6 +103,7 @@ int BrowseModel::readForward(int max, std::vector<Row> *out)
 
 int BrowseModel::reload()
 {
+    Busy busy(busy_);
     beginResetModel();
     rows_.clear();
     atEnd_ = false;
@@ -103,7 +113,7 @@ int BrowseModel::reload()
     std::vector<Row> page;
     const int rc = readForward(kPage, &page);
     rows_.assign(page.begin(), page.end());
-    endResetModel();
+    finishReset();
     const bool hadFilter = !filter_.isEmpty();
     if (!failed(rc))
         return NoError;
@@ -114,6 +124,7 @@ int BrowseModel::reload()
 
 int BrowseModel::locate(const std::function<void(void *)> &fillKey)
 {
+    Busy busy(busy_);
     beginResetModel();
     rows_.clear();
     atEnd_ = false;
@@ -125,13 +136,14 @@ int BrowseModel::locate(const std::function<void(void *)> &fillKey)
     std::vector<Row> page;
     const int rc = readForward(kPage, &page);
     rows_.assign(page.begin(), page.end());
-    endResetModel();
+    finishReset();
+    const bool hadFilter = !filter_.isEmpty();
     if (failed(rc))
-        return -1;
+        return hadFilter && filterDropped_ ? locate(fillKey) : -1; // again, without the filter
     if (rows_.empty()) {
         // Past the last row: show the end of the list.
         atStart_ = false;
-        fetchPrevious();
+        prependPage();
         return -1;
     }
     return 0;
@@ -154,8 +166,14 @@ int BrowseModel::locatePosition(int64_t position)
 
 int BrowseModel::fetchPrevious()
 {
-    if (atStart_)
+    if (atStart_ || busy_)
         return 0;
+    Busy busy(busy_);
+    return prependPage();
+}
+
+int BrowseModel::prependPage()
+{
     if (rows_.empty()) {
         applyView(*backward_);
         backward_->set(order_, false);
@@ -230,12 +248,19 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const
     return {};
 }
 
-bool BrowseModel::canFetchMore(const QModelIndex &parent) const { return !parent.isValid() && !atEnd_; }
+void BrowseModel::finishReset() { endResetModel(); }
+
+
+bool BrowseModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !atEnd_ && !busy_;
+}
 
 void BrowseModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || atEnd_)
+    if (!canFetchMore(parent))
         return;
+    Busy busy(busy_);
     if (rows_.empty()) {
         applyView(*forward_);
         forward_->set(order_, false);

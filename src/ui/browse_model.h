@@ -83,6 +83,9 @@ private:
     Row rowFromBuffer(const store::TableHandle &h) const;
     int readForward(int max, std::vector<Row> *out);
     bool failed(int code);
+    void finishReset();
+    int prependPage();
+    struct Busy;
     void applyView(store::TableHandle &h) const;
 
     store::Database &db_;
@@ -99,6 +102,7 @@ private:
     bool atEnd_ = true;
     bool atStart_ = true;
     bool filterDropped_ = false;
+    bool busy_ = false;
 };
 
 // --- field columns

@@ -80,9 +80,8 @@ BrowseWindow::BrowseWindow(Database &db, const TableDef &def, void *buffer, cons
     connect(closeButton_, &QPushButton::clicked, this, &QDialog::close);
     connect(tabs_, &QTabBar::currentChanged, this, [this](int) {
         const int64_t keep = highlightedPosition();
-        readTab();
-        if (keep)
-            refreshAt(keep);
+        showTabControls();
+        refreshAt(keep); // the same record, in the new order, when it is listed there
     });
     connect(codeEntry_, &PicturedEdit::accepted, this, &BrowseWindow::locateCode);
     connect(codeEntry_, &PicturedEdit::rejected, this, [this](const QString &e) { refuseWithMessage(codeEntry_, e); });
@@ -173,6 +172,19 @@ void BrowseWindow::readTab()
     const int t = qMax(0, tabs_->currentIndex());
     if (t >= tabList_.size())
         return;
+    showTabControls();
+    const BrowseTab &tab = tabList_[t];
+    model_->setView(tab.order, tab.filter ? tab.filter() : QString(),
+                    tab.filterArgs ? tab.filterArgs() : std::vector<SqlValue>());
+    model_->reload();
+    highlight(0);
+}
+
+void BrowseWindow::showTabControls()
+{
+    const int t = qMax(0, tabs_->currentIndex());
+    if (t >= tabList_.size())
+        return;
     const BrowseTab &tab = tabList_[t];
     tabControls_->setCurrentIndex(t);
     codePrompt_->setVisible(tab.locator == BrowseTab::Locator::Code);
@@ -184,10 +196,6 @@ void BrowseWindow::readTab()
     }
     search_.clear();
     searchLabel_->clear();
-    model_->setView(tab.order, tab.filter ? tab.filter() : QString(),
-                    tab.filterArgs ? tab.filterArgs() : std::vector<SqlValue>());
-    model_->reload();
-    highlight(0);
 }
 
 void BrowseWindow::refresh() { refreshAt(highlightedPosition()); }

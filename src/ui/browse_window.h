@@ -100,6 +100,7 @@ protected:
 
 private:
     void readTab();
+    void showTabControls();
     void doInsert();
     void doChange();
     void doDelete();

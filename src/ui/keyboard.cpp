@@ -15,6 +15,18 @@
 namespace zev::ui {
 namespace {
 
+// The next widget of the window that takes the focus with Tab.
+void focusNext(QWidget *from)
+{
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+            && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 class KeyboardRules : public QObject {
 public:
     explicit KeyboardRules(QWidget *window) : QObject(window), window_(window) {}
@@ -49,6 +61,7 @@ protected:
         }
         if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter)
             return false;
+
         if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
             return false;
         if (qobject_cast<QTextEdit *>(w) || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w->parent())
@@ -73,8 +86,7 @@ protected:
         }
         if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
             return false;
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-        QApplication::sendEvent(w, &tab);
+        focusNext(w);
         return true;
     }
 

@@ -82,6 +82,15 @@ void PicturedEdit::keyPressEvent(QKeyEvent *e)
     QLineEdit::keyPressEvent(e);
 }
 
+void PicturedEdit::focusInEvent(QFocusEvent *e)
+{
+    QLineEdit::focusInEvent(e);
+    // Typing replaces what the field shows, as in every entry of the program
+    // (the line edit does this itself for Tab).
+    if (e->reason() == Qt::OtherFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
+        selectAll();
+}
+
 void PicturedEdit::focusOutEvent(QFocusEvent *e)
 {
     QLineEdit::focusOutEvent(e);

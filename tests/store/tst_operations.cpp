@@ -135,6 +135,59 @@ private slots:
         QCOMPARE(read, 2999);
     }
 
+    // Pages are read from the key's index from a key value: no sort of the
+    // table, no OFFSET, whatever the table's size.
+    void pagesReadFromTheIndex_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("case-insensitive name") << "clientes" << "KEYRAZAO";
+        QTest::newRow("two components") << "vendas_i" << "KEYORDEM";
+        QTest::newRow("descending component") << "pedcon" << "KEYID_CLIENTE";
+        QTest::newRow("optional key") << "vendas" << "KEYNUMER";
+    }
+    void pagesReadFromTheIndex()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, key);
+        TempStore s;
+        const TableDef *def = nullptr;
+        for (const TableDef *t : allTables())
+            if (t->label == table)
+                def = t;
+        std::unique_ptr<void, void (*)(void *)> rec(def->create(), def->destroy);
+        TableHandle h(*s, *def, rec.get());
+        for (int i = 1; i <= 40; ++i) { // enough rows for a second page
+            h.clear();
+            for (size_t f = 0; f < def->fields.size(); ++f)
+                if (def->fields[f].type == FieldType::Long)
+                    setFieldText(*def, rec.get(), int(f), QString::number(i));
+            QCOMPARE(h.add(), 0);
+        }
+        QStringList pages;
+        s.db->setStatementObserver([&](const QString &sql) {
+            if (sql.contains(" LIMIT ") && sql.startsWith("SELECT rowid,") && !sql.contains("_ver"))
+                pages << sql;
+        });
+        h.clear();
+        h.setFrom(def->keyIndex(key));
+        int n = 0;
+        while (h.next() == 0)
+            ++n;
+        QCOMPARE(n, 40);
+        QVERIFY(pages.size() >= 2);
+        for (const QString &sql : pages) {
+            QVERIFY(!sql.contains("OFFSET"));
+            Stmt plan = s.db->prepare("EXPLAIN QUERY PLAN " + sql);
+            QStringList steps;
+            while (plan.step() == 100)
+                steps << plan.text(3);
+            const QString all = steps.join(" / ");
+            QVERIFY2(all.contains(def->indexName(def->keyIndex(key))), qPrintable(all));
+            QVERIFY2(!all.contains("TEMP B-TREE"), qPrintable(all));
+        }
+    }
+
     void twoHandlesOnOneRow()
     {
         TempStore s;
