@@ -112,7 +112,10 @@ OpenResult openStore(const QString &folder, Presenter *p)
     auto db = Database::openFile(folder, true, &e);
     if (!db && e.code == FileLocked) // a lock left behind by a program that died: once more
         db = Database::openFile(folder, true, &e);
-    if (db)
+    // The full check reads the whole file: it runs when a program that had
+    // the store open stopped without closing it (a crash, a power cut).
+    const bool unclean = db && db->leftOpenByAnotherRun();
+    if (db && unclean)
         e = db->checkIntegrity();
     if (e.code == KeyFileMustBeRebuilt) {
         setCurrentError(e);
@@ -133,6 +136,7 @@ OpenResult openStore(const QString &folder, Presenter *p)
         return ended(existed ? FileAccessError : CreatedFileOpenError, p, name);
     if (!db->checkLayout().ok())
         return ended(InvalidFile, p, name);
+    db->markInUse();
     OpenResult r;
     r.db = std::move(db);
     return r;

@@ -2,11 +2,16 @@
 
 #include "schema.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
 
 namespace zev::store {
 namespace {
@@ -38,6 +43,8 @@ int codeOf(int rc)
 
 Database::~Database()
 {
+    if (!marker_.isEmpty())
+        QFile::remove(marker_);
     for (sqlite3_stmt *s : std::as_const(cache_))
         sqlite3_finalize(s);
     if (db_)
@@ -195,7 +202,7 @@ StoreError Database::checkLayout()
 StoreError Database::checkIntegrity()
 {
     sqlite3_stmt *s = nullptr;
-    int rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check", -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
     StoreError e;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
@@ -232,6 +239,32 @@ StoreError Database::rebuild()
         e = StoreError::make(FileSystemError, SQLITE_CANTOPEN, QStringLiteral("unable to reopen rebuilt store"));
     setCurrentError(e);
     return e;
+}
+
+bool Database::leftOpenByAnotherRun()
+{
+    bool stale = false;
+    const QDir dir(folder_);
+    for (const QString &name : dir.entryList({QString::fromLatin1(kFileName) + QStringLiteral(".uso-*")}, QDir::Files)) {
+        bool ok = false;
+        const qint64 pid = name.section(u'-', -1).toLongLong(&ok);
+        if (ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+            continue; // a program still running
+        stale = true;
+        QFile::remove(dir.filePath(name));
+    }
+    return stale;
+}
+
+void Database::markInUse()
+{
+    static std::atomic<int> sequence{0};
+    // One mark per connection that holds the store open for a program.
+    marker_ = path_ + QStringLiteral(".uso-") + QString::number(sequence++) + u'-'
+        + QString::number(QCoreApplication::applicationPid());
+    QFile f(marker_);
+    if (!f.open(QIODevice::WriteOnly))
+        marker_.clear();
 }
 
 int Database::layoutVersion()

@@ -67,11 +67,18 @@ public:
     StoreError createMissing();
     // 47 when a table lacks a column of its layout.
     StoreError checkLayout();
-    // PRAGMA quick_check; 46 when the file fails it.
+    // PRAGMA integrity_check (keys against rows too); 46 when the file fails it.
     StoreError checkIntegrity();
     // Rebuilds the keys (REINDEX); when the file stays damaged, copies every
     // readable row into a fresh file and keeps the damaged one beside it.
     StoreError rebuild();
+    // "zevplus.db.uso-<pid>" marks the store as open by a running program.
+    // True when a program that is gone left its mark: it never closed the
+    // store. The stale marks are removed.
+    bool leftOpenByAnotherRun();
+    // Marks the store open by this program until this connection closes.
+    void markInUse();
+
     int layoutVersion();
     bool setLayoutVersion(int v);
 
@@ -104,6 +111,7 @@ private:
     int depth_ = 0;
     uint64_t writes_ = 0;
     QHash<QString, uint64_t> tableWrites_;
+    QString marker_;
 };
 
 // Copies every row that can still be read from a damaged store file into a

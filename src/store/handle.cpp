@@ -507,6 +507,10 @@ int TableHandle::readPage()
     for (const QString &e : exprs)
         sql += u',' + e;
     sql += QStringLiteral(" FROM ") + def_->label;
+    // Always the key's own index: with a filter on another indexed column
+    // the planner would otherwise read that index and sort the whole table.
+    if (order_.key >= 0 && !def_->keys[size_t(order_.key)].comps.empty())
+        sql += QStringLiteral(" INDEXED BY ") + def_->indexName(order_.key);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + orderSql(backward_) + QStringLiteral(" LIMIT ") + QString::number(pageSize_);

@@ -125,6 +125,42 @@ private slots:
         QCOMPARE(c.get(Clientes::KEYRAZAO), 0); // keys work on the rebuilt file
     }
 
+    // A store left open by a program that died is checked whole when it is
+    // opened again; a damaged key is rebuilt.
+    void storeLeftOpenIsCheckedAndRebuilt()
+    {
+        QTemporaryDir dir;
+        {
+            auto r = openStore(dir.path(), nullptr);
+            QCOMPARE(r.db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 50) "
+                                "INSERT INTO clientes(id, cod_vendedor) SELECT i, i FROM c;"
+                                "PRAGMA writable_schema=ON;"
+                                "UPDATE sqlite_schema SET sql = replace(sql, '(cod_vendedor)', '(id_municipio)') "
+                                "WHERE name = 'clientes_keyvende';"
+                                "PRAGMA writable_schema=OFF;"),
+                     0);
+        }
+        QVERIFY(QDir(dir.path()).entryList({"zevplus.db.uso-*"}).isEmpty()); // closed properly
+        ScriptedPresenter p;
+        {
+            auto r = openStore(dir.path(), &p); // closed properly: not checked
+            QVERIFY(r.ok());
+            QVERIFY(p.shown.isEmpty());
+            QVERIFY(!r.db->checkIntegrity().ok()); // yet the key is damaged
+        }
+        QFile died(dir.path() + "/zevplus.db.uso-0-999999"); // a program that is gone
+        QVERIFY(died.open(QIODevice::WriteOnly));
+        died.close();
+        p.answers << Button::Yes;
+        auto r = openStore(dir.path(), &p);
+        QVERIFY(r.ok());
+        QCOMPARE(p.captions(), QStringList({"Invalid Key"}));
+        QVERIFY(r.db->checkIntegrity().ok());
+        QCOMPARE(count(*r.db, "SELECT count(*) FROM clientes"), 50);
+        QVERIFY(!QFile::exists(died.fileName()));
+        QCOMPARE(QDir(dir.path()).entryList({"zevplus.db.uso-*"}).size(), 1); // this program's own mark
+    }
+
     void layoutLackingAColumnEndsTheProgram()
     {
         TempStore s;

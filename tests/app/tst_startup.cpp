@@ -1,0 +1,289 @@
+#include "company_selection.h"
+#include "config_files.h"
+#include "conventions.h"
+#include "gui_helpers.h"
+#include "handle.h"
+#include "installation.h"
+#include "main_frame.h"
+#include "pictured_edit.h"
+#include "placement.h"
+#include "startup.h"
+#include "stddate.h"
+#include "table_rules.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace zev;
+using namespace zev::store;
+using namespace zev::app;
+
+namespace {
+
+// An installation: <root>/pgms with the database tool, data folders beside it.
+struct Installation {
+    QTemporaryDir root;
+    Installation()
+    {
+        QDir(root.path()).mkpath("pgms");
+        QFile::copy(ZEVBD_PATH, root.path() + "/pgms/zevbd");
+        install::setProgramDir(root.path() + "/pgms");
+    }
+    QString path(const QString &rel) const { return root.path() + "/" + rel; }
+    std::unique_ptr<Database> store(const QString &folder)
+    {
+        QDir(root.path()).mkpath(folder);
+        return openStore(path(folder), nullptr).db;
+    }
+};
+
+QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void firstRunOnAnEmptyInstallation()
+    {
+        Installation inst;
+        QVERIFY(!QFileInfo::exists(inst.path("dados")));
+        QVERIFY(ensureDefaultDataFolder());
+        QVERIFY(QFileInfo(inst.path("dados")).isDir());
+        QVERIFY(versionCheck("dados", true)); // bd.ver absent: the tool runs
+        QCOMPARE(cfg::dbVersion("dados"), 187);
+        QVERIFY(QFile::exists(inst.path("dados/zevplus.db")));
+        QVERIFY(!versionCheck("dados", true)); // 187: nothing to do
+
+        CompanySelection sel;
+        int communications = 0;
+        sel.setCommunication([&](CompanySelection &) { ++communications; });
+        QVERIFY(sel.findChild<QListWidget *>("L1")->count() == 0);
+        QVERIFY(button(&sel, "COMUNICACAO")->isEnabled());
+        QVERIFY(!button(&sel, "CRIAR")->isEnabled());
+        QVERIFY(!sel.findChild<QComboBox *>("V:PASTA")->isEnabled());
+        MessageAnswerer answers;
+        whenShown([&] {
+            button(&sel, "BUTTON2")->click();
+            QTRY_COMPARE(answers.seen.size(), 1);
+            button(&sel, "COMUNICACAO")->click();
+            button(&sel, "CANCEL")->click();
+        }, 50);
+        QCOMPARE(sel.exec(), int(QDialog::Rejected));
+        QCOMPARE(answers.seen, QStringList({"Aviso: Empresa inválida!"}));
+        QCOMPARE(communications, 1);
+        QCOMPARE(sel.companyId(), 0);
+    }
+
+    void foldersAndCompanies()
+    {
+        Installation inst;
+        ensureDefaultDataFolder();
+        versionCheck("dados", true);
+        {
+            auto loja = inst.store("loja");
+            QCOMPARE(loja->exec("INSERT INTO empresa(id_empresa, nome) VALUES (2, 'Beta'), (1, 'Alfa')"), 0);
+        }
+        cfg::setKnownFolder(1, "loja");
+        cfg::setKnownFolder(2, "velha"); // recorded, but gone from the disk
+        cfg::setCurrentFolder("loja");
+        cfg::setLastCompany("loja", 2);
+
+        CompanySelection sel;
+        QCOMPARE(sel.folders(), QStringList({"dados", "loja"}));
+        QVERIFY(sel.findChild<QComboBox *>("V:PASTA")->isEnabled());
+        QCOMPARE(sel.folder(), QString("loja"));
+        QCOMPARE(cfg::dbVersion("loja"), 187); // the folder's version check ran the tool
+        auto *list = sel.findChild<QListWidget *>("L1");
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->item(0)->text(), QString("Alfa")); // in key order
+        QCOMPARE(list->currentRow(), 1);                  // the folder's last company
+        QVERIFY(!button(&sel, "COMUNICACAO")->isEnabled());
+
+        auto *id = sel.findChild<ui::PicturedEdit *>("ID_EMP_ATIVA");
+        whenShown([&] {
+            id->setFocus();
+            id->selectAll();
+            QTest::keyClicks(id, "1");
+            QTest::keyClick(id, Qt::Key_Return);
+            button(&sel, "BUTTON2")->click();
+        }, 50);
+        QCOMPARE(sel.exec(), int(QDialog::Accepted));
+        QCOMPARE(sel.companyId(), 1);
+        QVERIFY(sel.store());
+        QCOMPARE(cfg::lastCompany("loja"), 1LL);
+        // The list goes back by position: "dados" is never written, "velha" is dropped.
+        QCOMPARE(cfg::knownFolder(1), QString());
+        QCOMPARE(cfg::knownFolder(2), QString("loja"));
+        QCOMPARE(cfg::knownFolder(3), QString());
+        QCOMPARE(cfg::currentFolder(), QString("loja"));
+    }
+
+    void creatingFolders()
+    {
+        Installation inst;
+        ensureDefaultDataFolder();
+        CompanySelection sel;
+        MessageAnswerer answers;
+        QTest::keyClick(&sel, Qt::Key_A, Qt::ControlModifier);
+        QVERIFY(button(&sel, "CRIAR")->isEnabled());
+        QVERIFY(sel.findChild<QComboBox *>("V:PASTA")->isEnabled());
+        whenShown([&] {
+            sel.createFolder("../fora");
+            sel.createFolder("pastagrande");
+            sel.createFolder("filial");
+            sel.createFolder("filial");
+            sel.reject();
+        });
+        sel.exec();
+        QCOMPARE(answers.seen.size(), 3);
+        QVERIFY(answers.seen[0].startsWith("Aviso: Nome de pasta inválido: \"../fora\"."));
+        QVERIFY(answers.seen[1].startsWith("Aviso: Nome de pasta inválido: \"pastagrande\"."));
+        QCOMPARE(answers.seen[2], QString("Aviso: Pasta já esiste!"));
+        QVERIFY(!QFileInfo::exists(inst.root.path() + "/../fora"));
+        QVERIFY(QFile::exists(inst.path("filial/zevplus.db")));
+        QCOMPARE(sel.folders(), QStringList({"dados", "filial"}));
+    }
+
+    void blockedSystem_data()
+    {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<int>("lastCommunication"); // days before today
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("3 days, 3 days ago") << 3 << 3 << true;
+        QTest::newRow("3 days, 2 days ago") << 3 << 2 << false;
+        QTest::newRow("never blocks with 0") << 0 << 400 << false;
+    }
+    void blockedSystem()
+    {
+        QFETCH(int, days);
+        QFETCH(int, lastCommunication);
+        QFETCH(bool, blocked);
+        Installation inst;
+        auto db = inst.store("dados");
+        const int32_t today = stddate::today();
+        Table<ZevCfg> c(*db);
+        c.rec.id_empresa = 1;
+        c.rec.dias_bloqueio = days;
+        c.rec.dt_ult_com = today - lastCommunication;
+        QCOMPARE(c.add(), 0);
+        QCOMPARE(blockedSystemCheck(*db, 1, today, nullptr), blocked);
+        QCOMPARE(companyConfig(*db, 1).sistema_bloqueado, uint8_t(blocked ? 1 : 0));
+    }
+
+    void frameTitleAndStatusBar()
+    {
+        QCOMPARE(weekdayName(*stddate::fromYmd(2026, 1, 1)), QString("Quinta"));
+        QCOMPARE(weekdayName(*stddate::fromYmd(2026, 1, 4)), QString("Domingo"));
+        QCOMPARE(weekdayName(*stddate::fromYmd(2026, 1, 6)), QString("Terça"));
+        QCOMPARE(frameTitle(1, "Nome da Empresa   ", 12, "Nome do Vendedor"),
+                 QString("ZEV+ 2026.187 [ 000001 Nome da Empresa ] - [ 000012 - Nome do Vendedor ]"));
+
+        Installation inst;
+        auto db = inst.store("dados");
+        QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Distribuidora Horizonte');"
+                          "INSERT INTO zevcfg(id_empresa, cod_vendedor, permitir_flex) VALUES (1, 12, 1);"
+                          "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, nome) VALUES (5, 1, 12, 'João Silva')"),
+                 0);
+        MainFrame frame(*db, 1);
+        frame.start(stddate::today());
+        QCOMPARE(frame.windowTitle(), QString("ZEV+ 2026.187 [ 000001 Distribuidora Horizonte ] - [ 000012 - João Silva ]"));
+        QVERIFY(frame.zoneText(3).startsWith(weekdayName(stddate::today()) + ", "));
+        QVERIFY(frame.zoneText(3).endsWith(QDate::currentDate().toString("dd/MM/yyyy")));
+        QCOMPARE(frame.zoneText(4).size(), 8);
+        // Items without a window are not offered; those wired are.
+        QVERIFY(!frame.menuItem("Produtos")->isEnabled());
+        frame.setAction("Produtos", [] {});
+        QVERIFY(frame.menuItem("Produtos")->isEnabled());
+        QVERIFY(frame.menuItem("EXIT")->isEnabled());
+        QVERIFY(!frame.menu("MADM")->isEnabled());
+        QVERIFY(!frame.menuItem("Vendedores")->isEnabled());
+        frame.setAction("Vendedores", [] {});
+        QVERIFY(!frame.menuItem("Vendedores")->isEnabled()); // nothing enables it
+        QVERIFY(!frame.menuItem("RelComissao")->isVisible()); // commission report off
+    }
+
+    void menuRules()
+    {
+        Installation inst;
+        auto db = inst.store("dados");
+        QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa');"
+                          "INSERT INTO zevcfg(id_empresa, sistema_bloqueado, bloq_relatorios, permitir_flex, ativa_rel_com, zev_hub) "
+                          "VALUES (1, 1, 'N', 0, 1, 0)"),
+                 0);
+        MessageAnswerer answers;
+        MainFrame frame(*db, 1);
+        frame.setAction("CONSULTAFLEX", [] {});
+        frame.setAction("INTEGRACAOORVANE", [] {});
+        frame.setAction("Comunicacao", [] {});
+        frame.show();
+        frame.start(stddate::today());
+        QTRY_COMPARE(answers.seen, QStringList({"Aviso: Sistema bloqueado! Para liberar efetuar comunicação parcial ou completa!"}));
+        QVERIFY(!frame.menu("CADASTROS")->isEnabled());
+        QVERIFY(!frame.menu("CONSULTAS")->isEnabled());
+        QVERIFY(!frame.menu("RELATORIOS")->isEnabled());
+        QVERIFY(frame.menuItem("Comunicacao")->isEnabled());
+        QVERIFY(!frame.menuItem("CONSULTAFLEX")->isEnabled());      // no flex
+        QVERIFY(!frame.menuItem("INTEGRACAOORVANE")->isEnabled()); // no hub
+        QVERIFY(frame.menuItem("RelComissao")->isVisible());
+
+        // A communication run clears the block: the next tick brings the menus back.
+        QCOMPARE(db->exec("UPDATE zevcfg SET sistema_bloqueado = 0, bloq_relatorios = 'S', permitir_flex = 1, zev_hub = 1"), 0);
+        frame.tick();
+        QVERIFY(frame.menu("CADASTROS")->isEnabled());
+        QVERIFY(frame.menu("CONSULTAS")->isEnabled());
+        QVERIFY(!frame.menu("RELATORIOS")->isEnabled()); // reports locked on their own
+        QVERIFY(frame.menuItem("CONSULTAFLEX")->isEnabled());
+        QVERIFY(frame.menuItem("INTEGRACAOORVANE")->isEnabled());
+        frame.close();
+    }
+
+    void altAloneOpensTheSystemMenu()
+    {
+        Installation inst;
+        auto db = inst.store("dados");
+        MainFrame frame(*db, 1);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&frame));
+        frame.start(stddate::today());
+        QTest::keyPress(&frame, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(&frame, Qt::Key_Alt, Qt::NoModifier);
+        QTRY_COMPARE(frame.menuBar()->activeAction(), frame.menu("MENU1")->menuAction());
+        frame.menu("MENU1")->close();
+        frame.close();
+    }
+
+    void placementIsKeptAndOffScreenIgnored()
+    {
+        Installation inst;
+        QWidget w;
+        w.setGeometry(100, 120, 400, 300);
+        ui::savePlacement(&w, "Main");
+        QWidget back;
+        ui::restorePlacement(&back, "Main");
+        QCOMPARE(back.geometry(), QRect(100, 120, 400, 300));
+        QVERIFY(QFile(inst.path("pgms/zevplus.INI")).exists());
+
+        cfg::Placement far;
+        far.x = 50000;
+        far.y = 50000;
+        cfg::writePlacement("Main", far, false);
+        QWidget lost;
+        lost.setGeometry(10, 20, 300, 200);
+        ui::restorePlacement(&lost, "Main");
+        QCOMPARE(lost.geometry().topLeft(), QPoint(10, 20));
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
