@@ -1,0 +1,160 @@
+// Step 1 of the run (connect and validate the seller), step 4 (the active
+// company's record) and the order upload until it comes.
+#include "communication_run.h"
+
+#include "config_files.h"
+#include "handle.h"
+#include "picture.h"
+#include "stddate.h"
+
+#include <QDate>
+
+namespace zev::sync {
+
+using namespace zev::store;
+
+namespace {
+
+// The release number of a version text: 187 of "2026.187".
+int releaseOf(const QString &version) { return version.section(u'.', 1).toInt(); }
+
+} // namespace
+
+bool connectAndValidate(CommunicationRun &r)
+{
+    r.sql.reset();
+    r.conn.close();
+    r.connected = false;
+    r.log(QStringLiteral("Conectando Servidor..."));
+    const ZevCfg &c = r.cfg;
+    const struct {
+        bool missing;
+        const char *text;
+    } checks[] = {
+        {c.bd_nome.isEmpty(), "Sem nome do BD!"},
+        {c.bd_host.isEmpty(), "Sem Host do BD!"},
+        {c.bd_porta == 0, "Sem Porta de Comunicação do BD!"},
+        {c.bd_usuario.isEmpty(), "Sem Usuário do BD!"},
+        {c.bd_senha.isEmpty(), "Sem Senha do BD!"},
+        {c.cod_vendedor == 0, "Código vendedor/representante inválido!"},
+    };
+    for (const auto &check : checks) {
+        if (check.missing) {
+            r.notice(QString::fromUtf8(check.text));
+            return false;
+        }
+    }
+
+    ConnectionSettings s;
+    s.database = c.bd_nome;
+    s.host = c.bd_host;
+    s.port = c.bd_porta;
+    s.user = c.bd_usuario;
+    s.password = c.bd_senha;
+    s.useDeclareFetch = r.useDeclareFetch;
+    s.fetchRows = r.fetchRows;
+    if (!r.conn.open(s)) {
+        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.conn.error().message);
+        return false;
+    }
+    r.connected = true;
+    r.sql = std::make_unique<SqlSession>(r.conn, r.presenter);
+
+    r.flavour = r.sql->executaSql(QStringLiteral(
+                                      "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
+                                      "('zevpalm');"))
+                    .left(20)
+                    .trimmed();
+    const QString version = r.sql->executaSql(QStringLiteral("SELECT version();"));
+    if (version.mid(11, 2).trimmed().toInt() == 8)
+        r.sql->executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+
+    r.log(QStringLiteral("Validando Vendedor/Representante..."));
+    const QString seller = QStringLiteral(
+        "SELECT id_vendedor, id_empresa, codigo, ativo, tipo, nome, ender, num_endereco,        bairro, id_municipio, cep, "
+        "ie, cnpj_cpf, contato, fone, fax,         celular, e_mail, origem_com, taxa_com, taxa_com2, forma_pag, exp_zev,  "
+        "       pontos_instalacao_zev, senha, data, cod_supervisor, taxa_com_super, forma_pag_super,        cod_grupo1, "
+        "cod_grupo2, cod_grupo3, cod_pauta1, cod_pauta2, cod_pauta3,        desconto_max, com_ven, com_rec, bc_comissao, "
+        "permitir_flex, desc_pauta_flex,        cod_pauta4, cod_pauta5, cod_pauta6, desc_rateio_com, zev_todos_clientes, "
+        "permitir_analise_lucro, vl_ped_minimo   FROM gestao.vendedor  WHERE id_empresa=");
+    const QString found = r.sql->executaSql(seller + QString::number(r.headCompany()) + QStringLiteral(" AND codigo=")
+                                                + QString::number(c.cod_vendedor) + u';',
+                                            r.seller);
+    if (found.isEmpty()) {
+        r.notice(QStringLiteral("Empresa e/ou Vendedor/Representante não cadastrados no BD informado!"));
+        return false;
+    }
+    const QString password = c.senha_vendedor.value();
+    if (password.isEmpty() || password != clip(r.seller.senha.value())) {
+        r.notice(QStringLiteral("Senha inválida!"));
+        return false;
+    }
+    if (r.seller.exp_zev == 0) {
+        r.notice(QStringLiteral("Vendedor/Representante não autorizado para usar o ZEV!"));
+        return false;
+    }
+    if (r.seller.ativo == 0) {
+        r.notice(QStringLiteral("Vendedor/Representante inativo!"));
+        return false;
+    }
+    r.typeText = r.total() ? QStringLiteral("Completa") : r.parcial() ? QStringLiteral("Parcial") : QStringLiteral("Somente Pedidos");
+    if (r.flavour != QStringLiteral("orvane") && r.flavour != QStringLiteral("sig")) {
+        r.notice(QStringLiteral("Sistema \"") + r.flavour + QStringLiteral("\" desconhecido!"));
+        return false;
+    }
+    if (!r.send(QStringLiteral("INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
+                               "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
+                + QString::number(r.seller.id) + QStringLiteral(", 'Inicio - ") + r.typeText + QStringLiteral("/ZEV+ ")
+                + cfg::programVersion() + QStringLiteral("',") + QString::number(r.headCompany()) + QStringLiteral(");")))
+        return false;
+
+    const QString now = r.sql->executaSql(QStringLiteral("SELECT now();"));
+    const QDate day = QDate::fromString(now.left(10), Qt::ISODate);
+    r.serverDate = stddate::fromQDate(day);
+    r.log(QStringLiteral("Data no servidor ") + formatDate(r.serverDate, u"d06") + QStringLiteral("..."));
+
+    r.log(QStringLiteral("Verificando Versão ZEV Liberada no Servidor..."));
+    const QString released = r.sql->executaSql(
+        QStringLiteral("SELECT valor FROM gestao.zevconfig WHERE id_empresa=") + QString::number(c.id_empresa)
+        + QStringLiteral(" AND chave='Configuração' AND nome='Versão ZEV Liberada';"));
+    const int releasedVersion = released.trimmed().toInt();
+    if (releasedVersion != 0) {
+        const int mine = releaseOf(cfg::programVersion());
+        if (mine < releasedVersion) {
+            const QString text =
+                QStringLiteral("Comunicação Bloqueada! Atualizar ZEV para versão %1 ou superior").arg(released.trimmed());
+            r.log(text + QStringLiteral("..."));
+            if (r.show(Message::question(QStringLiteral("Aviso/Confirma"),
+                                         text + QStringLiteral("!|Deseja abrir página WEB para baixar atualização do ZEV agora?")))
+                    == Button::Yes
+                && r.openDownloadPage)
+                r.openDownloadPage();
+            return false;
+        }
+        r.log(QStringLiteral("Comunicação Liberada. Versão Liberada ZEV %1 ou Superior...").arg(released.trimmed()));
+    }
+    return true;
+}
+
+bool readActiveCompany(CommunicationRun &r)
+{
+    Table<Empresa> e(r.local);
+    e.clear();
+    e.rec.id_empresa = r.activeCompany;
+    if (e.get(Empresa::KEYID) != NoError)
+        e.clear();
+    r.company = e.rec;
+    if (r.company.id_matriz == 0)
+        r.company.id_matriz = r.activeCompany; // a company without a head is its own, in memory
+    return true;
+}
+
+bool uploadOrders(CommunicationRun &r)
+{
+    // The order upload comes with its own part of the run; until then the
+    // released orders stay for a later run.
+    r.log(QStringLiteral("Envio de pedidos ainda não disponível nesta versão; pedidos liberados permanecem para a próxima comunicação..."));
+    return true;
+}
+
+} // namespace zev::sync
