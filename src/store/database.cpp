@@ -93,6 +93,10 @@ bool Database::reopen()
     if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     if (mode_ == Mode::ReadWrite) {
+        // The store holds customers' data and, without a credential store,
+        // the connection passwords: only its owner reads it. Journals made
+        // from here on take the same mode.
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
         // WAL lets the communication run write while windows read; a folder
         // where the -wal file cannot be made keeps the rollback journal.
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

@@ -1,10 +1,14 @@
+#include "order_form_lock.h"
 #include "table_rules.h"
 #include "tables.h"
 #include "temp_store.h"
 #include "scripted_presenter.h"
 #include "warnings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zev;
@@ -65,6 +69,7 @@ private slots:
         QVERIFY(p.shown.isEmpty());
         QVERIFY(QFile::exists(dir.path() + "/zevplus.db"));
         QVERIFY(r.db->tableExists("rex"));
+        QCOMPARE(QFile::permissions(dir.path() + "/zevplus.db") & 0x0077, QFileDevice::Permissions());
     }
 
     void garbageFileAsksToRebuild()
@@ -425,6 +430,38 @@ private slots:
         QCOMPARE(one.dias_bloqueio, 3);
         QCOMPARE(one.sistema.value(), QString("sig"));
         QCOMPARE(companyConfig(*s, 2).dias_bloqueio, 0);
+    }
+
+    // An open order form keeps the communication away, in this program and
+    // in another one on the same folder; marks of programs gone do not count.
+    void orderFormsOpenAcrossPrograms()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(orderFormsOpen(dir.path()), 0);
+        {
+            OrderFormInProgress form(dir.path());
+            QCOMPARE(orderFormsInThisProcess(), 1);
+            QCOMPARE(orderFormsOpen(dir.path()), 1);
+        }
+        QCOMPARE(orderFormsOpen(dir.path()), 0);
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+
+        QProcess sleeper;
+        sleeper.start("sleep", {"30"});
+        QVERIFY(sleeper.waitForStarted());
+        writeFile(dir.filePath("pedido-aberto-" + QString::number(sleeper.processId()) + "-0"), {});
+        QProcess gone;
+        gone.start("true");
+        QVERIFY(gone.waitForStarted());
+        const qint64 gonePid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QString goneMark = dir.filePath("pedido-aberto-" + QString::number(gonePid) + "-0");
+        writeFile(goneMark, {});
+        QCOMPARE(orderFormsOpen(dir.path()), 1);
+        QVERIFY(!QFile::exists(goneMark));
+        sleeper.kill();
+        sleeper.waitForFinished();
+        QCOMPARE(orderFormsOpen(dir.path()), 0);
     }
 
     void warningTexts()
