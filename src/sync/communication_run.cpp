@@ -154,11 +154,10 @@ bool CommunicationRun::run()
     customerIdChanges.clear();
     connected = false;
     const bool completed = runSteps();
-    closing(completed);
-    return completed;
+    return closing(completed) && completed;
 }
 
-void CommunicationRun::closing(bool completed)
+bool CommunicationRun::closing(bool completed)
 {
     const QString version = cfg::programVersion();
     if (connected) {
@@ -172,14 +171,14 @@ void CommunicationRun::closing(bool completed)
             // The box was shown; nothing more happens.
             sql.reset();
             conn.close();
-            return;
+            return false;
         }
     }
     log(QStringLiteral("Desconectando do Servidor..."));
     if (!completed) {
         sql.reset();
         conn.close();
-        return;
+        return false;
     }
     // A run that counts records the date and clears the block.
     Table<ZevCfg> t(local);
@@ -209,6 +208,7 @@ void CommunicationRun::closing(bool completed)
     conn.close();
     log(QStringLiteral("Comunicação Finalizada..."));
     notice(QStringLiteral("Comunicação concluida com sucesso!"));
+    return true;
 }
 
 } // namespace zev::sync

@@ -52,12 +52,15 @@ public:
     // Opens the maker's download page when a newer version is required
     // (the window sets it; headless runs do not open pages).
     std::function<void()> openDownloadPage;
+    // Moves the focus to a missing connection setting (by its field name,
+    // "bd_nome"…) on the settings tab.
+    std::function<void(const QString &field)> focusSetting;
     // Client-side fetch settings for the big downloads (memory stays flat).
     bool useDeclareFetch = true;
     int fetchRows = 10000;
 
     // The steps in their order, then the closing sequence. True when every
-    // step completed.
+    // step completed and the run was closed (the window then closes).
     bool run();
 
     // --- values every step shares
@@ -109,7 +112,7 @@ public:
 
 private:
     bool runSteps();
-    void closing(bool completed);
+    bool closing(bool completed);
 };
 
 // --- the steps; each returns true when it completed

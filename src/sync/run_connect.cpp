@@ -30,17 +30,20 @@ bool connectAndValidate(CommunicationRun &r)
     const struct {
         bool missing;
         const char *text;
+        const char *field;
     } checks[] = {
-        {c.bd_nome.isEmpty(), "Sem nome do BD!"},
-        {c.bd_host.isEmpty(), "Sem Host do BD!"},
-        {c.bd_porta == 0, "Sem Porta de Comunicação do BD!"},
-        {c.bd_usuario.isEmpty(), "Sem Usuário do BD!"},
-        {c.bd_senha.isEmpty(), "Sem Senha do BD!"},
-        {c.cod_vendedor == 0, "Código vendedor/representante inválido!"},
+        {c.bd_nome.isEmpty(), "Sem nome do BD!", "bd_nome"},
+        {c.bd_host.isEmpty(), "Sem Host do BD!", "bd_host"},
+        {c.bd_porta == 0, "Sem Porta de Comunicação do BD!", "bd_porta"},
+        {c.bd_usuario.isEmpty(), "Sem Usuário do BD!", "bd_usuario"},
+        {c.bd_senha.isEmpty(), "Sem Senha do BD!", "bd_senha"},
+        {c.cod_vendedor == 0, "Código vendedor/representante inválido!", "cod_vendedor"},
     };
     for (const auto &check : checks) {
         if (check.missing) {
             r.notice(QString::fromUtf8(check.text));
+            if (r.focusSetting)
+                r.focusSetting(QString::fromLatin1(check.field));
             return false;
         }
     }

@@ -1,0 +1,142 @@
+#include "communication_settings.h"
+
+#include "handle.h"
+#include "order_form_lock.h"
+#include "table_rules.h"
+
+namespace zev::sync {
+
+using namespace zev::store;
+
+namespace {
+
+void complete(ZevCfg &cfg, const Credentials *credentials)
+{
+    if (credentials)
+        credentials->fill(cfg);
+    fillConnectionDefaults(cfg);
+}
+
+} // namespace
+
+ZevCfg settingsForWindow(Database &db, int32_t activeCompany, const Credentials *credentials)
+{
+    Table<ZevCfg> t(db);
+    t.clear();
+    t.rec.id_empresa = activeCompany;
+    if (t.get(ZevCfg::KEYID_EMPRESA) != NoError) {
+        t.set(ZevCfg::KEYID_EMPRESA);
+        if (t.next() != NoError)
+            t.clear();
+    }
+    ZevCfg cfg = t.rec;
+    complete(cfg, credentials);
+    return cfg;
+}
+
+ZevCfg settingsOfCompany(Database &db, int32_t company, const Credentials *credentials)
+{
+    ZevCfg cfg = companyConfig(db, company);
+    cfg.id_empresa = company;
+    complete(cfg, credentials);
+    return cfg;
+}
+
+RunType initialRunType(const ZevCfg &cfg)
+{
+    return cfg.sistema_bloqueado && cfg.tp_com.value() == QStringLiteral("C") ? RunType::Total : RunType::Parcial;
+}
+
+SaveResult saveSettings(Database &db, const ZevCfg &edited, Presenter *presenter, const Credentials *credentials)
+{
+    auto tell = [&](const Message &m) {
+        if (presenter)
+            presenter->show(m);
+    };
+    if (edited.id_empresa == 0) {
+        tell(Message::notice(QStringLiteral("Empresa inválida!")));
+        return SaveResult::InvalidCompany;
+    }
+    Table<ZevCfg> t(db);
+    t.clear();
+    t.rec.id_empresa = edited.id_empresa;
+    const bool found = t.get(ZevCfg::KEYID_EMPRESA) == NoError;
+    if (!found) {
+        t.clear();
+        t.rec.id_empresa = edited.id_empresa;
+    }
+    ZevCfg &r = t.rec;
+    r.bd_host = edited.bd_host;
+    r.bd_porta = edited.bd_porta;
+    r.bd_usuario = edited.bd_usuario;
+    r.bd_senha = edited.bd_senha;
+    r.bd_nome = edited.bd_nome;
+    r.cod_vendedor = edited.cod_vendedor;
+    r.senha_vendedor = edited.senha_vendedor;
+    r.ponto_instalacao = edited.ponto_instalacao;
+    r.id_empmatriz = edited.id_empmatriz;
+    r.supervisor = edited.supervisor;
+    r.ativa_leit_cod_barras = edited.ativa_leit_cod_barras;
+    r.ativa_entrega_imediata = edited.ativa_entrega_imediata;
+    r.id_estlocal = edited.id_estlocal;
+    r.dias_historico = edited.dias_historico;
+    r.zev_hub = edited.zev_hub;
+    if (credentials) {
+        // Written to the credential store first: a row saved without its
+        // passwords must never be the only copy.
+        credentials->take(r);
+    }
+    const int rc = found ? t.put(false) : t.add();
+    if (rc != NoError) {
+        tell(Message::error(QStringLiteral("Erro (%1) ao grava configurações!").arg(rc)));
+        return SaveResult::Failed;
+    }
+    tell(Message::notice(QStringLiteral("Configurações gravadas com sucesso!")));
+    return SaveResult::Saved;
+}
+
+int transferOrdersToHead(Database &db, int32_t company, int32_t head, Presenter *presenter)
+{
+    Message ask = Message::question(QStringLiteral("Confirme"), QStringLiteral("Confirma transferir pedidos da empresa %1 "
+                                                                               "para empresa %2?")
+                                                                    .arg(company)
+                                                                    .arg(head));
+    ask.defaultButton = Button::No;
+    if (!presenter || presenter->show(ask) != Button::Yes)
+        return -1;
+    int moved = 0;
+    Table<Vendas> t(db);
+    t.setFilter(QStringLiteral("id_empresa = ?"), {SqlValue::integer(company)});
+    t.set(Vendas::KEYID);
+    while (t.next() == NoError) {
+        t.rec.id_empresa = head;
+        if (t.rec.situa == 2)
+            t.rec.situa = 1;
+        const int rc = t.put(false);
+        if (rc != NoError)
+            presenter->show(Message::notice(QStringLiteral("Erro (%1) ao gravar pedido!").arg(rc)));
+        else
+            ++moved;
+    }
+    presenter->show(Message::notice(QStringLiteral("Fim do processamento!")));
+    return moved;
+}
+
+bool mayStartRun(const QString &folder, const ZevCfg &cfg, Presenter *presenter)
+{
+    auto refuse = [&](const QString &text) {
+        if (presenter)
+            presenter->show(Message::notice(text));
+        return false;
+    };
+    if (orderFormsOpen(folder) > 0)
+        return refuse(QStringLiteral("Cadastro de pedidos está aberto!|Impossível fazer comunicação!"));
+    if (cfg.ativa_entrega_imediata && cfg.id_estlocal == 0)
+        return refuse(QStringLiteral("Local de estoque não definido nas configurações!|Impossível fazer comunicação!"));
+    if (!presenter)
+        return true;
+    return presenter->show(Message::question(QStringLiteral("Confirma"), QStringLiteral("Confirma comunicação?")))
+        == Button::Yes;
+}
+
+} // namespace zev::sync

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "communication_run.h"
+#include "credentials.h"
+#include "database.h"
+#include "message_box.h"
+#include "tables.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace zev::ui {
+class PicturedEdit;
+}
+
+namespace zev::sync {
+
+class RunThread;
+
+// "Comunicação": runs the communication with the central database and, on
+// two tabs the technicians enable with a reserved key, edits how this
+// installation reaches it. The run goes on a thread of its own; the window
+// stays modal and shows its progress. A completed run closes the window.
+class CommunicationWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Ctrl+Shift+F11 enables the settings tabs; Ctrl+Shift+F12 shows the
+    // "Supervisor de Vendas" check box.
+    static const QKeySequence kSettingsKey;
+    static const QKeySequence kSupervisorKey;
+    // Opened from the version gate of the run.
+    static const char *const kDownloadPage;
+
+    CommunicationWindow(store::Database &db, int32_t activeCompany, QWidget *parent = nullptr);
+    ~CommunicationWindow() override;
+
+    // The company the program works for: the one whose settings were saved last.
+    int32_t activeCompany() const { return activeCompany_; }
+    const store::ZevCfg &settings() const { return cfg_; }
+    RunType runType() const;
+    bool running() const { return thread_ != nullptr; }
+    // True after a run that completed (the window then closed).
+    bool runCompleted() const { return completed_; }
+    // What the run opens for a newer version; the default opens the page in
+    // the browser (tests replace it).
+    void setDownloadPageOpener(std::function<void()> open) { openPage_ = std::move(open); }
+    // The presenter of this window's own messages (tests replace it).
+    void setPresenter(Presenter *p) { presenter_ = p; }
+
+    void communicate();       // "&Comunicar"
+    void saveSettings();      // "&Grava"
+    void transferOrders();    // "Transf. Pedidos Matriz"
+    void enableSettings();    // the reserved keys
+    void showSupervisor();
+    // Refused while a run goes on.
+    void reject() override;
+
+signals:
+    void runFinished(bool completed);
+    void activeCompanyChanged(int32_t company);
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    QWidget *buildRunTab();
+    QWidget *buildSettingsTab();
+    QWidget *buildAdvancedTab();
+    ui::PicturedEdit *entry(QWidget *tab, const QString &name, const QString &picture);
+    void load();                // record -> controls
+    bool read();                // controls -> record; false when an entry refuses its text
+    void companyAccepted();
+    void focusField(const QString &field);
+    void appendLog(const QString &text);
+    void runEnded();
+    void setBusy(bool busy);
+
+    store::Database &db_;
+    Credentials credentials_;
+    int32_t activeCompany_;
+    store::ZevCfg cfg_;
+    ui::WidgetPresenter ownPresenter_;
+    Presenter *presenter_;
+    std::function<void()> openPage_;
+    RunThread *thread_ = nullptr;
+    bool completed_ = false;
+    bool settingsEnabled_ = false;
+    QString pendingFocus_;
+
+    QTabWidget *tabs_;
+    QTreeWidget *log_;
+    QLabel *action_;
+    QComboBox *type_;
+    QPushButton *runButton_;
+    QPushButton *closeButton_;
+    QCheckBox *supervisor_;
+    QCheckBox *barcode_;
+    QCheckBox *immediate_;
+    QComboBox *hub_;
+    QList<ui::PicturedEdit *> entries_;
+};
+
+} // namespace zev::sync

@@ -1,0 +1,63 @@
+#include "run_thread.h"
+
+
+namespace zev::sync {
+
+namespace {
+
+// Hands the run's messages to the window's thread and waits for the answer.
+class BlockingPresenter : public Presenter {
+public:
+    BlockingPresenter(Presenter *target, QObject *owner) : target_(target), owner_(owner) {}
+    Button show(const Message &m) override
+    {
+        Button answer = m.defaultButton;
+        Presenter *target = target_;
+        QMetaObject::invokeMethod(
+            owner_, [&answer, target, &m] { answer = target->show(m); }, Qt::BlockingQueuedConnection);
+        return answer;
+    }
+
+private:
+    Presenter *target_;
+    QObject *owner_;
+};
+
+class SignalObserver : public RunObserver {
+public:
+    explicit SignalObserver(RunThread *t) : thread_(t) {}
+    void log(const QString &text) override { emit thread_->logged(text); }
+    void action(const QString &text) override { emit thread_->actionChanged(text); }
+
+private:
+    RunThread *thread_;
+};
+
+} // namespace
+
+RunThread::RunThread(const QString &folder, int32_t activeCompany, const store::ZevCfg &cfg, RunType type,
+                     Presenter *presenter, QObject *owner)
+    : QThread(owner), folder_(folder), company_(activeCompany), cfg_(cfg), type_(type), presenter_(presenter),
+      owner_(owner)
+{
+}
+
+void RunThread::run()
+{
+    BlockingPresenter presenter(presenter_, owner_);
+    store::StoreError err;
+    auto db = store::Database::openFile(folder_, false, &err);
+    if (!db) {
+        presenter.show(Message::error(QStringLiteral("Erro (%1) ao abrir as tabelas locais!|%2").arg(err.code).arg(err.text())));
+        return;
+    }
+    SignalObserver observer(this);
+    CommunicationRun r(*db, company_, &presenter, &observer);
+    r.cfg = cfg_;
+    r.type = type_;
+    r.focusSetting = [this](const QString &field) { emit focusSetting(field); };
+    r.openDownloadPage = [this] { emit downloadPageRequested(); };
+    completed_ = r.run();
+}
+
+} // namespace zev::sync
