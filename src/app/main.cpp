@@ -6,6 +6,7 @@
 #include "installation.h"
 #include "main_frame.h"
 #include "message_box.h"
+#include "odbc.h"
 #include "startup.h"
 #include "stddate.h"
 #include "windows.h"
@@ -20,6 +21,7 @@ using namespace zev;
 
 int main(int argc, char **argv)
 {
+    sync::ensureOdbcDriver(); // before any thread runs
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zevplus"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));

@@ -1,0 +1,93 @@
+// The headless communication tool against the test cluster: what it prints,
+// what it refuses and its exit codes.
+#include "run_fixture.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace zev;
+using namespace zev::store;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    QString output;
+};
+
+Outcome zevcom(const QStringList &args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(ZEVCOM_PATH), args);
+    if (!p.waitForFinished(240000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
+} // namespace
+
+class TestZevcom : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        REQUIRE_CENTRAL();
+        QVERIFY(central::createDatabase("zc_sig", "sig"));
+    }
+
+    void aCompletedRunPrintsItsLog()
+    {
+        RunSetup s("zc_sig");
+        const Outcome o = zevcom({"--dados", s.store.dir.path(), "--tipo", "total"});
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QVERIFY(o.output.contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d  Conectando Servidor...$",
+                                                     QRegularExpression::MultilineOption)));
+        QVERIFY(o.output.contains("[Confirma] Confirma comunicação?"));
+        QVERIFY(o.output.contains("Comunicação Finalizada..."));
+        QVERIFY(o.output.contains("[Aviso] Comunicação concluida com sucesso!"));
+        QVERIFY(!o.output.contains(central::access().password)); // never printed
+        QVERIFY(s.config().dt_ult_com != 0);
+        QCOMPARE(central::value("zc_sig", "SELECT descricao FROM gestao.log WHERE descricao LIKE 'Sucesso%' "
+                                          "ORDER BY id_log DESC LIMIT 1"),
+                 QString("Sucesso - Completa/0 Pedido(s)/ZEV+ 2026.187"));
+    }
+
+    void stoppedAndRefusedRuns_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("wrong seller password") << "senha" << QStringList() << 1 << "[Aviso] Senha inválida!";
+        QTest::newRow("order form open") << "pedido" << QStringList() << 1
+                                         << "[Aviso] Cadastro de pedidos está aberto! / Impossível fazer comunicação!";
+        QTest::newRow("unknown type") << "" << QStringList({"--tipo", "tudo"}) << 2 << "--tipo deve ser";
+        QTest::newRow("company not configured") << "" << QStringList({"--empresa", "77"}) << 2
+                                                << "a empresa 77 não está configurada";
+        QTest::newRow("a path as folder name") << "" << QStringList({"--pasta", "../etc"}) << 2 << "--pasta é o nome";
+    }
+    void stoppedAndRefusedRuns()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        QFETCH(QString, printed);
+        RunSetup s("zc_sig");
+        if (setup == "senha")
+            s.setConfig([](ZevCfg &c) { c.senha_vendedor = QStringLiteral("000000"); });
+        QFile mark(s.store.dir.filePath("pedido-aberto-" + QString::number(QCoreApplication::applicationPid()) + "-0"));
+        if (setup == "pedido")
+            QVERIFY(mark.open(QIODevice::WriteOnly)); // this test program plays the one with the order form
+        if (!args.contains("--pasta"))
+            args << "--dados" << s.store.dir.path();
+        const Outcome o = zevcom(args);
+        mark.remove();
+        QVERIFY2(o.code == code, qPrintable(o.output));
+        QVERIFY2(o.output.contains(printed), qPrintable(o.output));
+        QCOMPARE(s.config().dt_ult_com, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZevcom)
+#include "tst_zevcom.moc"

@@ -1,0 +1,131 @@
+// zevcom: the communication run without the window, for computers without a
+// desktop session and for scheduled runs.
+//   zevcom [--pasta NOME | --dados CAMINHO] [--empresa ID] [--tipo total|parcial|pedidos]
+// Runs with the company's saved settings. Prints the progress log with its
+// times and every message the run shows; the run's confirmation is answered
+// yes and every other question no (no page is opened). Exit 0 when the run
+// completed, 1 when it was refused or stopped, 2 for a wrong command line or
+// a data folder that cannot be used.
+#include "communication_settings.h"
+#include "conventions.h"
+#include "handle.h"
+#include "installation.h"
+#include "odbc.h"
+#include "picture.h"
+#include "stddate.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+using namespace zev;
+using namespace zev::store;
+using namespace zev::sync;
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QString stamp() { return formatTime(stdtime::now(), u"@t04"); }
+
+class ConsolePresenter : public Presenter {
+public:
+    Button show(const Message &m) override
+    {
+        out() << stamp() << "  [" << m.caption << "] " << QString(m.text).replace(u'|', QStringLiteral(" / ")) << Qt::endl;
+        if (m.text == QStringLiteral("Confirma comunicação?"))
+            return Button::Yes;
+        if (m.buttons & int(Button::No))
+            return Button::No;
+        return m.defaultButton;
+    }
+};
+
+class ConsoleObserver : public RunObserver {
+public:
+    void log(const QString &text) override { out() << stamp() << "  " << text << Qt::endl; }
+    void action(const QString &) override {}
+};
+
+int usage(const QString &text)
+{
+    QTextStream(stderr) << "zevcom: " << text << Qt::endl;
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ensureOdbcDriver(); // before any thread runs
+    QCoreApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Comunicação com o banco de dados central, sem janela."));
+    const QCommandLineOption folderName(QStringLiteral("pasta"),
+                                        QStringLiteral("Pasta de dados da instalação (padrão: dados)."),
+                                        QStringLiteral("NOME"));
+    const QCommandLineOption folderPath(QStringLiteral("dados"), QStringLiteral("Caminho da pasta de dados."),
+                                        QStringLiteral("CAMINHO"));
+    const QCommandLineOption company(QStringLiteral("empresa"),
+                                     QStringLiteral("Empresa (padrão: a primeira configurada)."), QStringLiteral("ID"));
+    const QCommandLineOption type(QStringLiteral("tipo"), QStringLiteral("total, parcial ou pedidos."),
+                                  QStringLiteral("TIPO"));
+    p.addOptions({folderName, folderPath, company, type});
+    p.addHelpOption();
+    p.process(app);
+
+    if (p.isSet(folderName) && p.isSet(folderPath))
+        return usage(QStringLiteral("use --pasta ou --dados, não os dois."));
+    if (p.value(folderName).contains(u'/') || p.value(folderName).contains(u'\\') || p.value(folderName).startsWith(u'.'))
+        return usage(QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados."));
+    const QString folder = p.isSet(folderPath) ? QDir(p.value(folderPath)).absolutePath()
+                                               : install::dataDir(p.value(folderName).trimmed());
+    if (!QFile::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
+        return usage(QStringLiteral("a pasta %1 não tem tabelas do ZEV+ (abra o programa uma vez nela).").arg(folder));
+
+    ConsolePresenter presenter;
+    OpenResult opened = openStore(folder, &presenter);
+    if (!opened.ok())
+        return usage(opened.endMessage.isEmpty() ? QStringLiteral("não foi possível abrir as tabelas.") : opened.endMessage);
+    Database &db = *opened.db;
+
+    int32_t companyId = 0;
+    if (p.isSet(company)) {
+        bool ok = false;
+        companyId = p.value(company).trimmed().toInt(&ok);
+        if (!ok || companyId <= 0)
+            return usage(QStringLiteral("--empresa inválida."));
+    }
+    const Credentials credentials(folder);
+    ZevCfg cfg = settingsForWindow(db, companyId, &credentials);
+    if (cfg.id_empresa == 0 || (companyId != 0 && cfg.id_empresa != companyId))
+        return usage(companyId ? QStringLiteral("a empresa %1 não está configurada nesta pasta.").arg(companyId)
+                               : QStringLiteral("nenhuma empresa configurada nesta pasta."));
+
+    RunType runType = initialRunType(cfg);
+    if (p.isSet(type)) {
+        const QString t = p.value(type).trimmed().toLower();
+        if (t == QStringLiteral("total"))
+            runType = RunType::Total;
+        else if (t == QStringLiteral("parcial"))
+            runType = RunType::Parcial;
+        else if (t == QStringLiteral("pedidos"))
+            runType = RunType::SomentePedidos;
+        else
+            return usage(QStringLiteral("--tipo deve ser total, parcial ou pedidos."));
+    }
+
+    if (!mayStartRun(folder, cfg, &presenter))
+        return 1;
+    ConsoleObserver observer;
+    CommunicationRun run(db, cfg.id_empresa, &presenter, &observer);
+    run.cfg = cfg;
+    run.type = runType;
+    return run.run() ? 0 : 1;
+}
