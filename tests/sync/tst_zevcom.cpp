@@ -3,6 +3,7 @@
 #include "run_fixture.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zev;
@@ -15,11 +16,13 @@ struct Outcome {
     QString output;
 };
 
-Outcome zevcom(const QStringList &args)
+Outcome zevcom(const QStringList &args, const QByteArray &input = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral(ZEVCOM_PATH), args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(240000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
@@ -51,6 +54,30 @@ private slots:
         QCOMPARE(central::value("zc_sig", "SELECT descricao FROM gestao.log WHERE descricao LIKE 'Sucesso%' "
                                           "ORDER BY id_log DESC LIMIT 1"),
                  QString("Sucesso - Completa/0 Pedido(s)/ZEV+ 2026.187"));
+    }
+
+    void settingsFromStandardInputThenARun()
+    {
+        TempStore store;
+        const auto &a = central::access();
+        const QStringList base{"--dados", store.dir.path()};
+        Outcome o = zevcom(base + QStringList{"--empresa", "1", "--configurar"}, "bd_cor=azul\n");
+        QCOMPARE(o.code, 2);
+        QVERIFY2(o.output.contains("configuração inválida: bd_cor"), qPrintable(o.output));
+
+        const QByteArray settings = "# demonstração\nbd_nome=zc_sig\nbd_host=" + a.host.toUtf8() + "\nbd_porta="
+            + QByteArray::number(a.port) + "\nbd_usuario=" + a.user.toUtf8() + "\nbd_senha=" + a.password.toUtf8()
+            + "\ncod_vendedor=12\nsenha_vendedor=123456\n";
+        o = zevcom(base + QStringList{"--empresa", "1", "--configurar"}, settings);
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QVERIFY(o.output.contains("Configurações gravadas com sucesso!"));
+        const ZevCfg c = companyConfig(*store, 1);
+        QCOMPARE(c.bd_nome.value(), QString("zc_sig"));
+        QCOMPARE(c.dias_historico, 360);
+
+        o = zevcom(base);
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QVERIFY(companyConfig(*store, 1).dt_ult_com != 0);
     }
 
     void stoppedAndRefusedRuns_data()

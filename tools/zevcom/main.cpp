@@ -1,11 +1,15 @@
 // zevcom: the communication run without the window, for computers without a
 // desktop session and for scheduled runs.
 //   zevcom [--pasta NOME | --dados CAMINHO] [--empresa ID] [--tipo total|parcial|pedidos]
+//   zevcom [--pasta NOME | --dados CAMINHO] --empresa ID --configurar < chave=valor...
 // Runs with the company's saved settings. Prints the progress log with its
 // times and every message the run shows; the run's confirmation is answered
 // yes and every other question no (no page is opened). Exit 0 when the run
 // completed, 1 when it was refused or stopped, 2 for a wrong command line or
 // a data folder that cannot be used.
+// --configurar saves the settings of the window's settings tabs from
+// "chave=valor" lines on standard input (the passwords never appear on a
+// command line), as "&Grava" does.
 #include "communication_settings.h"
 #include "conventions.h"
 #include "handle.h"
@@ -59,6 +63,64 @@ int usage(const QString &text)
     return 2;
 }
 
+// One "chave=valor" of the settings; false for an unknown key or a value
+// that is not a number where one is expected.
+bool applySetting(ZevCfg &c, const QString &key, const QString &value)
+{
+    bool ok = true;
+    auto number = [&] { return value.toInt(&ok); };
+    if (key == u"bd_host")
+        c.bd_host = value;
+    else if (key == u"bd_porta")
+        c.bd_porta = number();
+    else if (key == u"bd_usuario")
+        c.bd_usuario = value;
+    else if (key == u"bd_senha")
+        c.bd_senha = value;
+    else if (key == u"bd_nome")
+        c.bd_nome = value;
+    else if (key == u"cod_vendedor")
+        c.cod_vendedor = number();
+    else if (key == u"senha_vendedor")
+        c.senha_vendedor = value;
+    else if (key == u"ponto_instalacao")
+        c.ponto_instalacao = value;
+    else if (key == u"id_empmatriz")
+        c.id_empmatriz = number();
+    else if (key == u"supervisor")
+        c.supervisor = uint8_t(number());
+    else if (key == u"ativa_leit_cod_barras")
+        c.ativa_leit_cod_barras = uint8_t(number());
+    else if (key == u"ativa_entrega_imediata")
+        c.ativa_entrega_imediata = uint8_t(number());
+    else if (key == u"id_estlocal")
+        c.id_estlocal = number();
+    else if (key == u"dias_historico")
+        c.dias_historico = number();
+    else if (key == u"zev_hub")
+        c.zev_hub = uint8_t(number());
+    else
+        return false;
+    return ok;
+}
+
+int configure(Database &db, const QString &folder, int32_t company, Presenter &presenter)
+{
+    const Credentials credentials(folder);
+    ZevCfg cfg = settingsOfCompany(db, company, &credentials);
+    QTextStream in(stdin);
+    QString line;
+    while (in.readLineInto(&line)) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        if (!line.contains(u'=') || !applySetting(cfg, key, line.section(u'=', 1).trimmed()))
+            return usage(QStringLiteral("configuração inválida: %1").arg(key));
+    }
+    return saveSettings(db, cfg, &presenter, &credentials) == SaveResult::Saved ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -76,7 +138,9 @@ int main(int argc, char **argv)
                                      QStringLiteral("Empresa (padrão: a primeira configurada)."), QStringLiteral("ID"));
     const QCommandLineOption type(QStringLiteral("tipo"), QStringLiteral("total, parcial ou pedidos."),
                                   QStringLiteral("TIPO"));
-    p.addOptions({folderName, folderPath, company, type});
+    const QCommandLineOption setup(QStringLiteral("configurar"),
+                                   QStringLiteral("Grava as configurações da empresa lidas da entrada (chave=valor)."));
+    p.addOptions({folderName, folderPath, company, type, setup});
     p.addHelpOption();
     p.process(app);
 
@@ -102,6 +166,12 @@ int main(int argc, char **argv)
         if (!ok || companyId <= 0)
             return usage(QStringLiteral("--empresa inválida."));
     }
+    if (p.isSet(setup)) {
+        if (companyId == 0)
+            return usage(QStringLiteral("--configurar precisa de --empresa."));
+        return configure(db, folder, companyId, presenter);
+    }
+
     const Credentials credentials(folder);
     ZevCfg cfg = settingsForWindow(db, companyId, &credentials);
     if (cfg.id_empresa == 0 || (companyId != 0 && cfg.id_empresa != companyId))
