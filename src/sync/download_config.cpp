@@ -1,52 +1,886 @@
+// Steps 2, 3, 5, 6, 12-14 and 17-20 of the communication run: the
+// configuration of the system, the company, the seller, the order types, the
+// payment methods, the receivables and the back-office orders with their
+// items.
 #include "communication_run.h"
+
+#include "handle.h"
+#include "picture.h"
+#include "stddate.h"
+
+#include <QSet>
+
+#include <climits>
+#include <initializer_list>
+#include <vector>
 
 namespace zev::sync {
 
-bool downloadConfiguration(CommunicationRun &r)
+using namespace zev::store;
+
+namespace {
+
+QString num(long long v) { return QString::number(v); }
+
+// A date of the filters as the statements write it: '2026/04/15'.
+QString dateLiteral(int32_t day) { return sqlTexto(formatDate(day, u"d010")); }
+QString lastCommunicationLiteral(const CommunicationRun &r) { return sqlTexto(r.lastCommunicationText()); }
+// The start of the history the receivables and the back-office orders bring:
+// the last communication on a "Parcial" run, else today minus the days of
+// history.
+QString historyLiteral(const CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    return r.parcial() ? lastCommunicationLiteral(r) : sqlTexto(r.historyStartText());
+}
+
+int fieldOf(const TableDef &def, const char *name)
+{
+    const int i = def.fieldIndex(name);
+    Q_ASSERT_X(i >= 0, "fieldOf", name);
+    return i;
+}
+
+// Copies the columns of a result row into fields of a local record, the n-th
+// name taking column first + n (nullptr skips a column). NULL gives 0 or
+// blank; a value that does not fit its field fails like a driver conversion
+// error (22018).
+bool copyColumns(const TableDef &def, void *record, const QStringList &row, int first,
+                 std::initializer_list<const char *> fields, OdbcError *error)
+{
+    int column = first;
+    for (const char *name : fields) {
+        const int n = column++;
+        if (!name)
+            continue;
+        const int f = fieldOf(def, name);
+        const QString text = n - 1 < row.size() ? row.at(n - 1) : QString();
+        if (setFieldText(def, record, f, text))
+            continue;
+        setFieldText(def, record, f, QString());
+        *error = {QStringLiteral("22018"), 0,
+                  QStringLiteral("Valor \"%1\" da coluna %2 não cabe no campo %3:%4.")
+                      .arg(text.left(40))
+                      .arg(n)
+                      .arg(def.prefix, QString::fromLatin1(name).toUpper())};
+        return false;
+    }
     return true;
 }
+
+// Sends a statement and hands its rows, one at a time, to `row`. A statement
+// the driver refuses, or a row it cannot deliver, shows the driver's message
+// and ends with false, as does `row` returning false.
+bool eachRow(CommunicationRun &r, const QString &statement, const std::function<bool(const OdbcStatement &)> &row)
+{
+    OdbcStatement s(r.conn);
+    if (!s.execute(statement)) {
+        r.statementError(s.error(), statement);
+        return false;
+    }
+    for (;;) {
+        switch (s.fetch()) {
+        case OdbcStatement::Fetch::Row:
+            if (!row(s))
+                return false;
+            break;
+        case OdbcStatement::Fetch::End: return true;
+        case OdbcStatement::Fetch::Error: r.statementError(s.error(), statement); return false;
+        }
+    }
+}
+
+// The same for a declared server table: each row read into its record.
+template <class R>
+bool eachRecord(CommunicationRun &r, const QString &statement, const std::function<bool(const R &)> &row)
+{
+    ServerCursor<R> c(r.conn);
+    if (!c.open(statement)) {
+        r.statementError(c.error(), statement);
+        return false;
+    }
+    for (;;) {
+        switch (c.next()) {
+        case ServerQuery::Result::Row:
+            if (!row(c.rec))
+                return false;
+            break;
+        case ServerQuery::Result::End: return true;
+        case ServerQuery::Result::Error: r.statementError(c.error(), statement); return false;
+        }
+    }
+}
+
+// Name and state of a local municipality; blank when it is absent.
+void municipality(CommunicationRun &r, int32_t id, QString *name, QString *state)
+{
+    Table<Municip> m(r.local);
+    m.rec.id = id;
+    if (id != 0 && m.get(Municip::KEYID) == NoError) {
+        *name = m.rec.nome.value();
+        *state = m.rec.estado.value();
+    } else {
+        name->clear();
+        state->clear();
+    }
+}
+
+// ExecutaSQL that tells a failed statement apart (its box is already shown).
+bool scalar(CommunicationRun &r, const QString &statement, QString *value)
+{
+    *value = r.sql->executaSql(statement);
+    return !r.sql->lastError().isSet();
+}
+
+// A setting's text as a whole number: 0 when it is none or out of range.
+int32_t wholeNumber(const QString &text)
+{
+    const auto d = Decimal::fromString(text.trimmed().toStdString());
+    const long long n = d ? d->toInt64() : 0;
+    return n >= INT32_MIN && n <= INT32_MAX ? int32_t(n) : 0;
+}
+
+// The positions of the rows a scan reads, gathered before any of them is
+// deleted: deleting while scanning would make the scan read its page again
+// after every row.
+std::vector<int64_t> positions(TableHandle &t)
+{
+    std::vector<int64_t> out;
+    while (t.next() == NoError)
+        out.push_back(t.position());
+    return out;
+}
+
+QString errorText(int code, const QString &what) { return QStringLiteral("Erro (%1) ao %2").arg(code).arg(what); }
+
+} // namespace
+
+// --- Step 2: configuration of the system
+
+bool downloadConfiguration(CommunicationRun &r)
+{
+    r.log(QStringLiteral("Atualizando Configurações do ZEV..."));
+    const QString statement =
+        QStringLiteral("SELECT id_tes_dentro, id_tes_dentro_cf, id_tes_dentro_rv,        id_tes_dentro_cf_rv, id_tes_fora, "
+                       "id_tes_fora_cf, id_tes_fora_rv,         id_tes_fora_cf_rv, preco_com_ipi, dias_bloqueio,        "
+                       "cod_pauta1, cod_pauta2, cod_pauta3, ativar_prod_pauta, preco_padrao,        bloq_preco_pedido, "
+                       "origem_descmax, ativa_rel_com, tp_estoque, bloq_relatorios, bloq_volumes, bloq_frete    FROM "
+                       "gestao.zevcfg  WHERE id_empresa=")
+        + num(r.cfg.id_empresa) + u';';
+    r.sql->executaSql(statement); // a driver error shows its box here
+    if (r.sql->lastError().isSet())
+        return false;
+    const QStringList row = r.sql->row();
+    if (row.isEmpty()) {
+        r.error(QStringLiteral("Configuração do ZEV da empresa %1 não cadastrada no servidor!|%2")
+                    .arg(r.cfg.id_empresa)
+                    .arg(statement));
+        return false;
+    }
+
+    r.action(QStringLiteral("Atualizando Configuração da Empresa # ") + num(r.activeCompany));
+    Table<ZevCfg> t(r.local);
+    t.clear();
+    t.rec.id_empresa = r.activeCompany;
+    const bool found = t.get(ZevCfg::KEYID_EMPRESA) == NoError;
+    if (!found) {
+        t.clear();
+        t.rec.id_empresa = r.activeCompany;
+    }
+    OdbcError conversion;
+    if (!copyColumns(ZevCfg::def(), &t.rec, row, 1,
+                     {"id_tes_dentro", "id_tes_dentro_cf", "id_tes_dentro_rv", "id_tes_dentro_cf_rv", "id_tes_fora",
+                      "id_tes_fora_cf", "id_tes_fora_rv", "id_tes_fora_cf_rv", "preco_com_ipi", "dias_bloqueio",
+                      "cod_pauta1", "cod_pauta2", "cod_pauta3", "ativar_prod_pauta", "preco_padrao", "bloqueios1",
+                      "origem_descmax", "ativa_rel_com", "tp_estoque", "bloq_relatorios", "bloq_volumes", "bloq_frete"},
+                     &conversion)) {
+        r.statementError(conversion, statement);
+        return false;
+    }
+    t.rec.permitir_flex = r.seller.permitir_flex;
+    if (t.rec.permitir_flex == 0)
+        t.rec.saldo_flex = 0;
+    t.rec.sistema = r.flavour;
+    t.rec.modelo_pedido = 0;
+
+    const QString keys =
+        QStringLiteral("SELECT  chave, nome, valor FROM gestao.zevconfig WHERE id_empresa=") + num(r.cfg.id_empresa) + u';';
+    // A driver error is shown and the step goes on without these settings.
+    eachRow(r, keys, [&](const OdbcStatement &s) {
+        if (clip(s.text(1)) != QStringLiteral("Configuração"))
+            return true;
+        const QString name = clip(s.text(2));
+        const QString value = s.text(3);
+        if (name == QStringLiteral("Dias Bloqueio Crédito")) {
+            const int32_t v = wholeNumber(value);
+            t.rec.dias_bloq_credito = uint8_t(v >= 0 && v <= 255 ? v : 0);
+        } else if (name == QStringLiteral("Dias Bloqueio Comunicação")) {
+            t.rec.dias_bloqueio = wholeNumber(value);
+        } else if (name == QStringLiteral("Tipo Comunicação")) {
+            t.rec.tp_com = value.left(1);
+        } else if (name == QStringLiteral("Bloqueio Alterar Pauta de Preços")) {
+            const int32_t v = wholeNumber(value);
+            t.rec.bloq_pauta = uint8_t(v >= 0 && v <= 255 ? v : 0);
+        } else {
+            static const QString layouts[] = {QStringLiteral("Modelo Pedido.1"), QStringLiteral("Modelo Pedido.2"),
+                                              QStringLiteral("Modelo Pedido.3"), QStringLiteral("Modelo Pedido.4")};
+            for (int i = 0; i < 4; ++i)
+                if (name == layouts[i] && clip(value) == QStringLiteral("1"))
+                    t.rec.modelo_pedido += 1 << i;
+        }
+        return true;
+    });
+
+    if (t.rec.dias_historico == 0)
+        t.rec.dias_historico = 360;
+    const int rc = found ? t.put(false) : t.add();
+    if (rc != NoError) {
+        r.error(errorText(rc, QStringLiteral("gravar ZEVCFG!")));
+        return false;
+    }
+
+    // The rest of the run works with what was just stored.
+    for (const char *name :
+         {"id_tes_dentro", "id_tes_dentro_cf", "id_tes_dentro_rv", "id_tes_dentro_cf_rv", "id_tes_fora", "id_tes_fora_cf",
+          "id_tes_fora_rv", "id_tes_fora_cf_rv", "preco_com_ipi", "dias_bloqueio", "cod_pauta1", "cod_pauta2",
+          "cod_pauta3", "ativar_prod_pauta", "preco_padrao", "bloqueios1", "origem_descmax", "ativa_rel_com",
+          "tp_estoque", "bloq_relatorios", "bloq_volumes", "bloq_frete", "permitir_flex", "saldo_flex", "sistema",
+          "modelo_pedido", "dias_bloq_credito", "tp_com", "bloq_pauta", "dt_ult_com"}) {
+        const int f = fieldOf(ZevCfg::def(), name);
+        setFieldText(ZevCfg::def(), &r.cfg, f, fieldText(ZevCfg::def(), &t.rec, f));
+    }
+    if (r.cfg.dias_historico == 0)
+        r.cfg.dias_historico = 360;
+
+    r.firstCommunication = t.rec.dt_ult_com.day() == 0;
+    r.lastCommunication = r.firstCommunication ? *stddate::fromYmd(1900, 1, 1) : t.rec.dt_ult_com.day();
+    r.log(QStringLiteral("Atualizada 1 Configuração..."));
+    return true;
+}
+
+// --- Step 3: the company
 
 bool downloadCompany(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    r.log(QStringLiteral("Atualizando Empresa..."));
+    const QString statement =
+        QStringLiteral("SELECT id_empresa, nome, razao_social, endereco, numero, bairro, id_municipio,         estado, "
+                       "cnpj, inscr_estadual, inscr_municipal, fax, email, nome_contato,        dt_bloq_estoque, "
+                       "taxa_juros, fc_juros, serie_nf, numero_nf, arq_mod_nf,         serie_gta, id_portador_padrao, "
+                       "integrado_siscon, cep, tp_amb_nfe,         certificado_digital, serie_nfe, numero_nfe, "
+                       "telefone, complemento,         cod_pais_ibge, nome_pais, cnae_fiscal, moddocfiscal, "
+                       "tipo_certificado,         gs1_prefixo_empresa, gs1_unidade_fabril, gs1_sequencial_sscc,         "
+                       "serie_nf2, numero_nf2, id_matriz, cod_ccusto_estoque, contribuinte_ipi,         pasta_dados, "
+                       "gera_sped_fiscal, crt, tp_imp_danfe   FROM gestao.empresa  WHERE id_empresa=")
+        + num(r.cfg.id_empresa) + u';';
+    // The statement selects one row by its key; it is read whole before the
+    // statements that complete it are sent.
+    std::vector<comm::Gemp> rows;
+    if (!eachRecord<comm::Gemp>(r, statement, [&](const comm::Gemp &g) {
+            rows.push_back(g);
+            return true;
+        }))
+        return false;
+
+    int counter = 0;
+    for (const comm::Gemp &g : rows) {
+        r.action(QStringLiteral("Atualizando Empresa: ") + num(g.id_empresa) + u' ' + g.razao_social.value());
+        Table<Empresa> e(r.local);
+        e.rec.id_empresa = g.id_empresa;
+        const bool found = e.get(Empresa::KEYID) == NoError;
+        if (!found) {
+            e.clear();
+            e.rec.id_empresa = g.id_empresa;
+        }
+        e.rec.nome = g.razao_social.value();
+        e.rec.ender = clip(g.endereco.value()) + QStringLiteral(", ") + num(g.numero);
+        e.rec.bairr = g.bairro.value();
+        QString munic, uf;
+        municipality(r, g.id_municipio, &munic, &uf);
+        e.rec.munic = munic;
+        e.rec.uf = uf;
+        e.rec.fone = g.telefone.isZero() ? QString() : QString::fromStdString(g.telefone.toString());
+        e.rec.fax = g.fax.value();
+        e.rec.cnpj = g.cnpj.value();
+        e.rec.ie = g.inscr_estadual.value();
+        e.rec.id_matriz = g.id_matriz;
+        e.rec.id_portador_padrao = g.id_portador_padrao;
+        e.rec.cep = g.cep == 0 ? QString() : num(g.cep);
+        e.rec.complemento = g.complemento.value();
+        e.rec.email = g.email.value();
+        e.rec.id_municipio = g.id_municipio;
+
+        QString value;
+        for (const auto &[table, field] : {std::pair{"produtos", &e.rec.id_empresa_prod}, {"grupos", &e.rec.id_empresa_grup}}) {
+            if (!scalar(r,
+                        QStringLiteral("SELECT coalesce(b.id_empresa_tabcomp,a.id_empresa) FROM gestao.empresa A LEFT "
+                                       "OUTER JOIN gestao.tabcomp B ON (b.id_empresa=a.id_empresa AND b.nome_tabcomp=")
+                            + sqlTexto(QString::fromLatin1(table)) + QStringLiteral(") WHERE a.id_empresa=")
+                            + num(g.id_empresa),
+                        &value))
+                return false;
+            *field = wholeNumber(value);
+        }
+        if (r.flavour == QStringLiteral("sig")) {
+            if (!scalar(r,
+                        QStringLiteral("SELECT taxa_fin,adic_comissao FROM sig.tabdesp WHERE id_empresa=") + num(g.id_empresa)
+                            + QStringLiteral(" AND tab_padrao=1 ORDER BY data DESC LIMIT 1;"),
+                        &value))
+                return false;
+            if (!r.sql->row().isEmpty()) {
+                const auto rate = Decimal::fromString(r.sql->row().at(0).trimmed().toStdString());
+                e.rec.tx_financeira = rate ? *rate : Decimal();
+                const int32_t add = r.sql->row().size() > 1 ? wholeNumber(r.sql->row().at(1)) : 0;
+                e.rec.adic_comissao = uint8_t(add >= 0 && add <= 255 ? add : 0);
+            }
+        }
+        const int rc = found ? e.put(false) : e.add();
+        if (rc != NoError) {
+            r.error(errorText(rc, QStringLiteral("gravar Empresa!|Empresa: ")) + num(g.id_empresa) + u' '
+                    + e.rec.nome.value());
+            return false;
+        }
+        ++counter;
+    }
+    r.log(QStringLiteral("Atualizada %1 Empresa...").arg(counter));
     return true;
 }
+
+// --- Step 5: the seller
 
 bool downloadSeller(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    r.log(QStringLiteral("Atualizando Vendedor/Representante..."));
+    const comm::Gven &g = r.seller;
+    Table<Vendedor> v(r.local);
+    v.rec.id_vendedor = g.id;
+    bool found = v.get(Vendedor::PK_VENDEDOR) == NoError;
+    if (!found) {
+        v.clear();
+        v.rec.codigo = g.codigo;
+        v.rec.id_empresa = r.cfg.id_empresa;
+        found = v.get(Vendedor::KEYCODIGO) == NoError;
+        if (!found)
+            v.clear();
+    }
+    Vendedor &l = v.rec;
+    l.id_vendedor = g.id;
+    l.codigo = g.codigo;
+    l.ativo = g.ativo;
+    l.nome = g.nome.value();
+    l.ender = g.ender.value();
+    l.bairro = g.bairro.value();
+    l.cep = g.cep.value();
+    l.ie = g.ie.value();
+    l.contato = g.contato.value();
+    l.fone = g.fone.value();
+    l.fax = g.fax.value();
+    l.e_mail = g.e_mail.value();
+    l.forma_pag = g.forma_pag.value();
+    l.origem_com = g.origem_com;
+    l.cod_supervisor = g.cod_supervisor;
+    l.taxa_com_super = g.taxa_com_super.value();
+    l.forma_pag_super = g.forma_pag_super.value();
+    l.cod_grupo1 = g.cod_grupo1;
+    l.cod_grupo2 = g.cod_grupo2;
+    l.cod_grupo3 = g.cod_grupo3;
+    l.cod_pauta1 = g.cod_pauta1;
+    l.cod_pauta2 = g.cod_pauta2;
+    l.cod_pauta3 = g.cod_pauta3;
+    l.cod_pauta4 = g.cod_pauta4;
+    l.cod_pauta5 = g.cod_pauta5;
+    l.cod_pauta6 = g.cod_pauta6;
+    l.bc_comissao = g.bc_comissao.value();
+    l.desc_pauta_flex = g.desc_pauta_flex.value();
+    l.desc_rateio_com = g.desc_rateio_com.value();
+    l.zev_todos_clientes = g.zev_todos_clientes;
+    l.permitir_analise_lucro = g.permitir_analise_lucro;
+    l.vl_ped_minimo = g.vl_ped_minimo.value();
+    l.id_empresa = r.cfg.id_empresa;
+    l.cgcpf = g.cnpj_cpf.value();
+    l.tx_descmax = g.desconto_max.value();
+    l.data = g.data.day();
+    l.id_representante = uint8_t(uint32_t(g.codigo) & 0xFFu); // the field is one byte wide
+    QString munic, uf;
+    municipality(r, g.id_municipio, &munic, &uf);
+    l.munic = munic;
+    l.uf = uf;
+    if (r.flavour == QStringLiteral("orvane")) {
+        l.taxa_comissao = g.taxa_com.value();
+        l.taxa_comissao2 = g.taxa_com2.value();
+    } else {
+        l.taxa_comissao = g.com_ven.value() + g.com_rec.value();
+        l.taxa_comissao2 = 0;
+    }
+    const int rc = found ? v.put(false) : v.add();
+    if (rc != NoError) {
+        r.error(errorText(rc, QStringLiteral("gravar Vendedor/Representante!|Vendedor/Representante: ")) + num(g.codigo)
+                + u' ' + g.nome.value());
+        return false;
+    }
+    r.log(QStringLiteral("Atualizados 1 Vendedor..."));
     return true;
 }
+
+// --- Step 6: order types
 
 bool downloadOrderTypes(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    r.log(QStringLiteral("Atualizando Tipos de Pedido..."));
+    const QString statement = QStringLiteral("SELECT id_zevtipoped, id_empresa, cod_vendedor, descricao, ativo, cod_tes, "
+                                             "cod_tes_nc, id_estlocal   FROM gestao.zevtipoped   WHERE id_empresa=")
+        + num(r.cfg.id_empresa) + QStringLiteral(" AND (cod_vendedor=") + num(r.sellerCode())
+        + QStringLiteral(" OR cod_vendedor IS NULL);");
+    int counter = 0;
+    bool stopped = false;
+    Table<ZevTipoPed> t(r.local);
+    eachRow(r, statement, [&](const OdbcStatement &s) {
+        ZevTipoPed row;
+        OdbcError conversion;
+        if (!copyColumns(ZevTipoPed::def(), &row, s.row(), 1,
+                         {"id", "id_empresa", "cod_vendedor", "descricao", "ativo", "cod_tes", "cod_tes_nc", "id_estlocal"},
+                         &conversion)) {
+            r.statementError(conversion, statement);
+            return false;
+        }
+        r.action(QStringLiteral("Atualizando Tipo Pedido: ") + num(row.id) + u' ' + row.descricao.value());
+        t.rec.id = row.id;
+        const bool found = t.get(ZevTipoPed::KEYID) == NoError;
+        t.rec = row;
+        const int rc = found ? t.put(false) : t.add();
+        if (rc != NoError) {
+            r.error(errorText(rc, QStringLiteral("gravar zevtipoped!|ID: ")) + num(row.id) + u' ' + row.descricao.value());
+            stopped = true;
+            return false;
+        }
+        ++counter;
+        return true;
+    });
+    // A statement the server refuses leaves the order types as they are and
+    // the run goes on; only a failed local write stops it.
+    if (stopped)
+        return false;
+    r.log(QStringLiteral("Atualizados %1 Tipos de Pedido...").arg(counter));
     return true;
 }
+
+// --- Step 20: payment methods
 
 bool downloadPaymentMethods(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    const int32_t company = r.cfg.id_empresa;
+    if (r.total()) {
+        Table<FormaPag> t(r.local);
+        t.setFilter(QStringLiteral("id_empresa = ?"), {SqlValue::integer(company)});
+        t.set(FormaPag::PK_FORMAPAG);
+        for (const int64_t pos : positions(t)) {
+            if (t.reget(pos) != NoError)
+                continue;
+            r.action(QStringLiteral("Excluindo Forma de Pagto # ") + num(t.rec.codigo));
+            if (const int rc = t.del(); rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("excluir forma de pagtos!")));
+                return false;
+            }
+        }
+    }
+    r.log(QStringLiteral("Atualizando Forma de Pagtos..."));
+    QString statement =
+        QStringLiteral("SELECT id_formapag, id_empresa, codigo, descr, desco, acresc, numparc,        frete, ipi, arred, "
+                       "cobr_ban, integrar_zev, lancar_fila_cf, ativa,        id_carteira, id_portador, "
+                       "forma_pagto_normal, tipo_correntista,        (SELECT (sum(prazo*porpag))/100 FROM "
+                       "gestao.prazopag WHERE id_formapag=a.id_formapag), libera_credito   FROM gestao.formapag A  "
+                       "WHERE id_empresa=")
+        + num(r.headCompany()) + QStringLiteral(" AND integrar_zev=1");
+    if (r.parcial())
+        statement += QStringLiteral(" AND dt_atual>=") + lastCommunicationLiteral(r);
+    int counter = 0;
+    Table<FormaPag> t(r.local);
+    const QString companyDigits = QStringLiteral("%1").arg(company, 4, 10, QChar(u'0'));
+    if (!eachRecord<comm::Gfpag>(r, statement, [&](const comm::Gfpag &g) {
+            r.action(QStringLiteral("Atualizando Forma de Pagto: ") + num(g.codigo) + u' ' + g.descr.value());
+            t.clear();
+            t.rec.codigo = g.codigo;
+            t.rec.id_empresa = company;
+            const bool found = t.get(FormaPag::KEYCODIGO) == NoError;
+            if (!found) {
+                t.clear();
+                t.rec.codigo = g.codigo;
+                t.rec.id_empresa = company;
+            }
+            FormaPag &l = t.rec;
+            // The digits of the central id followed by the company in four digits.
+            l.id_formapag = (num(g.id) + companyDigits).toInt();
+            l.descr = g.descr.value();
+            l.desco = g.desco.value();
+            l.acresc = g.acresc.value();
+            l.numparc = g.numparc;
+            l.frete = g.frete;
+            l.ipi = g.ipi;
+            l.arred = g.arred.toDouble();
+            l.cobr_ban = g.cobr_ban;
+            l.id_portador = g.id_portador;
+            l.libera_credito = g.libera_credito;
+            l.prazo_medio = g.prazo_medio.value();
+            const int rc = found ? t.put(false) : t.add();
+            if (rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("gravar forma de pagto!|Forma de Pagto: ")) + num(g.codigo) + u' '
+                        + g.descr.value());
+                return false;
+            }
+            ++counter;
+            return true;
+        }))
+        return false;
+    r.log(QStringLiteral("Atualizados %1 Formas de Pagtos...").arg(counter));
     return true;
 }
+
+// --- Steps 14 and 19: receivables
 
 bool downloadReceivables(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    r.log(QStringLiteral("Atualizando Contas a Receber..."));
+    {
+        // Open titles are always brought again; paid ones stay.
+        Table<Ctr> t(r.local);
+        t.setFilter(QStringLiteral("data_recbto IS NULL"));
+        t.set(Ctr::KEYVENCTO);
+        for (const int64_t pos : positions(t)) {
+            if (t.reget(pos) != NoError)
+                continue;
+            r.action(QStringLiteral("Atualizando CTR # ") + t.rec.numer.value());
+            if (const int rc = t.del(); rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("excluir contas a receber!")));
+                return false;
+            }
+        }
+    }
+    const int32_t company = r.cfg.id_empresa;
+    QString statement;
+    if (r.flavour == QStringLiteral("sig")) {
+        statement = QStringLiteral("SELECT numero,docto,deved,emiss,vecto,valor,juros,desp_cobranca,data_baixa,recbt,"
+                                   "desco,saldo,judia,bcomis,comis,porta,id_tpcobr   FROM sig.ctr A   WHERE a.id_empresa=")
+            + num(company) + QStringLiteral(" AND a.cod_vendedor=") + num(r.sellerCode())
+            + QStringLiteral(" AND (a.situacao='A' OR data_baixa>=") + historyLiteral(r) + QStringLiteral(")")
+            + QStringLiteral(" ORDER BY a.numero,a.vecto;");
+    } else {
+        statement = QStringLiteral("SELECT numero,docto,deved,emiss,vecto,valor,juros,despcart,dt_baixa,recbt,desco,"
+                                   "saldo,judia,base_comissao,taxa_comissao,porta,cod_carteira   FROM orvane.ctr A   "
+                                   "WHERE a.id_empresa=")
+            + num(company) + QStringLiteral(" AND a.cod_vendedor=") + num(r.sellerCode());
+        if (r.parcial())
+            statement += QStringLiteral(" AND (a.situacao='A' OR dt_baixa>=") + lastCommunicationLiteral(r) + u')';
+        statement += QStringLiteral(" ORDER BY a.numero,a.vecto;");
+    }
+    int counter = 0;
+    Table<Ctr> t(r.local);
+    if (!eachRow(r, statement, [&](const OdbcStatement &s) {
+            Ctr row;
+            OdbcError conversion;
+            if (!copyColumns(Ctr::def(), &row, s.row(), 1,
+                             {"numer", "docto", "deved", "emiss", "vecto", "valor", "juros", "desp_cobranca",
+                              "data_recbto", "recbt", "desco", "saldo", "judia", "bcomis", "comis", "portador", "carteira"},
+                             &conversion)) {
+                r.statementError(conversion, statement);
+                return false;
+            }
+            row.id_empresa = company;
+            r.action(QStringLiteral("Atualizando CTR # ") + row.numer.value());
+            t.rec.numer = row.numer;
+            t.rec.id_empresa = company;
+            const bool found = t.get(Ctr::KEYNUMERO) == NoError;
+            t.rec = row;
+            const int rc = found ? t.put(false) : t.add();
+            if (rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("gravar CTR!")));
+                return false;
+            }
+            ++counter;
+            return true;
+        }))
+        return false;
+    r.log(QStringLiteral("Atualizados %1 Contas a Receber...").arg(counter));
     return true;
 }
+
+// --- Steps 12 and 17: back-office orders
+
+namespace {
+
+// Deletes the local items of a back-office order; false after the box.
+bool deleteItems(CommunicationRun &r, int32_t company, int32_t number)
+{
+    Table<PedICon> i(r.local);
+    i.rec.num_pedido = number;
+    i.rec.id_empresa = company;
+    i.setFilter(QStringLiteral("num_pedido = ? AND id_empresa = ?"),
+                {SqlValue::integer(number), SqlValue::integer(company)});
+    i.setFrom(PedICon::KEYNUM_PEDIDO);
+    for (const int64_t pos : positions(i)) {
+        if (i.reget(pos) != NoError)
+            continue;
+        if (const int rc = i.del(); rc != NoError) {
+            r.error(errorText(rc, QStringLiteral("excluir item pedido consulta!")));
+            return false;
+        }
+    }
+    return true;
+}
+
+QString orderKey(int32_t number, int32_t delivery) { return num(number) + u'/' + num(delivery); }
+
+} // namespace
 
 bool downloadBackOfficeOrders(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    r.log(QStringLiteral("Atualizando Pedidos Consulta..."));
+    const bool sig = r.flavour == QStringLiteral("sig");
+    const int32_t company = r.cfg.id_empresa;
+    const QString code = num(r.sellerCode());
+    const QString head = num(r.headCompany());
+    // Last communication minus 60 days: the cancelled orders still shown.
+    const QString cancelledSince = dateLiteral(r.lastCommunication - 60);
+    QString statement;
+    if (sig) {
+        const int32_t invoiceCompany = company > 9000 ? company - 9000 : company;
+        statement =
+            QStringLiteral("SELECT b.numero,coalesce(b.data,a.data) as data,a.dtprevent,a.data_emissao,a.situa,a.clien,"
+                           "a.conta,a.cod_vendedor,c.descr,a.total,a.obs,a.tipo,b.num_ped_zev,a.numero,d.numero,"
+                           "d.chave_acesso_nfe,b.situa as sit_ped,null,a.id_pedido   FROM sig.pedidos A      LEFT OUTER "
+                           "JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND a.id_empresa=b.id_empresa AND "
+                           "b.tipo='P')      LEFT OUTER JOIN gestao.formapag C ON (c.id_empresa=")
+            + head + QStringLiteral(" AND a.cod_formapag=c.codigo)    ")
+            + QStringLiteral("  LEFT OUTER JOIN gestao.nf D ON (a.numero=d.num_entrega AND d.id_empresa=") + num(invoiceCompany)
+            + QStringLiteral(")    ") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.tipo='E' AND a.cod_vendedor=") + code + QStringLiteral(" and b.id_pedido is not null")
+            + QStringLiteral(" AND coalesce(a.data,b.data)>=") + historyLiteral(r) + QStringLiteral(" UNION ALL ")
+            + QStringLiteral("SELECT a.numero,a.data,a.dtprevent,a.data_emissao,a.situa,a.clien,a.conta,a.cod_vendedor,"
+                             "b.descr,a.total,a.obs,a.tipo,a.num_ped_zev,null,null,null,null,c.descricao,a.id_pedido ")
+            + QStringLiteral("  FROM sig.pedidos A ")
+            + QStringLiteral("  LEFT OUTER JOIN gestao.formapag B ON (b.id_empresa=1 AND a.cod_formapag=b.codigo) ")
+            + QStringLiteral("  LEFT OUTER JOIN sig.sitpedido C ON (c.id_sitpedido=a.situa) ")
+            + QStringLiteral("  WHERE a.id_empresa=") + num(company) + QStringLiteral(" AND a.tipo='P' AND a.cod_vendedor=")
+            + code + QStringLiteral(" AND (a.situa NOT IN (3,4,5,6) or (a.situa=5 AND a.data>=") + cancelledSince
+            + QStringLiteral("))") + QStringLiteral("  ORDER BY data;");
+    } else {
+        statement = QStringLiteral("SELECT a.numero,a.data,a.previ,a.dtemi,a.situa,a.clien,a.conta,a.cod_vendedor,b.descr,"
+                                   "a.total,a.obs,a.tipo,a.num_ped_zev,c.numero,c.chave_acesso_nfe,a.id_pedido   FROM "
+                                   "orvane.pedidos A   LEFT OUTER JOIN gestao.formapag B ON (a.id_empresa=b.id_empresa AND "
+                                   "a.cod_formapag=b.codigo)   LEFT OUTER JOIN gestao.nf C ON (a.numero=c.num_pedido AND "
+                                   "c.id_empresa=")
+            + head + QStringLiteral(")    ") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.cod_vendedor=") + code;
+        if (r.parcial()) {
+            const QString since = lastCommunicationLiteral(r);
+            statement += QStringLiteral(" AND (a.dtemi IS NULL OR a.dtemi>=") + since + QStringLiteral(" OR a.data>=")
+                + since + u')';
+        }
+        statement += QStringLiteral(" ORDER BY a.data");
+    }
+
+    struct Key {
+        int32_t number, delivery;
+    };
+    std::vector<Key> keys; // the orders the server returned, in their order
+    QSet<QString> returned;
+    int counter = 0;
+    Table<PedCon> t(r.local);
+    if (!eachRow(r, statement, [&](const OdbcStatement &s) {
+            PedCon row;
+            OdbcError conversion;
+            const bool ok =
+                sig ? copyColumns(PedCon::def(), &row, s.row(), 1,
+                                  {"numero", "data_pedido", "data_prev_fatur", "data_fatur", "situacao", "id_cliente",
+                                   "contato", "id_vendedor", "prazo", "valor_total", "obs", "tipo", "num_ped_zev",
+                                   "num_entrega", "num_nf", "chave_nfe", "sit_ped", "sit_descr", "id_pedcon"},
+                                  &conversion)
+                    : copyColumns(PedCon::def(), &row, s.row(), 1,
+                                  {"numero", "data_pedido", "data_prev_fatur", "data_fatur", "situacao", "id_cliente",
+                                   "contato", "id_vendedor", "prazo", "valor_total", "obs", "tipo", "num_ped_zev",
+                                   "num_nf", "chave_nfe", "id_pedcon"},
+                                  &conversion);
+            if (!ok) {
+                r.statementError(conversion, statement);
+                return false;
+            }
+            row.id_empresa = company;
+            if (sig) {
+                if (row.situacao == 5)
+                    row.situacao = 4;
+                else if (row.situacao > 5)
+                    row.situacao = 1;
+            } else if (row.situacao > 4) {
+                row.situacao = 1;
+            }
+            r.action(QStringLiteral("Atualizando Pedido # ") + num(row.numero));
+            t.clear();
+            t.rec.numero = row.numero;
+            t.rec.num_entrega = row.num_entrega;
+            t.rec.id_empresa = company;
+            const bool found = t.get(PedCon::KEYNUMERO) == NoError;
+            if (found)
+                row.vol_m3 = t.rec.vol_m3;
+            t.rec = row;
+            const int rc = found ? t.put(false) : t.add();
+            if (rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("gravar pedido consulta!")));
+                return false;
+            }
+            if (found && !deleteItems(r, company, row.numero))
+                return false;
+            keys.push_back({row.numero, row.num_entrega});
+            returned.insert(orderKey(row.numero, row.num_entrega));
+            ++counter;
+            return true;
+        }))
+        return false;
+
+    {
+        // Orders the server no longer returns go, unless they were invoiced.
+        Table<PedCon> old(r.local);
+        old.setFilter(QStringLiteral("data_fatur IS NULL AND id_empresa = ?"), {SqlValue::integer(company)});
+        old.set(PedCon::KEYNUMERO);
+        for (const int64_t pos : positions(old)) {
+            if (old.reget(pos) != NoError)
+                continue;
+            if (returned.contains(orderKey(old.rec.numero, old.rec.num_entrega)))
+                continue;
+            r.action(QStringLiteral("Atualizando Pedido ## ") + num(old.rec.numero));
+            const int32_t number = old.rec.numero;
+            if (const int rc = old.del(); rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("excluir pedido consulta!")));
+                return false;
+            }
+            if (!deleteItems(r, company, number))
+                return false;
+        }
+    }
+
+    if (sig) {
+        // The volume of each order from its items. PEDCON:SIT_PED keeps the
+        // status the order download brought: nothing else fills it.
+        for (const Key &k : keys) {
+            t.clear();
+            t.rec.numero = k.number;
+            t.rec.num_entrega = k.delivery;
+            t.rec.id_empresa = company;
+            if (t.get(PedCon::KEYNUMERO) != NoError)
+                continue;
+            r.action(QStringLiteral("Atualizando Pedido ### ") + num(k.number));
+            QString volume;
+            if (!scalar(r,
+                        QStringLiteral("SELECT sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON "
+                                       "(b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND "
+                                       "b.id_empresa=")
+                            + head + QStringLiteral(") WHERE a.id_pedido=") + num(t.rec.id_pedcon),
+                        &volume))
+                return false;
+            const auto v = Decimal::fromString(volume.trimmed().toStdString());
+            t.rec.vol_m3 = v && !volume.trimmed().isEmpty() ? *v : Decimal();
+            if (const int rc = t.put(false); rc != NoError) {
+                r.error(errorText(rc, QStringLiteral("atualizar pedido consulta!")));
+                return false;
+            }
+        }
+    }
+    r.log(QStringLiteral("Atualizados %1 Pedido(s) Consulta...").arg(counter));
     return true;
 }
 
+// --- Steps 13 and 18: back-office order items
+
 bool downloadBackOfficeItems(CommunicationRun &r)
 {
-    r.log(QStringLiteral("(etapa ainda não disponível)"));
+    r.log(QStringLiteral("Atualizando Itens do Pedido Consulta..."));
+    const bool sig = r.flavour == QStringLiteral("sig");
+    const int32_t company = r.cfg.id_empresa;
+    const QString code = num(r.sellerCode());
+    const QString head = num(r.headCompany());
+    QString statement;
+    if (sig) {
+        statement =
+            QStringLiteral("SELECT b.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE "
+                           "WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,a.numero,p.descr_det,"
+                           "a.id_pedido,c.ordem   FROM sig.peditens C    LEFT OUTER JOIN sig.pedidos A ON "
+                           "(a.id_pedido=c.id_pedido)      LEFT OUTER JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND "
+                           "a.id_empresa=b.id_empresa AND b.tipo='P')      LEFT OUTER JOIN gestao.produto P ON "
+                           "(p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END) AND p.id_empresa=")
+            + head + QStringLiteral(")") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.tipo='E' AND a.cod_vendedor=") + code + QStringLiteral(" and b.id_pedido is not null")
+            + QStringLiteral(" AND coalesce(a.data,b.data)>=") + historyLiteral(r) + QStringLiteral(" UNION ALL ")
+            + QStringLiteral(" SELECT a.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE "
+                             "WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,null,p.descr_det,"
+                             "a.id_pedido,c.ordem  ")
+            + QStringLiteral("    FROM sig.peditens C    ")
+            + QStringLiteral("    LEFT OUTER JOIN sig.pedidos A ON (a.id_pedido=c.id_pedido)    ")
+            + QStringLiteral("   LEFT OUTER JOIN gestao.produto P ON (p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod "
+                             "ELSE c.produ END) AND p.id_empresa=")
+            + head + QStringLiteral(")") + QStringLiteral("    WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.tipo='P' AND a.cod_vendedor=") + code
+            + QStringLiteral(" AND (a.situa NOT IN (3,4,5,6) or (a.situa=5 AND a.data>=")
+            + dateLiteral(r.lastCommunication - 60) + QStringLiteral(")) ");
+    } else {
+        statement = QStringLiteral("SELECT a.numero,c.produ,c.obs,c.qtd,CASE WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 "
+                                   "END as tx_desc,c.pruni,p.descr_det,a.id_pedido,c.ordem   FROM orvane.peditens C    LEFT "
+                                   "OUTER JOIN orvane.pedidos A ON (c.id_pedido=a.id_pedido)   LEFT OUTER JOIN "
+                                   "gestao.formapag B ON (a.id_empresa=b.id_empresa AND a.cod_formapag=b.codigo)   LEFT "
+                                   "OUTER JOIN gestao.produto P ON (p.id_erp=c.produ AND p.id_empresa=")
+            + head + QStringLiteral(")") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.cod_vendedor=") + code;
+        if (r.parcial()) {
+            const QString since = lastCommunicationLiteral(r);
+            statement += QStringLiteral(" AND (a.dtemi IS NULL OR a.dtemi>=") + since + QStringLiteral(" OR a.data>=")
+                + since + u')';
+        }
+        statement += QStringLiteral(" ORDER BY a.data");
+    }
+
+    int counter = 0;
+    Table<PedCon> order(r.local);
+    Table<PedICon> item(r.local);
+    if (!eachRow(r, statement, [&](const OdbcStatement &s) {
+            PedICon row;
+            int32_t delivery = 0;
+            OdbcError conversion;
+            bool ok;
+            if (sig) {
+                PedCon key;
+                ok = copyColumns(PedICon::def(), &row, s.row(), 1,
+                                 {"num_pedido", "id_produto", "comple", "qtdade", "descp", "preco_unit", nullptr,
+                                  "descr_produto", "id_pedcon", "ordem"},
+                                 &conversion)
+                    && copyColumns(PedCon::def(), &key, s.row(), 7, {"num_entrega"}, &conversion);
+                delivery = key.num_entrega;
+            } else {
+                ok = copyColumns(PedICon::def(), &row, s.row(), 1,
+                                 {"num_pedido", "id_produto", "comple", "qtdade", "descp", "preco_unit", "descr_produto",
+                                  "id_pedcon", "ordem"},
+                                 &conversion);
+            }
+            if (!ok) {
+                r.statementError(conversion, statement);
+                return false;
+            }
+            order.clear();
+            order.rec.numero = row.num_pedido;
+            order.rec.num_entrega = delivery;
+            order.rec.id_empresa = company;
+            if (order.get(PedCon::KEYNUMERO) != NoError)
+                return true; // an item of an order that is not here
+            r.action(QStringLiteral("Atualizando Itens do Pedido # ") + num(row.num_pedido));
+            row.id_empresa = company;
+            item.rec = row;
+            if (const int rc = item.add(); rc != NoError) {
+                QString text = errorText(rc, QStringLiteral("gravar item do pedido consulta!"));
+                if (sig)
+                    text += u'|' + currentError().text() + u'|' + statement;
+                r.error(text);
+                return false;
+            }
+            ++counter;
+            return true;
+        }))
+        return false;
+    r.log(QStringLiteral("Atualizados %1 Itens do Pedido Consulta...").arg(counter));
     return true;
 }
 

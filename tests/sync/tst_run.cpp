@@ -174,6 +174,9 @@ private slots:
         QFETCH(QString, tpCom);
         QFETCH(int, type);
         QFETCH(bool, counts);
+        // The configuration step brings the communication rule from the server.
+        QVERIFY(central::exec("zr_orvane", "UPDATE gestao.zevconfig SET valor = " + sqlTexto(tpCom) + " WHERE id_empresa = 1 "
+                                           "AND chave = 'Configuração' AND nome = 'Tipo Comunicação'"));
         RunSetup s("zr_orvane");
         s.setConfig([&](ZevCfg &c) {
             c.tp_com = tpCom;
