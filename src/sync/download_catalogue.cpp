@@ -9,7 +9,10 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
+#include <optional>
 
 namespace zev::sync {
 
@@ -150,6 +153,89 @@ int localChange(Database &db, const QString &label, const QString &sql, std::ini
     return NoError;
 }
 
+// Some fields of a local product, by its key (company, id): the same result
+// as reading the whole row and writing it back, without rewriting its other
+// fields and their keys, and without writing at all when the product already
+// holds the values. The statements are prepared once for the step.
+class ProductFields {
+public:
+    ProductFields(Database &db, const QStringList &columns) : db_(db), values_(size_t(columns.size()))
+    {
+        QStringList sets;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            sets << columns[i] + QStringLiteral("=?") + QString::number(i + 3);
+        read_.emplace(db.prepare(QStringLiteral("SELECT ") + columns.join(u',')
+                                 + QStringLiteral(" FROM produto WHERE id_empresa=?1 AND id=?2")));
+        write_.emplace(db.prepare(QStringLiteral("UPDATE produto SET ") + sets.join(u',')
+                                  + QStringLiteral(",_ver=_ver+1 WHERE id_empresa=?1 AND id=?2")));
+    }
+    bool valid() const { return read_->valid() && write_->valid(); }
+
+    // The new value of the n-th column (from 0).
+    void setInteger(int n, int64_t v) { values_[size_t(n)] = SqlValue::integer(v); }
+    void setDecimal(int n, const Decimal &v, int places)
+    {
+        char buf[64];
+        values_[size_t(n)] = SqlValue::text(QByteArray(buf, v.toChars(buf, places)));
+    }
+    void setDate(int n, int32_t day)
+    {
+        if (!day) {
+            values_[size_t(n)] = SqlValue();
+            return;
+        }
+        const Ymd d = stddate::toYmd(day);
+        char buf[16];
+        values_[size_t(n)] = SqlValue::text(QByteArray(buf, std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day)));
+    }
+
+    // Gives the product (company, id) the values set: 1 when it is there
+    // (written or already holding them), 0 when there is none, else minus
+    // the error code.
+    int run(int32_t company, int32_t id)
+    {
+        Stmt &r = *read_;
+        r.bind(1, int64_t(company));
+        r.bind(2, int64_t(id));
+        int rc = r.step();
+        if (rc != SQLITE_ROW) {
+            r.reset();
+            return rc == SQLITE_DONE ? 0 : -db_.fail(rc).code;
+        }
+        bool same = true;
+        for (size_t i = 0; i < values_.size() && same; ++i) {
+            const SqlValue &v = values_[i];
+            const int c = int(i);
+            switch (v.kind) {
+            case SqlValue::Null: same = r.isNull(c); break;
+            case SqlValue::Int: same = !r.isNull(c) && r.int64(c) == v.i; break;
+            case SqlValue::Real: same = !r.isNull(c) && r.real(c) == v.d; break;
+            case SqlValue::Text: same = !r.isNull(c) && r.bytes(c) == v.t; break;
+            }
+        }
+        r.reset();
+        if (same)
+            return 1;
+        Stmt &w = *write_;
+        w.bind(1, int64_t(company));
+        w.bind(2, int64_t(id));
+        for (size_t i = 0; i < values_.size(); ++i)
+            bindValue(w, int(i + 3), values_[i]);
+        rc = w.step();
+        w.reset();
+        if (rc != SQLITE_DONE)
+            return -db_.fail(rc).code;
+        db_.noteWrite(QStringLiteral("produto"));
+        return 1;
+    }
+
+private:
+    Database &db_;
+    std::vector<SqlValue> values_;
+    std::optional<Stmt> read_;
+    std::optional<Stmt> write_;
+};
+
 QString num(long long v) { return QString::number(v); }
 
 // The last communication date as the statements compare it: '2026/04/15'.
@@ -194,24 +280,84 @@ int32_t productCompany(const CommunicationRun &r)
 
 QString writeError(int code, const char *what) { return QStringLiteral("Erro (%1) ").arg(code) + QString::fromUtf8(what); }
 
+// Whether two records of a layout hold the same values in every field.
+bool sameRecord(const TableDef &def, const void *a, const void *b)
+{
+    for (const FieldDesc &f : def.fields) {
+        const void *x = f.member(const_cast<void *>(a));
+        const void *y = f.member(const_cast<void *>(b));
+        bool same = false;
+        switch (f.type) {
+        case FieldType::Long:
+        case FieldType::Date: same = *static_cast<const int32_t *>(x) == *static_cast<const int32_t *>(y); break;
+        case FieldType::Short: same = *static_cast<const int16_t *>(x) == *static_cast<const int16_t *>(y); break;
+        case FieldType::Byte: same = *static_cast<const uint8_t *>(x) == *static_cast<const uint8_t *>(y); break;
+        case FieldType::Real: same = *static_cast<const double *>(x) == *static_cast<const double *>(y); break;
+        case FieldType::Decimal: same = *static_cast<const Decimal *>(x) == *static_cast<const Decimal *>(y); break;
+        case FieldType::String:
+        case FieldType::Memo: same = *static_cast<const QString *>(x) == *static_cast<const QString *>(y); break;
+        }
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+// The end of a Total run's product step: every active product of the active
+// company that the download did not list becomes inactive.
+bool deactivateUnlisted(CommunicationRun &r, std::vector<int32_t> listed)
+{
+    r.action(QStringLiteral("Inativando os Produtos..."));
+    // Listed products were written under ZEVCFG:ID_EMPRESA; should the
+    // active company be another, none of its products was listed.
+    if (r.activeCompany != r.cfg.id_empresa)
+        listed.clear();
+    std::sort(listed.begin(), listed.end());
+    std::vector<int32_t> unlisted;
+    {
+        Stmt s = r.local.prepare(QStringLiteral("SELECT id FROM produto WHERE id_empresa=?1 AND ativo<>0"));
+        if (!s.valid()) {
+            r.error(writeError(currentError().code, "ao gravar produto!"));
+            return false;
+        }
+        s.bind(1, int64_t(r.activeCompany));
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            const auto id = int32_t(s.int64(0));
+            if (!std::binary_search(listed.begin(), listed.end(), id))
+                unlisted.push_back(id);
+        }
+        if (rc != SQLITE_DONE) {
+            r.error(writeError(r.local.fail(rc).code, "ao gravar produto!"));
+            return false;
+        }
+    }
+    ProductFields inactive(r.local, {QStringLiteral("ativo")});
+    inactive.setInteger(0, 0);
+    if (!inactive.valid()) {
+        r.error(writeError(currentError().code, "ao gravar produto!"));
+        return false;
+    }
+    for (int32_t id : unlisted) {
+        if (const int rc = inactive.run(r.activeCompany, id); rc < 0) {
+            r.error(writeError(-rc, "ao gravar produto!|Produto: ") + num(id));
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool downloadProducts(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Produtos..."));
     const int32_t company = r.cfg.id_empresa;
-    if (r.total()) {
-        // One statement for the whole company: the same rows end inactive as
-        // when each is rewritten.
-        r.action(QStringLiteral("Inativando os Produtos..."));
-        const int rc = localChange(r.local, QStringLiteral("produto"),
-                                   QStringLiteral("UPDATE produto SET ativo=0,_ver=_ver+1 WHERE id_empresa=?1 AND ativo<>0"),
-                                   {r.activeCompany});
-        if (rc != NoError) {
-            r.error(writeError(rc, "ao gravar produto!"));
-            return false;
-        }
-    }
+    // A Total run leaves inactive every product of the company that the
+    // server no longer lists. They are found once the download is over (the
+    // step's transaction makes the order invisible), so that the products the
+    // server lists are not written twice.
+    std::vector<int32_t> listed;
 
     const bool sig = r.flavour == QStringLiteral("sig");
     QString sql =
@@ -314,6 +460,7 @@ bool downloadProducts(CommunicationRun &r)
             }
         }
 
+        const Produto before = found ? p.rec : Produto{};
         Produto &x = p.rec;
         x.codigo = g.codigo.value();
         x.cod_barras = g.cod_barra.value();
@@ -378,10 +525,17 @@ bool downloadProducts(CommunicationRun &r)
         else
             x.desc_max = g.desc_max.value();
 
-        if (const int rc = found ? p.put(false) : p.add())
-            return failed(rc);
+        // A product that comes unchanged is not written again.
+        if (!found || !sameRecord(Produto::def(), &before, &x)) {
+            if (const int rc = found ? p.put(false) : p.add())
+                return failed(rc);
+        }
+        if (r.total())
+            listed.push_back(g.id_erp);
         ++counter;
     }
+    if (r.total() && !deactivateUnlisted(r, std::move(listed)))
+        return false;
     r.log(QStringLiteral("Atualizados ") + num(counter) + QStringLiteral(" Produtos..."));
     return true;
 }
@@ -531,7 +685,12 @@ bool downloadPriceListProducts(CommunicationRun &r)
     const int32_t company = r.cfg.id_empresa;
     const int prices = r.cfg.preco_padrao;
     Table<PauxPro> t(r.local);
-    Table<Produto> p(r.local);
+    ProductFields promotion(r.local, {QStringLiteral("preco_promocional")});
+    promotion.setInteger(0, 1);
+    if (!promotion.valid()) {
+        r.error(writeError(currentError().code, "ao gravar produto!"));
+        return false;
+    }
     int counter = 0;
     const bool ok = eachRow(r, sql, true, [&](Columns &c) {
         const int32_t code = int32_t(c.whole(1));
@@ -564,23 +723,17 @@ bool downloadPriceListProducts(CommunicationRun &r)
         x.divisor = c.number(10);
         x.tx_comissao = c.number(11);
         x.tx_icms = c.number(12);
-        const bool promotion = c.whole(8) == 1;
+        const bool promotional = c.whole(8) == 1;
         if (c.failed())
             return false;
         if (const int rc = found ? t.put(false) : t.add()) {
             r.error(writeError(rc, "ao gravar produto na pauta de preços!"));
             return false;
         }
-        if (promotion) {
-            p.clear();
-            p.rec.id_empresa = company;
-            p.rec.id = id;
-            if (p.get(Produto::KEYID) == NoError && p.rec.preco_promocional != 1) {
-                p.rec.preco_promocional = 1;
-                if (const int rc = p.put(false)) {
-                    r.error(writeError(rc, "ao gravar produto!"));
-                    return false;
-                }
+        if (promotional) {
+            if (const int rc = promotion.run(company, id); rc < 0) {
+                r.error(writeError(-rc, "ao gravar produto!"));
+                return false;
             }
         }
         ++counter;
@@ -671,24 +824,24 @@ bool downloadStock(CommunicationRun &r)
         sql += QStringLiteral(" AND d.data>=") + since(r);
     sql += QStringLiteral(" ORDER BY a.id_erp");
 
-    Table<Produto> p(r.local);
+    ProductFields stock(r.local, {QStringLiteral("qtd_estoque")});
+    if (!stock.valid()) {
+        r.error(writeError(currentError().code, "ao gravar produto/estoque!"));
+        return false;
+    }
     int counter = 0;
     const bool ok = eachRow(r, sql, false, [&](Columns &c) {
         const int32_t id = int32_t(c.whole(2));
         const Decimal qty = c.number(3);
         if (c.failed())
             return false;
-        p.clear();
-        p.rec.id_empresa = r.cfg.id_empresa;
-        p.rec.id = id;
-        if (p.get(Produto::KEYID) != NoError)
-            return true; // not a product of this representative
-        p.rec.qtd_estoque = qty;
-        if (const int rc = p.put(false)) {
-            r.error(writeError(rc, "ao gravar produto/estoque!"));
+        stock.setDecimal(0, qty, 3);
+        const int rc = stock.run(r.cfg.id_empresa, id);
+        if (rc < 0) {
+            r.error(writeError(-rc, "ao gravar produto/estoque!"));
             return false;
         }
-        ++counter;
+        counter += rc; // 0: not a product of this representative
         return true;
     });
     if (!ok)
@@ -710,7 +863,11 @@ bool downloadCosts(CommunicationRun &r)
         + QStringLiteral(") A ")
         + QStringLiteral("  LEFT OUTER JOIN gestao.cstpadrao B ON (a.id_produto=b.id_produto AND a.dt_atual_custo=b.data);");
 
-    Table<Produto> p(r.local);
+    ProductFields cost(r.local, {QStringLiteral("dt_atual_custo"), QStringLiteral("vl_custo")});
+    if (!cost.valid()) {
+        r.error(writeError(currentError().code, "ao gravar custo do produto!"));
+        return false;
+    }
     int counter = 0;
     const bool ok = eachRow(r, sql, false, [&](Columns &c) {
         const int32_t id = int32_t(c.whole(1));
@@ -718,18 +875,14 @@ bool downloadCosts(CommunicationRun &r)
         const Decimal value = c.number(3);
         if (c.failed())
             return false;
-        p.clear();
-        p.rec.id_empresa = r.cfg.id_empresa;
-        p.rec.id = id;
-        if (p.get(Produto::KEYID) != NoError)
-            return true;
-        p.rec.dt_atual_custo = day;
-        p.rec.vl_custo = value;
-        if (const int rc = p.put(false)) {
-            r.error(writeError(rc, "ao gravar custo do produto!|Produto: ") + num(id));
+        cost.setDate(0, day);
+        cost.setDecimal(1, value, 6);
+        const int rc = cost.run(r.cfg.id_empresa, id);
+        if (rc < 0) {
+            r.error(writeError(-rc, "ao gravar custo do produto!|Produto: ") + num(id));
             return false;
         }
-        ++counter;
+        counter += rc; // 0: not a product of this representative
         return true;
     });
     if (!ok)

@@ -164,6 +164,38 @@ private slots:
         QVERIFY(s.recorder.actions.contains("Atualizando Produto: " + first));
     }
 
+    void aSecondTotalRun()
+    {
+        Setup s("zc_outra_total", "sig");
+        QVERIFY(s.ok);
+        QVERIFY(s.run(RunType::Total));
+        const QStringList first = s.recorder.logs.filter("Atualizados");
+        const int active = s.local("SELECT count(*) FROM produto WHERE id_empresa=1 AND ativo=1").toInt();
+        QVERIFY(s.server("UPDATE gestao.produto SET descr_det='Parafuso com nome novo' WHERE id_erp=100002;"
+                         "UPDATE gestao.produto SET lista_pauta=0 WHERE id_erp=100003;"
+                         "UPDATE gestao.estsaldo SET qtdade=qtdade+100 WHERE id_produto=100004 AND id_empresa=1;"
+                         "UPDATE gestao.cstpadrao SET valor=99.5 WHERE id_produto=100005"));
+        const QString stock = s.product(100004, "qtd_estoque");
+        s.forget();
+        QVERIFY(s.run(RunType::Total));
+        QCOMPARE(s.product(100002, "nome"), QString("Parafuso com nome novo"));
+        QCOMPARE(s.product(100003, "ativo"), QString("0"));
+        QCOMPARE(s.local("SELECT count(*) FROM produto WHERE id_empresa=1 AND ativo=1").toInt(), active - 1);
+        QCOMPARE(s.product(100004, "qtd_estoque").toDouble(), stock.toDouble() + 100);
+        QCOMPARE(s.product(100005, "vl_custo"), QString("99.500000"));
+        // The counters count every row the server sent, changed or not; product
+        // 100003 is no longer listed for products and stock.
+        auto counted = [](const QStringList &logs, const QString &what) {
+            const QStringList l = logs.filter(QRegularExpression("^Atualizados \\d+ " + QRegularExpression::escape(what) + "$"));
+            return l.size() == 1 ? l[0].section(' ', -2, -2).toInt() : -1;
+        };
+        QCOMPARE(counted(s.recorder.logs, "Produtos..."), counted(first, "Produtos...") - 1);
+        QCOMPARE(counted(s.recorder.logs, "Estoques..."), counted(first, "Estoques...") - 1);
+        QVERIFY(counted(first, "Estoques...") > 100);
+        QCOMPARE(counted(s.recorder.logs, "Produtos..."), active - 1);
+        QVERIFY(s.recorder.logs.contains(first.filter("Custo de").value(0)));
+    }
+
     void parcialTakesOnlyChangedProducts()
     {
         Setup s("zc_parcial", "sig");

@@ -1,0 +1,234 @@
+// Speed of the communication run against a central database (the benchmark
+// database of server/tools/make_bench.py; scripts/bench-sync prepares it):
+//   (a) a Total run into a fresh local store: rows per second over every row
+//       the run's statements returned, wall time, peak memory;
+//   (b) the floor: the same statements fetched through the same driver, each
+//       row read as text, nothing written;
+//   (c) a Parcial run right after (a), with nothing changed on the server.
+//
+//   bench_sync DATABASE
+// The connection comes from ZEV_CENTRAL_HOST, ZEV_CENTRAL_PORT,
+// ZEV_CENTRAL_USER and ZEV_CENTRAL_PASSWORD (as in the cluster's conn.env).
+#include "communication_run.h"
+#include "conventions.h"
+#include "handle.h"
+#include "table_rules.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace zev;
+using namespace zev::store;
+using namespace zev::sync;
+
+namespace {
+
+struct Recorder : RunObserver, Presenter {
+    QElapsedTimer clock;
+    QList<QPair<qint64, QString>> logs; // (ms since the start, text)
+    QStringList shown;
+    qint64 actions = 0;
+
+    void log(const QString &text) override { logs.append({clock.elapsed(), text}); }
+    void action(const QString &) override { ++actions; }
+    Button show(const Message &m) override
+    {
+        shown << m.caption + QStringLiteral(": ") + m.text;
+        return m.defaultButton;
+    }
+};
+
+QString env(const char *name) { return qEnvironmentVariable(name); }
+
+ConnectionSettings settings(const QString &database)
+{
+    ConnectionSettings s;
+    s.database = database;
+    s.host = env("ZEV_CENTRAL_HOST");
+    s.port = env("ZEV_CENTRAL_PORT").toInt();
+    s.user = env("ZEV_CENTRAL_USER");
+    s.password = env("ZEV_CENTRAL_PASSWORD");
+    return s;
+}
+
+long peakRssKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+// The representative's computer before its first run: the configuration
+// row, and the company row that the company step keeps (where products and
+// groups come from).
+std::unique_ptr<Database> freshStore(const QString &folder, const ConnectionSettings &c)
+{
+    auto db = openStore(folder, nullptr).db;
+    if (!db)
+        return db;
+    Table<ZevCfg> t(*db);
+    t.clear();
+    t.rec.id_empresa = 1;
+    t.rec.bd_nome = c.database;
+    t.rec.bd_host = c.host;
+    t.rec.bd_porta = c.port;
+    t.rec.bd_usuario = c.user;
+    t.rec.bd_senha = c.password;
+    t.rec.cod_vendedor = 12;
+    t.rec.senha_vendedor = QStringLiteral("123456");
+    t.rec.ponto_instalacao = QStringLiteral("A");
+    t.rec.dias_historico = 360;
+    t.add();
+    Table<Empresa> e(*db);
+    e.clear();
+    e.rec.id_empresa = 1;
+    e.rec.id_empresa_prod = 1;
+    e.rec.id_empresa_grup = 1;
+    e.add();
+    return db;
+}
+
+struct RunResult {
+    bool ok = false;
+    qint64 ms = 0;
+    Recorder rec;
+    QStringList statements;
+};
+
+void runOnce(Database &db, RunType type, RunResult &out)
+{
+    CommunicationRun r(db, 1, &out.rec, &out.rec);
+    r.cfg = companyConfig(db, 1);
+    r.type = type;
+    // What the configuration step takes from the row; set here too, so that
+    // the figure does not depend on whether that step is there yet.
+    r.lastCommunication = r.cfg.dt_ult_com;
+    r.conn.setStatementObserver([&](const QString &sql) { out.statements << sql; });
+    out.rec.clock.start();
+    out.ok = r.run();
+    out.ms = out.rec.clock.elapsed();
+}
+
+// The rows the closing messages of the steps count ("Atualizados 12 Produtos...").
+qint64 rowsWritten(const Recorder &rec)
+{
+    static const QRegularExpression counted(QStringLiteral("^Atualizad[ao]s? (?:Custo de )?(\\d+) "));
+    qint64 n = 0;
+    for (const auto &l : rec.logs) {
+        const auto m = counted.match(l.second);
+        if (m.hasMatch())
+            n += m.captured(1).toLongLong();
+    }
+    return n;
+}
+
+void printSteps(const char *title, const Recorder &rec)
+{
+    std::printf("  passos da comunicação %s (ms desde o início):\n", title);
+    for (const auto &l : rec.logs)
+        std::printf("    %8lld  %s\n", static_cast<long long>(l.first), qPrintable(l.second));
+}
+
+double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? double(rows) * 1000.0 / double(ms) : 0.0; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2 || env("ZEV_CENTRAL_PORT").isEmpty()) {
+        std::fprintf(stderr, "uso: ZEV_CENTRAL_HOST=... ZEV_CENTRAL_PORT=... ZEV_CENTRAL_USER=... ZEV_CENTRAL_PASSWORD=... "
+                             "bench_sync BANCO\n");
+        return 2;
+    }
+    const ConnectionSettings connection = settings(QString::fromLocal8Bit(argv[1]));
+    QTemporaryDir folder;
+    // ZEV_BENCH_KEEP=1 keeps the local store for a look with sqlite3.
+    folder.setAutoRemove(qEnvironmentVariableIsEmpty("ZEV_BENCH_KEEP"));
+    if (!folder.autoRemove())
+        std::printf("banco local: %s\n", qPrintable(folder.path()));
+    auto db = freshStore(folder.path(), connection);
+    if (!db) {
+        std::fprintf(stderr, "não foi possível criar o banco local em %s\n", qPrintable(folder.path()));
+        return 1;
+    }
+
+    // (a) first, so that the peak memory is the run's.
+    RunResult total;
+    runOnce(*db, RunType::Total, total);
+    const long rssKb = peakRssKb();
+    if (!total.ok) {
+        std::fprintf(stderr, "a comunicação Total não terminou:\n  %s\n", qPrintable(total.rec.shown.join(QStringLiteral("\n  "))));
+        printSteps("Total", total.rec);
+        return 1;
+    }
+
+    // (b) the run's queries again, through the same driver and fetch settings.
+    ConnectionSettings raw = connection;
+    CommunicationRun defaults(*db, 1, nullptr, nullptr);
+    raw.useDeclareFetch = defaults.useDeclareFetch;
+    raw.fetchRows = defaults.fetchRows;
+    OdbcConnection c;
+    if (!c.open(raw)) {
+        std::fprintf(stderr, "conexão: %s\n", qPrintable(c.error().message));
+        return 1;
+    }
+    qint64 rawRows = 0;
+    QElapsedTimer rawClock;
+    rawClock.start();
+    std::printf("  consultas da comunicação, lidas sem gravar:\n");
+    for (const QString &sql : total.statements) {
+        if (!sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+            continue;
+        QElapsedTimer one;
+        one.start();
+        OdbcStatement s(c);
+        if (!s.execute(sql)) {
+            std::fprintf(stderr, "consulta recusada: %s\n", qPrintable(s.error().message));
+            return 1;
+        }
+        qint64 rows = 0;
+        while (s.fetch() == OdbcStatement::Fetch::Row) // every column arrives as text
+            ++rows;
+        rawRows += rows;
+        if (rows > 100)
+            std::printf("    %8lld linhas %7lld ms  %s...\n", static_cast<long long>(rows),
+                        static_cast<long long>(one.elapsed()), qPrintable(sql.simplified().left(70)));
+    }
+    const qint64 rawMs = rawClock.elapsed();
+    c.close();
+
+    // (c) nothing changed since (a).
+    RunResult partial;
+    runOnce(*db, RunType::Parcial, partial);
+    if (!partial.ok) {
+        std::fprintf(stderr, "a comunicação Parcial não terminou:\n  %s\n", qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
+        return 1;
+    }
+
+    printSteps("Total", total.rec);
+    printSteps("Parcial", partial.rec);
+    const double runRate = perSecond(rawRows, total.ms);
+    const double rawRate = perSecond(rawRows, rawMs);
+    const double ratio = rawRate > 0 ? runRate / rawRate : 0;
+    std::printf("\n");
+    std::printf("  %-44s %10s %10s %12s\n", "", "linhas", "tempo (s)", "linhas/s");
+    std::printf("  %-44s %10lld %10.2f %12.0f\n", "(a) comunicação Total, banco local novo", static_cast<long long>(rawRows),
+                double(total.ms) / 1000.0, runRate);
+    std::printf("  %-44s %10lld %10s %12s\n", "    linhas gravadas (\"Atualizados ...\")",
+                static_cast<long long>(rowsWritten(total.rec)), "", "");
+    std::printf("  %-44s %10lld %10.2f %12.0f\n", "(b) as mesmas consultas, só leitura ODBC", static_cast<long long>(rawRows),
+                double(rawMs) / 1000.0, rawRate);
+    std::printf("  %-44s %10s %10s %12.2f   meta >= 0.33 %s\n", "razão (a)/(b)", "", "", ratio, ratio >= 1.0 / 3 ? "ok" : "NÃO");
+    std::printf("  %-44s %10s %10s %9.0f MB   meta < 300 MB %s\n", "memória máxima durante (a)", "", "", double(rssKb) / 1024.0,
+                rssKb < 300 * 1024 ? "ok" : "NÃO");
+    std::printf("  %-44s %10lld %10.2f %12s   meta < 2 s %s\n", "(c) comunicação Parcial sem mudanças",
+                static_cast<long long>(rowsWritten(partial.rec)), double(partial.ms) / 1000.0, "",
+                partial.ms < 2000 ? "ok" : "NÃO");
+    return 0;
+}
