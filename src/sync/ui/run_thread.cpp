@@ -1,5 +1,7 @@
 #include "run_thread.h"
 
+#include <QElapsedTimer>
+
 
 namespace zev::sync {
 
@@ -25,12 +27,21 @@ private:
 
 class SignalObserver : public RunObserver {
 public:
-    explicit SignalObserver(RunThread *t) : thread_(t) {}
+    explicit SignalObserver(RunThread *t) : thread_(t) { sinceAction_.start(); }
     void log(const QString &text) override { emit thread_->logged(text); }
-    void action(const QString &text) override { emit thread_->actionChanged(text); }
+    // A step names every record it writes, hundreds of thousands in a Total
+    // run: the window gets a few texts a second, enough to read.
+    void action(const QString &text) override
+    {
+        if (sinceAction_.elapsed() < 50)
+            return;
+        sinceAction_.restart();
+        emit thread_->actionChanged(text);
+    }
 
 private:
     RunThread *thread_;
+    QElapsedTimer sinceAction_;
 };
 
 } // namespace
