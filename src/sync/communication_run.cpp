@@ -153,6 +153,11 @@ bool CommunicationRun::run()
     ordersSent = 0;
     customerIdChanges.clear();
     connected = false;
+    // Before the first company is chosen (the selection window of a new
+    // installation) the run works for the company of its settings; a
+    // configuration row for company 0 would never be read again.
+    if (activeCompany == 0)
+        activeCompany = cfg.id_empresa;
     const bool completed = runSteps();
     return closing(completed) && completed;
 }

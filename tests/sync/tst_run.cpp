@@ -61,6 +61,21 @@ private slots:
         QCOMPARE(logRows("zr_sig"), QStringList({"Inicio - Parcial/ZEV+ 2026.187", "Sucesso - Parcial/0 Pedido(s)/ZEV+ 2026.187"}));
     }
 
+    // A new installation communicates from the company selection before
+    // any company is chosen: the run works for the company of its settings.
+    void aRunBeforeAnyCompanyIsChosen()
+    {
+        RunSetup s("zr_sig");
+        CommunicationRun r(*s.store, 0, &s.presenter, &s.recorder);
+        r.cfg = s.config();
+        r.type = RunType::Parcial;
+        QVERIFY2(r.run(), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.count("SELECT count(*) FROM zevcfg"), 1);
+        QVERIFY(s.config().dt_ult_com != 0);
+        QCOMPARE(s.config().sistema.value(), QString("sig"));
+        QCOMPARE(s.count("SELECT count(*) FROM empresa WHERE id_empresa = 1"), 1);
+    }
+
     void settingsAreCheckedFirst_data()
     {
         QTest::addColumn<QString>("field");
