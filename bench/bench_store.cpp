@@ -106,6 +106,67 @@ void BM_LastRowByKey(benchmark::State &state)
 }
 BENCHMARK(BM_LastRowByKey)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
+// Products carry nine case-insensitive text key fields: what a full rewrite
+// and a one-column update of every product cost (the stock step of the
+// communication run does the latter).
+Database &products(int n)
+{
+    static std::unique_ptr<Fixture> f;
+    if (!f) {
+        f = std::make_unique<Fixture>();
+        f->db = openStore(f->dir.path(), nullptr).db;
+        Transaction tx(*f->db, 10s);
+        Table<Produto> p(*f->db);
+        for (int i = 1; i <= n; ++i) {
+            p.clear();
+            p.rec.id = i;
+            p.rec.id_empresa = 1;
+            p.rec.codigo = QStringLiteral("P%1").arg(i, 6, 10, QChar(u'0'));
+            p.rec.nome = QStringLiteral("Parafuso sextavado aço inox %1 mm").arg(i);
+            p.rec.refer = QStringLiteral("REF-%1").arg(i);
+            p.rec.cod_barras = QStringLiteral("789%1").arg(i, 10, 10, QChar(u'0'));
+            p.rec.carac1 = QStringLiteral("Cinza");
+            p.add();
+        }
+        tx.commit();
+    }
+    return *f->db;
+}
+
+void BM_ProductPutAll(benchmark::State &state)
+{
+    Database &db = products(int(state.range(0)));
+    for (auto _ : state) {
+        Transaction tx(db, 10s);
+        Table<Produto> p(db);
+        p.set(Produto::KEYID);
+        while (p.next() == 0) {
+            p.rec.qtd_estoque = p.rec.qtd_estoque + 1;
+            p.put(false);
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ProductPutAll)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ProductStockColumn(benchmark::State &state)
+{
+    Database &db = products(int(state.range(0)));
+    for (auto _ : state) {
+        Transaction tx(db, 10s);
+        Stmt s = db.prepare(QStringLiteral("UPDATE produto SET qtd_estoque=qtd_estoque+1 WHERE rowid=?1"));
+        for (int i = 1; i <= state.range(0); ++i) {
+            s.bind(1, int64_t(i));
+            s.step();
+            s.reset();
+        }
+        tx.commit();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ProductStockColumn)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_PeakMemory(benchmark::State &state)
 {
     for (auto _ : state) {

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -179,12 +180,62 @@ StoreError Database::createMissing()
     for (const TableDef *t : allTables()) {
         if (exec(schema::createTable(*t)) != NoError)
             return currentError();
+        if (!ensureFoldedCopies(*t).ok())
+            return currentError();
         for (const QString &idx : schema::createIndexes(*t))
             if (exec(idx) != NoError)
                 return currentError();
     }
     if (tx.commit() != NoError)
         return currentError();
+    return {};
+}
+
+StoreError Database::ensureFoldedCopies(const TableDef &t)
+{
+    QStringList have = columnsOf(t.label);
+    // Stores made before the copies were plain columns kept them as
+    // generated columns ("_f_x" and "_ci_x"): their keys go first, then the
+    // columns, and the copies are made again below.
+    const bool generated = std::any_of(have.cbegin(), have.cend(),
+                                       [](const QString &c) { return c.startsWith(QStringLiteral("_f_")); });
+    if (generated) {
+        QStringList indexes;
+        Stmt s = prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL"));
+        s.bind(1, t.label);
+        while (s.step() == SQLITE_ROW)
+            indexes << s.text(0);
+        for (const QString &idx : indexes)
+            if (exec(QStringLiteral("DROP INDEX ") + idx) != NoError)
+                return currentError();
+        for (const QString &col : std::as_const(have)) {
+            if (!col.startsWith(QStringLiteral("_f_")))
+                continue;
+            const QString field = col.mid(3);
+            if (exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" DROP COLUMN ")
+                     + schema::foldedColumn(field))
+                    != NoError
+                || exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" DROP COLUMN ") + col) != NoError)
+                return currentError();
+        }
+        have = columnsOf(t.label);
+    }
+    const std::vector<int> fields = schema::foldedFields(t);
+    const QStringList helpers = schema::helperColumns(t);
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString &definition = helpers[qsizetype(i)];
+        if (have.contains(definition.section(u' ', 0, 0)))
+            continue;
+        if (exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" ADD COLUMN ") + definition) != NoError)
+            return currentError();
+        const QString field = QString::fromLatin1(t.fields[size_t(fields[i])].name);
+        for (const QString &fold : schema::foldStatements(t, fields[i], field, QStringLiteral("1")))
+            if (exec(fold) != NoError)
+                return currentError();
+    }
+    for (const QString &trigger : schema::createTriggers(t))
+        if (exec(trigger) != NoError)
+            return currentError();
     return {};
 }
 

@@ -65,6 +65,9 @@ public:
     QStringList columnsOf(const QString &label); // generated helper columns too
     // Creates missing tables and indexes (a missing table is created empty).
     StoreError createMissing();
+    // The folded copies of a table's case-insensitive key fields: added
+    // (and filled) where missing, with the triggers that keep them.
+    StoreError ensureFoldedCopies(const TableDef &t);
     // 47 when a table lacks a column of its layout.
     StoreError checkLayout();
     // PRAGMA integrity_check (keys against rows too); 46 when the file fails it.

@@ -317,6 +317,22 @@ void TableHandle::bindRow(Stmt &s, int first)
         }
         }
     }
+    // The folded copies of the case-insensitive key fields follow the fields.
+    int n = first + int(def_->fields.size());
+    for (int field : foldedFields()) {
+        const FieldDesc &f = def_->fields[size_t(field)];
+        const QString &v = *static_cast<const QString *>(fieldPtr(f, buf_));
+        s.bind(n++, foldCase(f.type == FieldType::String ? fixedWidth(v, f.size) : v));
+    }
+}
+
+const std::vector<int> &TableHandle::foldedFields() const
+{
+    if (!foldedKnown_) {
+        folded_ = schema::foldedFields(*def_);
+        foldedKnown_ = true;
+    }
+    return folded_;
 }
 
 SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyComp &c) const
@@ -613,9 +629,12 @@ int TableHandle::last(int key)
 int TableHandle::add()
 {
     Stmt s = db_->prepare(def_, kInsert, [&] {
-        return QStringLiteral("INSERT INTO ") + def_->label + u'(' + schema::columnList(*def_)
-            + QStringLiteral(") VALUES (") + QStringList(qsizetype(def_->fields.size()), QStringLiteral("?")).join(u',')
-            + u')';
+        QStringList cols{schema::columnList(*def_)};
+        for (int f : foldedFields())
+            cols << schema::foldedColumn(QString::fromLatin1(def_->fields[size_t(f)].name));
+        const qsizetype n = qsizetype(def_->fields.size() + foldedFields().size());
+        return QStringLiteral("INSERT INTO ") + def_->label + u'(' + cols.join(u',') + QStringLiteral(") VALUES (")
+            + QStringList(n, QStringLiteral("?")).join(u',') + u')';
     });
     if (!s.valid())
         return finish(currentError());
@@ -638,11 +657,13 @@ int TableHandle::put(bool checked)
 {
     if (pos_ == 0)
         return finish(RecordNotFound);
-    const int n = int(def_->fields.size());
+    const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, checked ? kUpdateChecked : kUpdate, [&] {
         QStringList sets;
         for (const FieldDesc &f : def_->fields)
             sets << QString::fromLatin1(f.name) + QStringLiteral("=?");
+        for (int f : foldedFields())
+            sets << schema::foldedColumn(QString::fromLatin1(def_->fields[size_t(f)].name)) + QStringLiteral("=?");
         QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
             + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
         if (checked)
@@ -651,6 +672,7 @@ int TableHandle::put(bool checked)
     });
     if (!s.valid())
         return finish(currentError());
+    const bool keepScan = ownWriteKeepsScan(false);
     bindRow(s, 1);
     s.bind(n + 1, pos_);
     if (checked)
@@ -671,6 +693,8 @@ int TableHandle::put(bool checked)
     }
     ++ver_;
     db_->noteWrite(def_->label);
+    if (keepScan)
+        generation_ = db_->writeGeneration(def_->label);
     return finish(NoError);
 }
 
@@ -682,13 +706,35 @@ int TableHandle::del()
     if (!s.valid())
         return finish(currentError());
     s.bind(1, pos_);
+    const bool keepScan = ownWriteKeepsScan(true);
     const int rc = s.step();
     if (rc != SQLITE_DONE)
         return finish(db_->errorOf(rc));
     release();
     pos_ = 0;
     db_->noteWrite(def_->label);
+    if (keepScan)
+        generation_ = db_->writeGeneration(def_->label);
     return finish(NoError);
+}
+
+bool TableHandle::ownWriteKeepsScan(bool deleting) const
+{
+    if (!scanning_ || !started_ || pos_ != lastPos_ || generation_ != db_->writeGeneration(def_->label))
+        return false;
+    if (deleting)
+        return true;
+    const std::vector<KeyComp> comps = componentsOf(*def_, order_);
+    if (comps.size() != lastKey_.size())
+        return false;
+    const bool nc = noCaseOf(*def_, order_);
+    for (size_t i = 0; i < comps.size(); ++i) {
+        const SqlValue v = componentValue(*def_, nc, comps[i]);
+        const SqlValue &was = lastKey_[i];
+        if (v.kind != was.kind || v.i != was.i || v.d != was.d || v.t != was.t)
+            return false;
+    }
+    return true;
 }
 
 int TableHandle::hold(std::chrono::milliseconds wait)

@@ -134,6 +134,14 @@ protected:
     // Text of the decimal and date fields of the row being written; bound
     // without copying, alive until the statement is reset.
     std::vector<char> bindText_;
+    const std::vector<int> &foldedFields() const;
+    // A write of the row a scan stands on leaves the rows it read ahead
+    // valid when nothing else wrote the table since and the row keeps its
+    // place in the scan's order (or is deleted); any other write makes the
+    // scan read its next page again.
+    bool ownWriteKeepsScan(bool deleting) const;
+    mutable std::vector<int> folded_;
+    mutable bool foldedKnown_ = false;
 };
 
 template <class R>

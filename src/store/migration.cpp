@@ -48,13 +48,6 @@ MigrationReport migrate(Database &db)
                     return failed();
                 r.changes << QStringLiteral("coluna %1.%2 incluída").arg(t->label, QString::fromLatin1(f.name));
             }
-            for (const QString &helper : schema::helperColumns(*t)) {
-                const QString name = helper.section(u' ', 0, 0);
-                if (have.contains(name))
-                    continue;
-                if (db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ") + helper) != NoError)
-                    return failed();
-            }
             if (!have.contains(QString::fromLatin1(schema::kVersionColumn))) {
                 if (db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ")
                             + QString::fromLatin1(schema::kVersionColumn) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0"))
@@ -62,6 +55,9 @@ MigrationReport migrate(Database &db)
                     return failed();
             }
         }
+
+        if (!db.ensureFoldedCopies(*t).ok())
+            return failed();
 
         // Indexes: what the layout wants against what the file has.
         QHash<QString, QString> existing;

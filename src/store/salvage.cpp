@@ -116,6 +116,8 @@ StoreError salvageStore(const QString &path, int layoutVersion)
         run(schema::createTable(*t));
         for (const QString &idx : schema::createIndexes(*t))
             run(idx);
+        for (const QString &trigger : schema::createTriggers(*t))
+            run(trigger); // the copied rows get their folded key copies
     }
     const QString copy = readableCopy(path);
     sqlite3 *src = nullptr;

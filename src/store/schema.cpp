@@ -1,5 +1,7 @@
 #include "schema.h"
 
+#include <algorithm>
+
 namespace zev::store::schema {
 
 namespace {
@@ -29,26 +31,52 @@ bool isText(const FieldDesc &f) { return f.type == FieldType::String || f.type =
 
 QString foldedColumn(const QString &column) { return QStringLiteral("_ci_") + column; }
 
-QStringList helperColumns(const TableDef &t)
+std::vector<int> foldedFields(const TableDef &t)
 {
-    QStringList out;
-    QList<int> done;
+    std::vector<int> out;
     for (const KeyDesc &k : t.keys) {
         if (!k.is(NoCase))
             continue;
-        for (const KeyComp &c : k.comps) {
-            const FieldDesc &f = t.fields[size_t(c.field)];
-            if (!isText(f) || done.contains(c.field))
-                continue;
-            done << c.field;
-            const QString col = QString::fromLatin1(f.name);
-            // SQLite's parser takes about 25 nested calls, so the folding is
-            // spread over two generated columns.
-            out << QStringLiteral("_f_") + col + QStringLiteral(" TEXT GENERATED ALWAYS AS (")
-                    + replaceChain(QStringLiteral("upper(") + col + u')', 0, kFirstHalf) + QStringLiteral(") VIRTUAL");
-            out << foldedColumn(col) + QStringLiteral(" TEXT GENERATED ALWAYS AS (")
-                    + replaceChain(QStringLiteral("_f_") + col, kFirstHalf, kPairs) + QStringLiteral(") VIRTUAL");
-        }
+        for (const KeyComp &c : k.comps)
+            if (isText(t.fields[size_t(c.field)]) && std::find(out.begin(), out.end(), c.field) == out.end())
+                out.push_back(c.field);
+    }
+    return out;
+}
+
+QStringList helperColumns(const TableDef &t)
+{
+    QStringList out;
+    for (int f : foldedFields(t))
+        out << foldedColumn(QString::fromLatin1(t.fields[size_t(f)].name)) + QStringLiteral(" TEXT");
+    return out;
+}
+
+QStringList foldStatements(const TableDef &t, int field, const QString &source, const QString &where)
+{
+    // SQLite's parser takes about 25 nested calls: the folding goes in two steps.
+    const QString target = foldedColumn(QString::fromLatin1(t.fields[size_t(field)].name));
+    const QString update = QStringLiteral("UPDATE ") + t.label + QStringLiteral(" SET ") + target + u'=';
+    const QString cond = QStringLiteral(" WHERE ") + where;
+    return {update + replaceChain(QStringLiteral("upper(") + source + u')', 0, kFirstHalf) + cond,
+            update + replaceChain(target, kFirstHalf, kPairs) + cond};
+}
+
+QStringList createTriggers(const TableDef &t)
+{
+    QStringList out;
+    for (int f : foldedFields(t)) {
+        const QString col = QString::fromLatin1(t.fields[size_t(f)].name);
+        const QString folded = foldedColumn(col);
+        const QString body = QStringLiteral(" BEGIN ")
+            + foldStatements(t, f, QStringLiteral("NEW.") + col, QStringLiteral("rowid=NEW.rowid")).join(QStringLiteral("; "))
+            + QStringLiteral("; END");
+        const QString name = t.label + u'_' + folded;
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_ins AFTER INSERT ON ") + t.label
+                + QStringLiteral(" WHEN NEW.") + folded + QStringLiteral(" IS NULL") + body;
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_upd AFTER UPDATE OF ") + col
+                + QStringLiteral(" ON ") + t.label + QStringLiteral(" WHEN NEW.") + folded + QStringLiteral(" IS OLD.")
+                + folded + QStringLiteral(" AND NEW.") + col + QStringLiteral(" IS NOT OLD.") + col + body;
     }
     return out;
 }

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <vector>
+
 // SQL of the local tables, derived from their layouts.
 namespace zev::store::schema {
 
@@ -22,12 +24,20 @@ QString componentExpression(const TableDef &t, bool noCase, const KeyComp &c);
 // Condition that leaves out rows whose key fields are all zero or blank;
 // empty for keys that are not optional.
 QString optionalCondition(const TableDef &t, int key);
-// Case-insensitive keys order a text column by a generated column holding it
-// folded: upper() over ASCII and replace() over the other Windows-1252
-// letters, the same folding as foldCase(), written with built-in functions
-// only, so that any sqlite3 shell keeps and checks the keys.
+// Case-insensitive keys order a text column by a copy of it folded: upper()
+// over ASCII and the other Windows-1252 letters to their capitals, the same
+// folding as foldCase(). The table handles write the copy with every row;
+// triggers written with built-in functions only fold it for rows written by
+// anything else (a sqlite3 shell, a rebuilt store), so any shell keeps the
+// keys right. A plain column rather than a generated one: SQLite computes
+// every generated column on every update, whatever the update changes.
 QString foldedColumn(const QString &column); // "_ci_razao"
-QStringList helperColumns(const TableDef &t); // their definitions
+std::vector<int> foldedFields(const TableDef &t); // the text fields with a folded copy
+QStringList helperColumns(const TableDef &t);     // their definitions
+QStringList createTriggers(const TableDef &t);
+// The two statements that fold `source` into the copy of `field` for the
+// rows `where` selects.
+QStringList foldStatements(const TableDef &t, int field, const QString &source, const QString &where);
 
 // Columns of the table in layout order, comma separated.
 QString columnList(const TableDef &t);

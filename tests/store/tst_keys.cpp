@@ -111,6 +111,65 @@ private slots:
             QCOMPARE(c.rec.id, 1);
     }
 
+    // Rows written by anything but the table handles (a sqlite3 shell, a
+    // rebuilt store) get their case-insensitive keys from the store itself.
+    void rowsWrittenOutsideTheHandlesKeepTheirKeys()
+    {
+        TempStore s;
+        QCOMPARE(s.db->exec("INSERT INTO clientes(id, razao, cgcpf, suf_cgcpf) VALUES (1, 'Élan Ação Ltda', 'ab', 'x')"), 0);
+        Table<Clientes> c(*s);
+        c.rec.razao = QString("ÉLAN AÇÃO LTDA");
+        QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
+        QCOMPARE(c.rec.id, 1);
+
+        QCOMPARE(s.db->exec("UPDATE clientes SET razao='ômega ÿ' WHERE id=1"), 0);
+        c.clear();
+        c.rec.razao = QString("ÔMEGA Ÿ");
+        QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
+        QCOMPARE(s.db->exec("UPDATE clientes SET ativo=1 WHERE id=1"), 0); // other columns leave the copy alone
+        QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
+
+        // A handle's write and an outside write collide on a unique key.
+        c.clear();
+        c.rec.id = 2;
+        c.rec.cgcpf = QString("AB");
+        c.rec.suf_cgcpf = QString("X");
+        QCOMPARE(c.add(), int(DuplicateKey));
+        QVERIFY(s.db->exec("INSERT INTO clientes(id, cgcpf, suf_cgcpf) VALUES (3, 'Ab', 'X')") != 0);
+    }
+
+    // Stores made when the folded copies were generated columns are brought
+    // to plain copies when opened, their keys whole.
+    void generatedCopiesOfOlderStoresBecomePlain()
+    {
+        TempStore s;
+        Table<Clientes> c(*s);
+        c.rec.id = 1;
+        c.rec.razao = QString("Ação");
+        c.rec.nome = QString("Fantasia");
+        QCOMPARE(c.add(), 0);
+        for (const char *sql : {"DROP INDEX clientes_keyrazao", "DROP INDEX clientes_keycgc", "DROP INDEX clientes_keyfanta",
+                                "DROP TRIGGER clientes__ci_razao_ins", "DROP TRIGGER clientes__ci_razao_upd",
+                                "ALTER TABLE clientes DROP COLUMN _ci_razao",
+                                "ALTER TABLE clientes ADD COLUMN _f_razao TEXT GENERATED ALWAYS AS (upper(razao)) VIRTUAL",
+                                "ALTER TABLE clientes ADD COLUMN _ci_razao TEXT GENERATED ALWAYS AS (replace(_f_razao,'ç','Ç')) VIRTUAL"})
+            QVERIFY2(s.db->exec(sql) == 0, sql);
+        s.db.reset();
+
+        auto r = openStore(s.dir.path(), nullptr);
+        QVERIFY(r.ok());
+        const QStringList cols = r.db->columnsOf("clientes");
+        QVERIFY(!cols.contains("_f_razao"));
+        QVERIFY(cols.contains("_ci_razao"));
+        Table<Clientes> again(*r.db);
+        again.rec.razao = QString("AÇÃO");
+        QCOMPARE(again.get(Clientes::KEYRAZAO), 0);
+        QCOMPARE(again.rec.id, 1);
+        again.rec.nome = QString("FANTASIA");
+        QCOMPARE(again.get(Clientes::KEYFANTA), 0);
+        QCOMPARE(r.db->checkIntegrity().code, 0);
+    }
+
     void productCodesPerCompany()
     {
         TempStore s;

@@ -133,6 +133,35 @@ private slots:
             }
         }
         QCOMPARE(read, 2999);
+
+        // Moving each row back in the order the scan goes by: still once each.
+        c.set(Clientes::KEYRAZAO);
+        seen.clear();
+        while (c.next() == 0) {
+            QVERIFY(!seen.contains(c.rec.id));
+            seen << c.rec.id;
+            c.rec.razao = QString("A %1").arg(c.rec.id);
+            QCOMPARE(c.put(), 0);
+        }
+        QCOMPARE(seen.size(), 2999);
+
+        // A row another handle adds just ahead (id 11 was deleted above) is
+        // read, even when this handle writes the row it stands on afterwards.
+        c.set(Clientes::KEYID);
+        seen.clear();
+        while (c.next() == 0) {
+            seen << c.rec.id;
+            if (c.rec.id == 5) {
+                other.clear();
+                other.rec.id = 11;
+                QCOMPARE(other.add(), 0);
+            }
+            QCOMPARE(c.put(), 0);
+            if (c.rec.id == 7)
+                QCOMPARE(c.del(), 0);
+        }
+        QVERIFY(seen.contains(11));
+        QCOMPARE(seen.size(), 3000);
     }
 
     // Pages are read from the key's index from a key value: no sort of the
