@@ -9,6 +9,9 @@
 //   bench_sync DATABASE
 // The connection comes from ZEV_CENTRAL_HOST, ZEV_CENTRAL_PORT,
 // ZEV_CENTRAL_USER and ZEV_CENTRAL_PASSWORD (as in the cluster's conn.env).
+// ZEV_BENCH_KEEP=1 keeps the local store and prints its folder;
+// ZEV_BENCH_STORE=FOLDER runs only (c) on a store kept before, as many times
+// as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone.
 #include "communication_run.h"
 #include "conventions.h"
 #include "handle.h"
@@ -19,6 +22,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -147,8 +151,28 @@ int main(int argc, char **argv)
         return 2;
     }
     const ConnectionSettings connection = settings(QString::fromLocal8Bit(argv[1]));
+    if (const QString kept = env("ZEV_BENCH_STORE"); !kept.isEmpty()) {
+        auto db = openStore(kept, nullptr).db;
+        if (!db) {
+            std::fprintf(stderr, "não foi possível abrir o banco local em %s\n", qPrintable(kept));
+            return 1;
+        }
+        const int repeat = std::max(1, env("ZEV_BENCH_REPEAT").toInt());
+        for (int i = 0; i < repeat; ++i) {
+            RunResult partial;
+            runOnce(*db, RunType::Parcial, partial);
+            if (!partial.ok) {
+                std::fprintf(stderr, "a comunicação Parcial não terminou:\n  %s\n",
+                             qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
+                return 1;
+            }
+            if (i == 0)
+                printSteps("Parcial", partial.rec);
+            std::printf("  (c) comunicação Parcial sem mudanças: %.2f s\n", double(partial.ms) / 1000.0);
+        }
+        return 0;
+    }
     QTemporaryDir folder;
-    // ZEV_BENCH_KEEP=1 keeps the local store for a look with sqlite3.
     folder.setAutoRemove(qEnvironmentVariableIsEmpty("ZEV_BENCH_KEEP"));
     if (!folder.autoRemove())
         std::printf("banco local: %s\n", qPrintable(folder.path()));

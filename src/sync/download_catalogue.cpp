@@ -4,8 +4,12 @@
 // its tables as they were before it.
 #include "communication_run.h"
 
+#include "download_rows.h"
 #include "handle.h"
 #include "stddate.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <sqlite3.h>
 
@@ -25,7 +29,7 @@ namespace {
 // such value is kept for the message.
 class Columns {
 public:
-    explicit Columns(const OdbcStatement &s) : s_(s) {}
+    explicit Columns(const FetchedRow &s) : s_(s) {}
 
     QString text(int c) const { return s_.text(c); }
     int64_t whole(int c, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX)
@@ -100,14 +104,15 @@ private:
             failure_ = QStringLiteral("Valor \"%1\" da coluna %2 não pôde ser lido.").arg(s_.text(c).left(40)).arg(c);
     }
 
-    const OdbcStatement &s_;
+    const FetchedRow &s_;
     QString failure_;
 };
 
 // Sends a download statement and hands each row to `row`, which writes it
 // and returns false when it stopped the step (after its own message). A
 // statement or read error shows the driver's message (with "|" and the
-// statement when `withStatement`) and stops the step.
+// statement when `withStatement`) and stops the step. The rows are read
+// ahead as eachRow() reads them.
 template <class Row>
 bool eachRow(CommunicationRun &r, const QString &statement, bool withStatement, Row &&row)
 {
@@ -121,19 +126,24 @@ bool eachRow(CommunicationRun &r, const QString &statement, bool withStatement, 
     };
     if (!s.execute(statement))
         return failed(s.error());
-    for (;;) {
-        switch (s.fetch()) {
-        case OdbcStatement::Fetch::End: return true;
-        case OdbcStatement::Fetch::Error: return failed(s.error());
-        case OdbcStatement::Fetch::Row: break;
-        }
-        Columns c(s);
-        if (!row(c)) {
-            if (c.failed())
-                return failed({QStringLiteral("22018"), 0, c.failure()});
+    QString conversion; // the first value a row could not convert
+    const Prefetched done = prefetch<FetchedRow>(
+        [&](FetchedRow &f) { return readRow(s, f); },
+        [&](const FetchedRow &f) {
+            Columns c(f);
+            if (row(c))
+                return true;
+            conversion = c.failure();
             return false;
-        }
+        });
+    switch (done) {
+    case Prefetched::Done: return true;
+    case Prefetched::Failed: return failed(s.error());
+    case Prefetched::Stopped: break;
     }
+    if (!conversion.isEmpty())
+        return failed({QStringLiteral("22018"), 0, conversion});
+    return false;
 }
 
 // One statement on the local store with whole-number parameters, for the
@@ -159,7 +169,7 @@ int localChange(Database &db, const QString &label, const QString &sql, std::ini
 // holds the values. The statements are prepared once for the step.
 class ProductFields {
 public:
-    ProductFields(Database &db, const QStringList &columns) : db_(db), values_(size_t(columns.size()))
+    ProductFields(Database &db, const QStringList &columns) : db_(db), columns_(columns), values_(size_t(columns.size()))
     {
         QStringList sets;
         for (qsizetype i = 0; i < columns.size(); ++i)
@@ -170,6 +180,33 @@ public:
                                   + QStringLiteral(",_ver=_ver+1 WHERE id_empresa=?1 AND id=?2")));
     }
     bool valid() const { return read_->valid() && write_->valid(); }
+
+    // Reads the columns of every product of `company` at once, for a step
+    // that adds and deletes no product: run() then compares against what was
+    // read, and reads again only the products it wrote. False after an
+    // error, which is then this thread's current error.
+    bool readAll(int32_t company)
+    {
+        Stmt s = db_.prepare(QStringLiteral("SELECT id,") + columns_.join(u',')
+                             + QStringLiteral(" FROM produto WHERE id_empresa=?1"));
+        if (!s.valid())
+            return false;
+        s.bind(1, int64_t(company));
+        stored_.clear();
+        written_.clear();
+        int rc;
+        while ((rc = s.step()) == SQLITE_ROW) {
+            std::vector<Stored> &v = stored_[int32_t(s.int64(0))];
+            for (int c = 1; c <= int(columns_.size()); ++c)
+                v.push_back({s.isNull(c), s.int64(c), s.real(c), s.bytes(c)});
+        }
+        if (rc != SQLITE_DONE) {
+            db_.fail(rc);
+            return false;
+        }
+        readCompany_ = company;
+        return true;
+    }
 
     // The new value of the n-th column (from 0).
     void setInteger(int n, int64_t v) { values_[size_t(n)] = SqlValue::integer(v); }
@@ -194,28 +231,35 @@ public:
     // the error code.
     int run(int32_t company, int32_t id)
     {
-        Stmt &r = *read_;
-        r.bind(1, int64_t(company));
-        r.bind(2, int64_t(id));
-        int rc = r.step();
-        if (rc != SQLITE_ROW) {
-            r.reset();
-            return rc == SQLITE_DONE ? 0 : -db_.fail(rc).code;
-        }
+        const auto known = company == readCompany_ ? stored_.constFind(id) : stored_.constEnd();
         bool same = true;
-        for (size_t i = 0; i < values_.size() && same; ++i) {
-            const SqlValue &v = values_[i];
-            const int c = int(i);
-            switch (v.kind) {
-            case SqlValue::Null: same = r.isNull(c); break;
-            case SqlValue::Int: same = !r.isNull(c) && r.int64(c) == v.i; break;
-            case SqlValue::Real: same = !r.isNull(c) && r.real(c) == v.d; break;
-            case SqlValue::Text: same = !r.isNull(c) && r.bytes(c) == v.t; break;
+        if (known != stored_.constEnd()) {
+            for (size_t i = 0; i < values_.size() && same; ++i)
+                same = holds(known->at(i), values_[i]);
+        } else if (company == readCompany_ && !written_.contains(id)) {
+            return 0;
+        } else {
+            Stmt &r = *read_;
+            r.bind(1, int64_t(company));
+            r.bind(2, int64_t(id));
+            const int rc = r.step();
+            if (rc != SQLITE_ROW) {
+                r.reset();
+                return rc == SQLITE_DONE ? 0 : -db_.fail(rc).code;
             }
+            for (size_t i = 0; i < values_.size() && same; ++i) {
+                const int c = int(i);
+                same = holds({r.isNull(c), r.int64(c), r.real(c), r.bytes(c)}, values_[i]);
+            }
+            r.reset();
         }
-        r.reset();
         if (same)
             return 1;
+        if (company == readCompany_) {
+            stored_.remove(id); // read again the next time
+            written_.insert(id);
+        }
+        int rc;
         Stmt &w = *write_;
         w.bind(1, int64_t(company));
         w.bind(2, int64_t(id));
@@ -230,10 +274,32 @@ public:
     }
 
 private:
+    // A column as the comparison reads it.
+    struct Stored {
+        bool null;
+        int64_t i;
+        double d;
+        QByteArray t;
+    };
+    static bool holds(const Stored &s, const SqlValue &v)
+    {
+        switch (v.kind) {
+        case SqlValue::Null: return s.null;
+        case SqlValue::Int: return !s.null && s.i == v.i;
+        case SqlValue::Real: return !s.null && s.d == v.d;
+        case SqlValue::Text: return !s.null && s.t == v.t;
+        }
+        return false;
+    }
+
     Database &db_;
+    QStringList columns_;
     std::vector<SqlValue> values_;
     std::optional<Stmt> read_;
     std::optional<Stmt> write_;
+    int64_t readCompany_ = -1; // whose products readAll() read, -1 before
+    QHash<int32_t, std::vector<Stored>> stored_;
+    QSet<int32_t> written_;
 };
 
 QString num(long long v) { return QString::number(v); }
@@ -824,8 +890,9 @@ bool downloadStock(CommunicationRun &r)
         sql += QStringLiteral(" AND d.data>=") + since(r);
     sql += QStringLiteral(" ORDER BY a.id_erp");
 
+    // A Total run brings the stock of every product: read them all at once.
     ProductFields stock(r.local, {QStringLiteral("qtd_estoque")});
-    if (!stock.valid()) {
+    if (!stock.valid() || (r.total() && !stock.readAll(r.cfg.id_empresa))) {
         r.error(writeError(currentError().code, "ao gravar produto/estoque!"));
         return false;
     }
@@ -864,7 +931,7 @@ bool downloadCosts(CommunicationRun &r)
         + QStringLiteral("  LEFT OUTER JOIN gestao.cstpadrao B ON (a.id_produto=b.id_produto AND a.dt_atual_custo=b.data);");
 
     ProductFields cost(r.local, {QStringLiteral("dt_atual_custo"), QStringLiteral("vl_custo")});
-    if (!cost.valid()) {
+    if (!cost.valid() || !cost.readAll(r.cfg.id_empresa)) {
         r.error(writeError(currentError().code, "ao gravar custo do produto!"));
         return false;
     }

@@ -4,11 +4,18 @@
 // items.
 #include "communication_run.h"
 
+#include "download_rows.h"
 #include "handle.h"
 #include "picture.h"
+#include "schema.h"
 #include "stddate.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <sqlite3.h>
+
+#include <algorithm>
 
 #include <climits>
 #include <initializer_list>
@@ -67,49 +74,6 @@ bool copyColumns(const TableDef &def, void *record, const QStringList &row, int 
     return true;
 }
 
-// Sends a statement and hands its rows, one at a time, to `row`. A statement
-// the driver refuses, or a row it cannot deliver, shows the driver's message
-// and ends with false, as does `row` returning false.
-bool eachRow(CommunicationRun &r, const QString &statement, const std::function<bool(const OdbcStatement &)> &row)
-{
-    OdbcStatement s(r.conn);
-    if (!s.execute(statement)) {
-        r.statementError(s.error(), statement);
-        return false;
-    }
-    for (;;) {
-        switch (s.fetch()) {
-        case OdbcStatement::Fetch::Row:
-            if (!row(s))
-                return false;
-            break;
-        case OdbcStatement::Fetch::End: return true;
-        case OdbcStatement::Fetch::Error: r.statementError(s.error(), statement); return false;
-        }
-    }
-}
-
-// The same for a declared server table: each row read into its record.
-template <class R>
-bool eachRecord(CommunicationRun &r, const QString &statement, const std::function<bool(const R &)> &row)
-{
-    ServerCursor<R> c(r.conn);
-    if (!c.open(statement)) {
-        r.statementError(c.error(), statement);
-        return false;
-    }
-    for (;;) {
-        switch (c.next()) {
-        case ServerQuery::Result::Row:
-            if (!row(c.rec))
-                return false;
-            break;
-        case ServerQuery::Result::End: return true;
-        case ServerQuery::Result::Error: r.statementError(c.error(), statement); return false;
-        }
-    }
-}
-
 // Name and state of a local municipality; blank when it is absent.
 void municipality(CommunicationRun &r, int32_t id, QString *name, QString *state)
 {
@@ -151,6 +115,110 @@ std::vector<int64_t> positions(TableHandle &t)
 }
 
 QString errorText(int code, const QString &what) { return QStringLiteral("Erro (%1) ao %2").arg(code).arg(what); }
+
+// The code of this thread's current error (1 when it has none).
+int failedCode() { return currentError().code > 0 ? currentError().code : 1; }
+
+// A handle that can leave alone a stored row already holding its record. The
+// store compares the values the write would store, column by column, so a row
+// left alone is the same as one written again; only its version stays.
+template <class R>
+class Rewriting : public Table<R> {
+public:
+    using Table<R>::Table;
+
+    // The row that get(key) would read for the record's key values: its
+    // position (0 when there is none), and in *same whether it holds the
+    // record already; minus the error code after an error.
+    int64_t find(int key, bool *same)
+    {
+        const TableDef &d = this->def();
+        const KeyDesc &k = d.keys[size_t(key)];
+        const int n = int(d.fields.size());
+        static const char statement = 0;
+        Stmt s = this->db().prepare(&statement, key, [&] {
+            QStringList where;
+            for (size_t i = 0; i < k.comps.size(); ++i)
+                where << schema::componentExpression(d, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
+                        + QString::number(n + int(i) + 1);
+            const QString optional = schema::optionalCondition(d, key);
+            if (!optional.isEmpty())
+                where << optional;
+            return QStringLiteral("SELECT rowid, ") + sameValues(n) + QStringLiteral(" FROM ") + d.label
+                + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY rowid LIMIT 1");
+        });
+        if (!s.valid())
+            return -failedCode();
+        this->bindRow(s, 1);
+        for (size_t i = 0; i < k.comps.size(); ++i)
+            bindValue(s, n + int(i) + 1, this->componentValue(d, k.is(NoCase), k.comps[i]));
+        const int rc = s.step();
+        if (rc == SQLITE_DONE)
+            return 0;
+        if (rc != SQLITE_ROW)
+            return -this->db().fail(rc).code;
+        *same = s.int64(1) != 0;
+        return s.int64(0);
+    }
+
+    // Writes the record over the row at `rowid` unless the row holds it
+    // already: 1 when written, 0 when it was the same, else minus the error.
+    int putIfChanged(int64_t rowid)
+    {
+        const TableDef &d = this->def();
+        const int n = int(d.fields.size());
+        static const char statement = 0;
+        Stmt s = this->db().prepare(&statement, 0, [&] {
+            QStringList sets;
+            for (int i = 0; i < n; ++i)
+                sets << QString::fromLatin1(d.fields[size_t(i)].name) + QStringLiteral("=?") + QString::number(i + 1);
+            return QStringLiteral("UPDATE ") + d.label + QStringLiteral(" SET ") + sets.join(u',')
+                + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1) + QStringLiteral(" AND NOT ")
+                + sameValues(n);
+        });
+        if (!s.valid())
+            return -failedCode();
+        this->bindRow(s, 1);
+        s.bind(n + 1, rowid);
+        const int rc = s.step();
+        if (rc != SQLITE_DONE)
+            return -this->db().fail(rc).code;
+        if (sqlite3_changes(this->db().handle()) == 0)
+            return 0;
+        this->db().noteWrite(d.label);
+        return 1;
+    }
+
+private:
+    // Whether a row holds parameters 1 to n, column by column.
+    QString sameValues(int n) const
+    {
+        QStringList same;
+        for (int i = 0; i < n; ++i)
+            same << QString::fromLatin1(this->def().fields[size_t(i)].name) + QStringLiteral(" IS ?") + QString::number(i + 1);
+        return u'(' + same.join(QStringLiteral(" AND ")) + u')';
+    }
+};
+
+// The rows of a local statement with whole-number parameters, one at a time;
+// false after an error, which is then this thread's current error.
+bool eachLocalRow(Database &db, const QString &sql, std::initializer_list<int64_t> args,
+                  const std::function<void(const Stmt &)> &row)
+{
+    Stmt s = db.prepare(sql);
+    if (!s.valid())
+        return false;
+    int i = 1;
+    for (const int64_t a : args)
+        s.bind(i++, a);
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
+        row(s);
+    if (rc == SQLITE_DONE)
+        return true;
+    db.fail(rc);
+    return false;
+}
 
 } // namespace
 
@@ -205,7 +273,7 @@ bool downloadConfiguration(CommunicationRun &r)
     const QString keys =
         QStringLiteral("SELECT  chave, nome, valor FROM gestao.zevconfig WHERE id_empresa=") + num(r.cfg.id_empresa) + u';';
     // A driver error is shown and the step goes on without these settings.
-    eachRow(r, keys, [&](const OdbcStatement &s) {
+    eachRow(r, keys, [&](const FetchedRow &s) {
         if (clip(s.text(1)) != QStringLiteral("Configuração"))
             return true;
         const QString name = clip(s.text(2));
@@ -433,7 +501,7 @@ bool downloadOrderTypes(CommunicationRun &r)
     int counter = 0;
     bool stopped = false;
     Table<ZevTipoPed> t(r.local);
-    eachRow(r, statement, [&](const OdbcStatement &s) {
+    eachRow(r, statement, [&](const FetchedRow &s) {
         ZevTipoPed row;
         OdbcError conversion;
         if (!copyColumns(ZevTipoPed::def(), &row, s.row(), 1,
@@ -539,22 +607,12 @@ bool downloadPaymentMethods(CommunicationRun &r)
 bool downloadReceivables(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Contas a Receber..."));
-    {
-        // Open titles are always brought again; paid ones stay.
-        Table<Ctr> t(r.local);
-        t.setFilter(QStringLiteral("data_recbto IS NULL"));
-        t.set(Ctr::KEYVENCTO);
-        for (const int64_t pos : positions(t)) {
-            if (t.reget(pos) != NoError)
-                continue;
-            r.action(QStringLiteral("Atualizando CTR # ") + t.rec.numer.value());
-            if (const int rc = t.del(); rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("excluir contas a receber!")));
-                return false;
-            }
-        }
-    }
     const int32_t company = r.cfg.id_empresa;
+    // Titles without a receipt date are all brought again: those the server
+    // no longer sends go, whatever their company, once the download is over.
+    // Those it sends again are written only where they changed.
+    Rewriting<Ctr> t(r.local);
+    QSet<int64_t> sent;
     QString statement;
     if (r.flavour == QStringLiteral("sig")) {
         statement = QStringLiteral("SELECT numero,docto,deved,emiss,vecto,valor,juros,desp_cobranca,data_baixa,recbt,"
@@ -572,8 +630,7 @@ bool downloadReceivables(CommunicationRun &r)
         statement += QStringLiteral(" ORDER BY a.numero,a.vecto;");
     }
     int counter = 0;
-    Table<Ctr> t(r.local);
-    if (!eachRow(r, statement, [&](const OdbcStatement &s) {
+    if (!eachRow(r, statement, [&](const FetchedRow &s) {
             Ctr row;
             OdbcError conversion;
             if (!copyColumns(Ctr::def(), &row, s.row(), 1,
@@ -585,19 +642,45 @@ bool downloadReceivables(CommunicationRun &r)
             }
             row.id_empresa = company;
             r.action(QStringLiteral("Atualizando CTR # ") + row.numer.value());
-            t.rec.numer = row.numer;
-            t.rec.id_empresa = company;
-            const bool found = t.get(Ctr::KEYNUMERO) == NoError;
             t.rec = row;
-            const int rc = found ? t.put(false) : t.add();
+            bool same = false;
+            int64_t rowid = t.find(Ctr::KEYNUMERO, &same);
+            int rc = rowid < 0 ? int(-rowid) : NoError;
+            if (rowid > 0 && !same) {
+                rc = t.putIfChanged(rowid);
+                rc = rc < 0 ? -rc : NoError;
+            } else if (rowid == 0) {
+                rc = t.add();
+                rowid = t.position();
+            }
             if (rc != NoError) {
                 r.error(errorText(rc, QStringLiteral("gravar CTR!")));
                 return false;
             }
+            sent.insert(rowid);
             ++counter;
             return true;
         }))
         return false;
+
+    std::vector<int64_t> gone;
+    if (!eachLocalRow(r.local, QStringLiteral("SELECT rowid FROM ctr WHERE data_recbto IS NULL"), {}, [&](const Stmt &s) {
+            if (!sent.contains(s.int64(0)))
+                gone.push_back(s.int64(0));
+        })) {
+        r.error(errorText(failedCode(), QStringLiteral("excluir contas a receber!")));
+        return false;
+    }
+    Table<Ctr> old(r.local);
+    for (const int64_t pos : gone) {
+        if (old.reget(pos) != NoError)
+            continue;
+        r.action(QStringLiteral("Atualizando CTR # ") + old.rec.numer.value());
+        if (const int rc = old.del(); rc != NoError) {
+            r.error(errorText(rc, QStringLiteral("excluir contas a receber!")));
+            return false;
+        }
+    }
     r.log(QStringLiteral("Atualizados %1 Contas a Receber...").arg(counter));
     return true;
 }
@@ -606,27 +689,80 @@ bool downloadReceivables(CommunicationRun &r)
 
 namespace {
 
-// Deletes the local items of a back-office order; false after the box.
-bool deleteItems(CommunicationRun &r, int32_t company, int32_t number)
+// Deletes the local items of back-office orders, by order number (as the
+// scan of KEYNUM_PEDIDO finds them); false after the box.
+bool deleteItems(CommunicationRun &r, int32_t company, const QSet<int32_t> &numbers)
 {
-    Table<PedICon> i(r.local);
-    i.rec.num_pedido = number;
-    i.rec.id_empresa = company;
-    i.setFilter(QStringLiteral("num_pedido = ? AND id_empresa = ?"),
-                {SqlValue::integer(number), SqlValue::integer(company)});
-    i.setFrom(PedICon::KEYNUM_PEDIDO);
-    for (const int64_t pos : positions(i)) {
-        if (i.reget(pos) != NoError)
-            continue;
-        if (const int rc = i.del(); rc != NoError) {
-            r.error(errorText(rc, QStringLiteral("excluir item pedido consulta!")));
+    std::vector<int32_t> sorted(numbers.begin(), numbers.end());
+    std::sort(sorted.begin(), sorted.end());
+    const QString sql = QStringLiteral("DELETE FROM pedicon WHERE num_pedido=?1 AND id_empresa=?2 AND ")
+        + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO);
+    for (const int32_t number : sorted) {
+        Stmt s = r.local.prepare(sql);
+        int rc = SQLITE_ERROR;
+        if (s.valid()) {
+            s.bind(1, int64_t(number));
+            s.bind(2, int64_t(company));
+            rc = s.step();
+        }
+        if (rc != SQLITE_DONE) {
+            r.error(errorText(s.valid() ? r.local.fail(rc).code : failedCode(), QStringLiteral("excluir item pedido consulta!")));
+            return false;
+        }
+        r.local.noteWrite(PedICon::def().label);
+    }
+    return true;
+}
+
+// A back-office order by (number, delivery), as KEYNUMERO finds it within a company.
+qint64 orderKey(int32_t number, int32_t delivery) { return (qint64(number) << 32) | quint32(delivery); }
+
+// The company's back-office orders here, as KEYNUMERO finds them: numero and
+// num_entrega, then the other columns asked for; false after an error.
+bool localOrders(CommunicationRun &r, int32_t company, const QString &columns, const std::function<void(const Stmt &)> &row)
+{
+    return eachLocalRow(r.local,
+                        QStringLiteral("SELECT numero, num_entrega") + (columns.isEmpty() ? QString() : u',' + columns)
+                            + QStringLiteral(" FROM pedcon WHERE id_empresa=?1 AND ")
+                            + schema::optionalCondition(PedCon::def(), PedCon::KEYNUMERO),
+                        {company}, row);
+}
+
+// The volumes of the "sig" orders: sum(qtd*vol_m3) of each order's items,
+// with the products of the head company, as ExecutaSQL reads the first
+// column. Orders without items, or whose products have no volume, get "".
+// Sent for many orders at a time; false after the box.
+bool orderVolumes(CommunicationRun &r, const std::vector<int32_t> &ids, QHash<int32_t, QString> *volumes)
+{
+    constexpr size_t kBatch = 1000;
+    for (size_t from = 0; from < ids.size(); from += kBatch) {
+        QStringList list;
+        for (size_t i = from; i < std::min(ids.size(), from + kBatch); ++i)
+            list << num(ids[i]);
+        const QString statement =
+            QStringLiteral("SELECT a.id_pedido, sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON "
+                           "(b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND b.id_empresa=")
+            + num(r.headCompany()) + QStringLiteral(") WHERE a.id_pedido IN (") + list.join(u',')
+            + QStringLiteral(") GROUP BY a.id_pedido");
+        OdbcStatement s(r.conn);
+        bool ok = s.execute(statement);
+        while (ok) {
+            const OdbcStatement::Fetch f = s.fetch();
+            if (f != OdbcStatement::Fetch::Row) {
+                ok = f == OdbcStatement::Fetch::End;
+                break;
+            }
+            Sql value;
+            setFieldText(Sql::def(), &value, 0, s.text(2));
+            volumes->insert(s.text(1).toInt(), fieldText(Sql::def(), &value, 0));
+        }
+        if (!ok) {
+            r.show(SqlSession::errorBox(s.error(), statement));
             return false;
         }
     }
     return true;
 }
-
-QString orderKey(int32_t number, int32_t delivery) { return num(number) + u'/' + num(delivery); }
 
 } // namespace
 
@@ -677,14 +813,30 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
         statement += QStringLiteral(" ORDER BY a.data");
     }
 
-    struct Key {
-        int32_t number, delivery;
+    // The orders here: each one the server sends again is written only where
+    // it changed, and loses its items (the item step brings the server's);
+    // those it no longer sends go with their items, unless invoiced.
+    struct Here {
+        int64_t rowid;
+        bool open; // no invoice date
+        Decimal volume;
+        bool sent = false;
+        PedCon rec{}; // as written, once sent
     };
-    std::vector<Key> keys; // the orders the server returned, in their order
-    QSet<QString> returned;
+    QHash<qint64, Here> here;
+    if (!localOrders(r, company, QStringLiteral("rowid, data_fatur IS NULL, vol_m3"), [&](const Stmt &s) {
+            const auto volume = s.isNull(4) ? std::nullopt : Decimal::fromString(s.bytes(4).toStdString());
+            here.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1))),
+                        {s.int64(2), s.int64(3) != 0, volume ? *volume : Decimal()});
+        })) {
+        r.error(errorText(failedCode(), QStringLiteral("gravar pedido consulta!")));
+        return false;
+    }
+    std::vector<qint64> keys; // the orders the server returned, in their order
+    QSet<int32_t> withoutItems;
     int counter = 0;
-    Table<PedCon> t(r.local);
-    if (!eachRow(r, statement, [&](const OdbcStatement &s) {
+    Rewriting<PedCon> t(r.local);
+    if (!eachRow(r, statement, [&](const FetchedRow &s) {
             PedCon row;
             OdbcError conversion;
             const bool ok =
@@ -712,23 +864,31 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
                 row.situacao = 1;
             }
             r.action(QStringLiteral("Atualizando Pedido # ") + num(row.numero));
-            t.clear();
-            t.rec.numero = row.numero;
-            t.rec.num_entrega = row.num_entrega;
-            t.rec.id_empresa = company;
-            const bool found = t.get(PedCon::KEYNUMERO) == NoError;
-            if (found)
-                row.vol_m3 = t.rec.vol_m3;
+            const qint64 key = orderKey(row.numero, row.num_entrega);
+            // A row whose key fields are all zero is not in the key: never found.
+            const bool keyed = row.numero != 0 || row.num_entrega != 0 || company != 0;
+            auto found = keyed ? here.find(key) : here.end();
             t.rec = row;
-            const int rc = found ? t.put(false) : t.add();
+            int rc;
+            if (found != here.end()) {
+                t.rec.vol_m3 = found->volume;
+                rc = t.putIfChanged(found->rowid);
+                rc = rc < 0 ? -rc : NoError;
+                withoutItems.insert(row.numero);
+            } else {
+                rc = t.add();
+                if (rc == NoError && keyed)
+                    found = here.insert(key, {t.position(), false, Decimal()});
+            }
             if (rc != NoError) {
                 r.error(errorText(rc, QStringLiteral("gravar pedido consulta!")));
                 return false;
             }
-            if (found && !deleteItems(r, company, row.numero))
-                return false;
-            keys.push_back({row.numero, row.num_entrega});
-            returned.insert(orderKey(row.numero, row.num_entrega));
+            if (keyed) {
+                found->sent = true;
+                found->rec = t.rec;
+                keys.push_back(key);
+            }
             ++counter;
             return true;
         }))
@@ -736,13 +896,14 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
 
     {
         // Orders the server no longer returns go, unless they were invoiced.
+        std::vector<std::pair<qint64, int64_t>> gone; // (key, rowid), in KEYNUMERO order
+        for (auto h = here.cbegin(); h != here.cend(); ++h)
+            if (h->open && !h->sent)
+                gone.emplace_back(h.key(), h->rowid);
+        std::sort(gone.begin(), gone.end());
         Table<PedCon> old(r.local);
-        old.setFilter(QStringLiteral("data_fatur IS NULL AND id_empresa = ?"), {SqlValue::integer(company)});
-        old.set(PedCon::KEYNUMERO);
-        for (const int64_t pos : positions(old)) {
-            if (old.reget(pos) != NoError)
-                continue;
-            if (returned.contains(orderKey(old.rec.numero, old.rec.num_entrega)))
+        for (const auto &[key, rowid] : gone) {
+            if (old.reget(rowid) != NoError)
                 continue;
             r.action(QStringLiteral("Atualizando Pedido ## ") + num(old.rec.numero));
             const int32_t number = old.rec.numero;
@@ -750,34 +911,39 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
                 r.error(errorText(rc, QStringLiteral("excluir pedido consulta!")));
                 return false;
             }
-            if (!deleteItems(r, company, number))
-                return false;
+            withoutItems.insert(number);
         }
     }
+    if (!deleteItems(r, company, withoutItems))
+        return false;
 
     if (sig) {
         // The volume of each order from its items. PEDCON:SIT_PED keeps the
         // status the order download brought: nothing else fills it.
-        for (const Key &k : keys) {
-            t.clear();
-            t.rec.numero = k.number;
-            t.rec.num_entrega = k.delivery;
-            t.rec.id_empresa = company;
-            if (t.get(PedCon::KEYNUMERO) != NoError)
-                continue;
-            r.action(QStringLiteral("Atualizando Pedido ### ") + num(k.number));
-            QString volume;
-            if (!scalar(r,
-                        QStringLiteral("SELECT sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON "
-                                       "(b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND "
-                                       "b.id_empresa=")
-                            + head + QStringLiteral(") WHERE a.id_pedido=") + num(t.rec.id_pedcon),
-                        &volume))
-                return false;
-            const auto v = Decimal::fromString(volume.trimmed().toStdString());
-            t.rec.vol_m3 = v && !volume.trimmed().isEmpty() ? *v : Decimal();
-            if (const int rc = t.put(false); rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("atualizar pedido consulta!")));
+        std::vector<int32_t> ids;
+        QSet<int32_t> asked;
+        for (const qint64 key : keys) {
+            const int32_t id = here[key].rec.id_pedcon;
+            if (!asked.contains(id)) {
+                asked.insert(id);
+                ids.push_back(id);
+            }
+        }
+        QHash<int32_t, QString> volumes;
+        if (!orderVolumes(r, ids, &volumes))
+            return false;
+        for (const qint64 key : keys) {
+            Here &h = here[key];
+            r.action(QStringLiteral("Atualizando Pedido ### ") + num(h.rec.numero));
+            const QString volume = volumes.value(h.rec.id_pedcon).trimmed();
+            const auto v = Decimal::fromString(volume.toStdString());
+            const decltype(PedCon::vol_m3) computed = v && !volume.isEmpty() ? *v : Decimal();
+            if (computed.value() == h.rec.vol_m3.value())
+                continue; // the row holds it already
+            h.rec.vol_m3 = computed;
+            t.rec = h.rec;
+            if (const int rc = t.putIfChanged(h.rowid); rc < 0) {
+                r.error(errorText(-rc, QStringLiteral("atualizar pedido consulta!")));
                 return false;
             }
         }
@@ -834,10 +1000,17 @@ bool downloadBackOfficeItems(CommunicationRun &r)
         statement += QStringLiteral(" ORDER BY a.data");
     }
 
+    // The orders here, as KEYNUMERO finds them.
+    QSet<qint64> orders;
+    if (!localOrders(r, company, QString(), [&](const Stmt &s) {
+            orders.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1))));
+        })) {
+        r.error(errorText(failedCode(), QStringLiteral("gravar item do pedido consulta!")));
+        return false;
+    }
     int counter = 0;
-    Table<PedCon> order(r.local);
     Table<PedICon> item(r.local);
-    if (!eachRow(r, statement, [&](const OdbcStatement &s) {
+    if (!eachRow(r, statement, [&](const FetchedRow &s) {
             PedICon row;
             int32_t delivery = 0;
             OdbcError conversion;
@@ -860,11 +1033,7 @@ bool downloadBackOfficeItems(CommunicationRun &r)
                 r.statementError(conversion, statement);
                 return false;
             }
-            order.clear();
-            order.rec.numero = row.num_pedido;
-            order.rec.num_entrega = delivery;
-            order.rec.id_empresa = company;
-            if (order.get(PedCon::KEYNUMERO) != NoError)
+            if (!orders.contains(orderKey(row.num_pedido, delivery)))
                 return true; // an item of an order that is not here
             r.action(QStringLiteral("Atualizando Itens do Pedido # ") + num(row.num_pedido));
             row.id_empresa = company;

@@ -2,6 +2,7 @@
 // (both flavours) and their partners.
 #include "communication_run.h"
 
+#include "download_rows.h"
 #include "handle.h"
 #include "table_rules.h"
 
@@ -15,29 +16,6 @@ namespace {
 
 QString num(long long v) { return QString::number(v); }
 QString lastCommunicationLiteral(const CommunicationRun &r) { return sqlTexto(r.lastCommunicationText()); }
-
-// Sends a statement into a declared server table and hands each row to
-// `row`. A statement the driver refuses, or a row it cannot deliver, shows
-// the driver's message and ends with false, as does `row` returning false.
-template <class R, class F>
-bool eachRecord(CommunicationRun &r, const QString &statement, F &&row)
-{
-    ServerCursor<R> c(r.conn);
-    if (!c.open(statement)) {
-        r.statementError(c.error(), statement);
-        return false;
-    }
-    for (;;) {
-        switch (c.next()) {
-        case ServerQuery::Result::Row:
-            if (!row(c.rec))
-                return false;
-            break;
-        case ServerQuery::Result::End: return true;
-        case ServerQuery::Result::Error: r.statementError(c.error(), statement); return false;
-        }
-    }
-}
 
 // Field copies between a server record and a local one, by type.
 template <int N, int M>

@@ -18,10 +18,11 @@ namespace {
 // A fresh copy of a flavour's demo data and a representative's computer for
 // seller 12 (or another code) of a company.
 struct Setup : RunSetup {
-    Setup(const QString &db, const QString &f, int32_t company = 1, int32_t code = 12)
+    // `create` false: another computer of the database's seller.
+    Setup(const QString &db, const QString &f, int32_t company = 1, int32_t code = 12, bool create = true)
         : RunSetup(db, company, code), flavour(f)
     {
-        ok = central::createDatabase(db, f);
+        ok = !create || central::createDatabase(db, f);
     }
     QString flavour;
     bool ok = false;
@@ -653,6 +654,158 @@ private slots:
         QVERIFY(s.server(QStringLiteral("UPDATE %1.pedidos SET situa=%2 WHERE id_pedido=%3").arg(flavour).arg(central).arg(id)));
         QVERIFY(s.run(RunType::Total));
         QCOMPARE(s.local("SELECT situacao FROM pedcon WHERE id_pedcon=" + id), QString::number(local));
+    }
+
+    // --- runs over what an earlier run brought
+
+    // A second run with nothing changed on the server leaves every table as
+    // it was and rewrites none of the receivables and back-office orders.
+    void nothingChangedLeavesTheTables_data() { flavours(); }
+    void nothingChangedLeavesTheTables()
+    {
+        QFETCH(QString, flavour);
+        Setup s("zd_sem_mudancas", flavour);
+        QVERIFY(s.ok);
+        QVERIFY(s.run(RunType::Total));
+        QVERIFY(s.run(RunType::Parcial));
+        auto state = [&] {
+            QStringList tables;
+            for (const TableDef *t : {&Empresa::def(), &Vendedor::def(), &ZevTipoPed::def(), &FormaPag::def(), &Ctr::def(),
+                                      &PedCon::def(), &PedICon::def()})
+                tables << s.dump(*t);
+            return tables;
+        };
+        const QStringList before = state();
+        QVERIFY(s.count("SELECT count(*) FROM ctr WHERE data_recbto IS NULL") > 20);
+        QVERIFY(s.count("SELECT count(*) FROM pedicon") > 20);
+        const QString versions = s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon)");
+        const QStringList counted = s.recorder.logs.mid(s.recorder.logs.lastIndexOf("Conectando Servidor..."));
+        s.recorder.logs.clear();
+        QVERIFY(s.run(RunType::Parcial));
+        QCOMPARE(state(), before);
+        QCOMPARE(s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon)"), versions);
+        QCOMPARE(s.recorder.logs, counted);
+    }
+
+    // What changed on the server since the last run reaches the receivables
+    // and the back-office orders and items as if they had been brought into
+    // an empty store; titles with a receipt date the server no longer sends
+    // stay, open ones go.
+    void serverChangesReachTheRows_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        // {s} the flavour's schema, {paid} its payment date, {order} an order it downloads.
+        QTest::addColumn<QString>("change");
+        const QString title = "numero=(SELECT min(numero) FROM {s}.ctr WHERE id_empresa=1 AND cod_vendedor=12 AND situacao='A')";
+        const QString item = "id_pedido={order} AND ordem=(SELECT min(ordem) FROM {s}.peditens WHERE id_pedido={order})";
+        const std::pair<const char *, QString> changes[] = {
+            {"nothing", "SELECT 1"},
+            {"title changed", "UPDATE {s}.ctr SET valor=valor+1, docto='ALTERADO', vecto=vecto+3 WHERE " + title},
+            {"title paid", "UPDATE {s}.ctr SET situacao='B', {paid}=current_date, recbt=valor, saldo=0 WHERE " + title},
+            {"title gone", "DELETE FROM {s}.ctr WHERE " + title},
+            {"order changed", "UPDATE {s}.pedidos SET obs='Pedido alterado', total=total+1, situa=4 WHERE id_pedido={order}"},
+            {"order gone", "DELETE FROM {s}.peditens WHERE id_pedido={order}; DELETE FROM {s}.pedidos WHERE id_pedido={order}"},
+            {"item changed", "UPDATE {s}.peditens SET qtd=qtd+2, obs='Item alterado' WHERE " + item},
+            {"item gone", "DELETE FROM {s}.peditens WHERE " + item},
+        };
+        for (const char *f : {"sig", "orvane"})
+            for (const auto &[name, sql] : changes)
+                QTest::addRow("%s %s", f, name) << QString(f) << sql;
+    }
+    void serverChangesReachTheRows()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, change);
+        const bool sig = flavour == "sig";
+        Setup s("zd_mudancas", flavour);
+        QVERIFY(s.ok);
+        QVERIFY(s.run(RunType::Total));
+        QVERIFY(s.localExec("INSERT INTO ctr (id_empresa, numer, deved, valor, saldo, data_recbto) VALUES (1, 'PAGOLOC', 1, "
+                            "'10.00', '0.00', '2020-01-31'); INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, "
+                            "'ABERTLOC', 1, '10.00', '10.00')"));
+        // An order that goes when the server no longer has it: not invoiced.
+        const QString order = s.local("SELECT min(id_pedcon) FROM pedcon WHERE data_fatur IS NULL");
+        QVERIFY(!order.isEmpty());
+        change.replace("{s}", flavour).replace("{paid}", sig ? "data_baixa" : "dt_baixa").replace("{order}", order);
+        QVERIFY(s.server(change));
+        s.recorder.logs.clear();
+        QVERIFY(s.run(RunType::Total));
+        QCOMPARE(s.localRows("SELECT numer FROM ctr WHERE numer LIKE '%LOC' ORDER BY 1"), QStringList({"PAGOLOC"}));
+        QVERIFY(s.localExec("DELETE FROM ctr WHERE numer='PAGOLOC'"));
+
+        // Another computer whose first run brings the same: the same last
+        // communication (the cancelled orders it brings count from it).
+        Setup fresh(s.database, flavour, 1, 12, false);
+        const int32_t last = s.config().dt_ult_com;
+        fresh.setConfig([&](ZevCfg &c) { c.dt_ult_com = last; });
+        QVERIFY(fresh.run(RunType::Total));
+        for (const TableDef *t : {&Ctr::def(), &PedCon::def(), &PedICon::def()})
+            QCOMPARE(s.dump(*t), fresh.dump(*t));
+        // The same counters: every row the server sent, written or not.
+        auto counters = [](const QStringList &logs) {
+            QStringList out;
+            for (const QString &l : logs)
+                if (l.startsWith("Atualizados ") && (l.endsWith(" Consulta...") || l.endsWith(" Contas a Receber...")))
+                    out << l;
+            return out;
+        };
+        QCOMPARE(counters(s.recorder.logs).size(), 3);
+        QCOMPARE(counters(s.recorder.logs), counters(fresh.recorder.logs));
+    }
+
+    // A download step that stops leaves its tables as they were, what it
+    // had already written and deleted included.
+    void aStepThatStopsLeavesItsTables_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("server"); // what makes the step stop
+        QTest::addColumn<QString>("local");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("tables");
+        // An order of the server whose id another order here holds.
+        const QString clash = "UPDATE pedcon SET numero=99999, num_entrega=0, data_fatur='2020-05-05' WHERE id_pedcon=(SELECT "
+                              "max(id_pedcon) FROM pedcon)";
+        QTest::newRow("sig volumes") << "sig" << "ALTER TABLE gestao.produto RENAME COLUMN vol_m3 TO volume" << ""
+                                     << "sum(a.qtd*b.vol_m3)" << QStringList({"pedcon", "pedicon"});
+        for (const char *f : {"sig", "orvane"}) {
+            QTest::addRow("%s order id taken here", f) << QString(f) << "" << clash
+                                                       << "ao gravar pedido consulta!" << QStringList({"pedcon", "pedicon"});
+            QTest::addRow("%s receivables", f) << QString(f) << QStringLiteral("ALTER TABLE %1.ctr RENAME COLUMN porta TO portador").arg(f)
+                                               << "" << QStringLiteral("FROM %1.ctr").arg(f) << QStringList({"ctr"});
+        }
+    }
+    void aStepThatStopsLeavesItsTables()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, server);
+        QFETCH(QString, local);
+        QFETCH(QString, message);
+        QFETCH(QStringList, tables);
+        Setup s("zd_passo_parado", flavour);
+        QVERIFY(s.ok);
+        QVERIFY(s.run(RunType::Total));
+        // What the steps would write and delete.
+        QVERIFY(s.localExec("INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, 'ABERTLOC', 1, '10.00', "
+                            "'10.00'); UPDATE pedcon SET obs='Aqui', vol_m3='9.000000'; DELETE FROM pedicon WHERE ordem=1"));
+        QVERIFY(s.server(QStringLiteral("UPDATE %1.ctr SET valor=valor+1; UPDATE %1.pedidos SET obs='No servidor'").arg(flavour)));
+        if (!server.isEmpty())
+            QVERIFY(s.server(server));
+        if (!local.isEmpty())
+            QVERIFY(s.localExec(local));
+        auto state = [&] {
+            QStringList dumps;
+            for (const TableDef *t : allTables())
+                if (tables.contains(t->label))
+                    dumps << s.dump(*t);
+            return dumps;
+        };
+        const QStringList before = state();
+        QCOMPARE(before.size(), tables.size());
+        s.presenter.shown.clear();
+        QVERIFY(!s.run(RunType::Total));
+        QCOMPARE(state(), before);
+        QCOMPARE(s.messages().size(), 1);
+        QVERIFY2(s.messages()[0].startsWith("Erro") && s.messages()[0].contains(message), qPrintable(s.messages()[0]));
     }
 
     // --- orders only

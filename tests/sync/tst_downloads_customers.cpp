@@ -690,6 +690,13 @@ private slots:
         Setup s("zd_queda", flavour);
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::Total));
+        // More customers than the download reads ahead of what it writes, so
+        // that rows are still to come from the server when it goes away.
+        QVERIFY(s.server(QStringLiteral("CREATE TEMP TABLE copia AS SELECT c.* FROM %1 c, generate_series(1, 5000) "
+                                        "WHERE %2=%3; ALTER TABLE copia ADD COLUMN n serial; UPDATE copia SET %2=600000+n; "
+                                        "ALTER TABLE copia DROP COLUMN n; INSERT INTO %1 SELECT * FROM copia")
+                             .arg(s.table(), s.id())
+                             .arg(s.ownCustomer(0))));
         QVERIFY(s.server(QStringLiteral("UPDATE %1 SET razao=razao || ' Alterada'").arg(s.table())));
         const QString before = s.dump(Clientes::def(), "id");
         s.presenter.clear();

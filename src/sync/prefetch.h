@@ -1,0 +1,94 @@
+// Reading the rows of a download ahead, on a thread of their own, while the
+// rows read before are written to the local store: the driver's fetching
+// (network round trips with a cursor, text conversion) and the local writing
+// overlap instead of taking turns.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace zev::sync {
+
+enum class ReadAhead { Item, End, Error };
+enum class Prefetched { Done, Stopped, Failed };
+
+// Hands every item that `read(Item &)` produces to `use(const Item &)`, in
+// order. `read` runs on a second thread and returns Item (filled), End or
+// Error; `use` runs on the calling thread and returns false to stop. The
+// result: Done after End, Stopped when `use` stopped, Failed after Error
+// (every item read before the error was used). Whatever `read` touches must
+// not be used by `use` until this returns.
+template <class Item, class Read, class Use>
+Prefetched prefetch(Read &&read, Use &&use)
+{
+    constexpr size_t kBatch = 256; // items handed over at a time
+    constexpr size_t kAhead = 8;   // batches read ahead at most
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<std::vector<Item>> batches;
+    bool finished = false; // the reader is done: end of rows or an error
+    bool failed = false;
+    bool stop = false; // the items are no longer wanted
+
+    std::thread reader([&] {
+        std::vector<Item> batch;
+        for (;;) {
+            Item item{};
+            const ReadAhead got = read(item);
+            if (got == ReadAhead::Item) {
+                batch.push_back(std::move(item));
+                if (batch.size() < kBatch)
+                    continue;
+            }
+            std::unique_lock lock(mutex);
+            if (!batch.empty())
+                batches.push_back(std::move(batch));
+            batch = {};
+            if (got != ReadAhead::Item) {
+                finished = true;
+                failed = got == ReadAhead::Error;
+            }
+            changed.notify_all();
+            if (finished)
+                return;
+            changed.wait(lock, [&] { return batches.size() < kAhead || stop; });
+            if (stop)
+                return;
+        }
+    });
+
+    bool stopped = false;
+    while (!stopped) {
+        std::vector<Item> batch;
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return !batches.empty() || finished; });
+            if (batches.empty())
+                break;
+            batch = std::move(batches.front());
+            batches.pop_front();
+            changed.notify_all();
+        }
+        for (const Item &item : batch)
+            if (!use(item)) {
+                stopped = true;
+                break;
+            }
+    }
+    {
+        std::lock_guard lock(mutex);
+        stop = true;
+        changed.notify_all();
+    }
+    reader.join();
+    if (stopped)
+        return Prefetched::Stopped;
+    return failed ? Prefetched::Failed : Prefetched::Done;
+}
+
+} // namespace zev::sync

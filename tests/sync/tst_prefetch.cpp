@@ -1,0 +1,66 @@
+// Rows read ahead on a second thread reach the writer whole, in order, and
+// an early stop or a read error ends both threads without losing or
+// repeating a row.
+#include "prefetch.h"
+
+#include <QTest>
+
+#include <atomic>
+#include <vector>
+
+using namespace zev::sync;
+
+class TestPrefetch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void itemsArriveInOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("stopAt"); // -1: never stop
+        QTest::addColumn<int>("failAt"); // -1: never fail
+        QTest::addColumn<int>("expected"); // Prefetched
+        for (const int n : {0, 1, 255, 256, 257, 2048, 20000})
+            QTest::addRow("%d items", n) << n << -1 << -1 << int(Prefetched::Done);
+        QTest::newRow("stop at the first") << 20000 << 0 << -1 << int(Prefetched::Stopped);
+        QTest::newRow("stop in the middle") << 20000 << 7000 << -1 << int(Prefetched::Stopped);
+        QTest::newRow("stop at the last") << 300 << 299 << -1 << int(Prefetched::Stopped);
+        QTest::newRow("error before any") << 20000 << -1 << 0 << int(Prefetched::Failed);
+        QTest::newRow("error in the middle") << 20000 << -1 << 4097 << int(Prefetched::Failed);
+        QTest::newRow("stop before the error") << 20000 << 100 << 9000 << int(Prefetched::Stopped);
+    }
+    void itemsArriveInOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, stopAt);
+        QFETCH(int, failAt);
+        QFETCH(int, expected);
+        std::atomic<int> read{0};
+        std::vector<int> used;
+        const Prefetched done = prefetch<int>(
+            [&](int &item) {
+                const int n = read.load();
+                if (n == failAt)
+                    return ReadAhead::Error;
+                if (n == count)
+                    return ReadAhead::End;
+                item = n;
+                read.store(n + 1);
+                return ReadAhead::Item;
+            },
+            [&](const int &item) {
+                used.push_back(item);
+                return item != stopAt;
+            });
+        QCOMPARE(int(done), expected);
+        const int last = stopAt >= 0 ? stopAt + 1 : failAt >= 0 ? failAt : count;
+        QCOMPARE(int(used.size()), last);
+        for (int i = 0; i < last; ++i)
+            QCOMPARE(used[size_t(i)], i);
+        // The reader stops soon after the writer: a few batches ahead at most.
+        QVERIFY2(read.load() <= last + 9 * 256, qPrintable(QString::number(read.load())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPrefetch)
+#include "tst_prefetch.moc"
