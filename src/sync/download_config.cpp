@@ -734,7 +734,7 @@ bool localOrders(CommunicationRun &r, int32_t company, const QString &columns, c
 // Sent for many orders at a time; false after the box.
 bool orderVolumes(CommunicationRun &r, const std::vector<int32_t> &ids, QHash<int32_t, QString> *volumes)
 {
-    constexpr size_t kBatch = 1000;
+    constexpr size_t kBatch = 20000; // one statement for the orders of most sellers
     for (size_t from = 0; from < ids.size(); from += kBatch) {
         QStringList list;
         for (size_t i = from; i < std::min(ids.size(), from + kBatch); ++i)
