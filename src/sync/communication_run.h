@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QPair>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -79,6 +80,7 @@ public:
     bool firstCommunication = false;
     int32_t lastCommunication = 0;  // ZEVCFG:DT_ULT_COM, or 1 Jan 1900 on a first communication
     QList<QPair<int32_t, int32_t>> customerIdChanges; // (local id, central id)
+    QSet<int32_t> backOfficeResent; // numbers of the back-office orders whose items the item step replaces
     comm::Gven seller;              // the seller row read at connection
     store::Empresa company;         // the active company's row (step 4)
 

@@ -716,6 +716,29 @@ bool deleteItems(CommunicationRun &r, int32_t company, const QSet<int32_t> &numb
 
 // A back-office order by (number, delivery), as KEYNUMERO finds it within a company.
 qint64 orderKey(int32_t number, int32_t delivery) { return (qint64(number) << 32) | quint32(delivery); }
+// A back-office item by (order id, line), as KEYID_PEDCON finds it.
+qint64 itemKey(int32_t order, int32_t line) { return orderKey(order, line); }
+
+// Deletes rows of a table by position; false after an error, which is then
+// this thread's current error.
+bool deleteRows(Database &db, const TableDef &def, const std::vector<int64_t> &rowids)
+{
+    if (rowids.empty())
+        return true;
+    Stmt s = db.prepare(QStringLiteral("DELETE FROM ") + def.label + QStringLiteral(" WHERE rowid=?1"));
+    if (!s.valid())
+        return false;
+    for (const int64_t rowid : rowids) {
+        s.bind(1, rowid);
+        if (const int rc = s.step(); rc != SQLITE_DONE) {
+            db.fail(rc);
+            return false;
+        }
+        s.reset();
+    }
+    db.noteWrite(def.label);
+    return true;
+}
 
 // The company's back-office orders here, as KEYNUMERO finds them: numero and
 // num_entrega, then the other columns asked for; false after an error.
@@ -814,8 +837,8 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
     }
 
     // The orders here: each one the server sends again is written only where
-    // it changed, and loses its items (the item step brings the server's);
-    // those it no longer sends go with their items, unless invoiced.
+    // it changed, and its items are replaced by the server's in the item
+    // step; those it no longer sends go with their items, unless invoiced.
     struct Here {
         int64_t rowid;
         bool open; // no invoice date
@@ -833,7 +856,8 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
         return false;
     }
     std::vector<qint64> keys; // the orders the server returned, in their order
-    QSet<int32_t> withoutItems;
+    QSet<int32_t> withoutItems; // numbers of the orders that went
+    r.backOfficeResent.clear();
     int counter = 0;
     Rewriting<PedCon> t(r.local);
     if (!eachRow(r, statement, [&](const FetchedRow &s) {
@@ -874,7 +898,7 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
                 t.rec.vol_m3 = found->volume;
                 rc = t.putIfChanged(found->rowid);
                 rc = rc < 0 ? -rc : NoError;
-                withoutItems.insert(row.numero);
+                r.backOfficeResent.insert(row.numero);
             } else {
                 rc = t.add();
                 if (rc == NoError && keyed)
@@ -1008,8 +1032,27 @@ bool downloadBackOfficeItems(CommunicationRun &r)
         r.error(errorText(failedCode(), QStringLiteral("gravar item do pedido consulta!")));
         return false;
     }
+    // The items of the orders the order step brought again: the server's
+    // items replace them. An item the server sends again under the same key
+    // is written over its row only where it changed; the rest go at the end.
+    QHash<qint64, int64_t> replaced; // (id_pedcon, ordem) -> rowid, until the server sends it
+    std::vector<int64_t> unkeyed;    // replaced items without a key
+    if (!eachLocalRow(r.local,
+                      QStringLiteral("SELECT rowid, id_pedcon, ordem, num_pedido FROM pedicon WHERE id_empresa=?1 AND ")
+                          + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO),
+                      {company}, [&](const Stmt &s) {
+                          if (!r.backOfficeResent.contains(int32_t(s.int64(3))))
+                              return;
+                          if (s.int64(1) != 0 || s.int64(2) != 0)
+                              replaced.insert(itemKey(int32_t(s.int64(1)), int32_t(s.int64(2))), s.int64(0));
+                          else
+                              unkeyed.push_back(s.int64(0));
+                      })) {
+        r.error(errorText(failedCode(), QStringLiteral("excluir item pedido consulta!")));
+        return false;
+    }
     int counter = 0;
-    Table<PedICon> item(r.local);
+    Rewriting<PedICon> item(r.local);
     if (!eachRow(r, statement, [&](const FetchedRow &s) {
             PedICon row;
             int32_t delivery = 0;
@@ -1038,7 +1081,16 @@ bool downloadBackOfficeItems(CommunicationRun &r)
             r.action(QStringLiteral("Atualizando Itens do Pedido # ") + num(row.num_pedido));
             row.id_empresa = company;
             item.rec = row;
-            if (const int rc = item.add(); rc != NoError) {
+            const auto old = replaced.constFind(itemKey(row.id_pedcon, row.ordem));
+            int rc;
+            if (old != replaced.constEnd()) {
+                rc = item.putIfChanged(*old);
+                rc = rc < 0 ? -rc : NoError;
+                replaced.erase(old);
+            } else {
+                rc = item.add();
+            }
+            if (rc != NoError) {
                 QString text = errorText(rc, QStringLiteral("gravar item do pedido consulta!"));
                 if (sig)
                     text += u'|' + currentError().text() + u'|' + statement;
@@ -1049,6 +1101,12 @@ bool downloadBackOfficeItems(CommunicationRun &r)
             return true;
         }))
         return false;
+    std::vector<int64_t> gone(replaced.cbegin(), replaced.cend());
+    gone.insert(gone.end(), unkeyed.cbegin(), unkeyed.cend());
+    if (!deleteRows(r.local, PedICon::def(), gone)) {
+        r.error(errorText(failedCode(), QStringLiteral("excluir item pedido consulta!")));
+        return false;
+    }
     r.log(QStringLiteral("Atualizados %1 Itens do Pedido Consulta...").arg(counter));
     return true;
 }

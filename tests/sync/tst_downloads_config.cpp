@@ -659,7 +659,8 @@ private slots:
     // --- runs over what an earlier run brought
 
     // A second run with nothing changed on the server leaves every table as
-    // it was and rewrites none of the receivables and back-office orders.
+    // it was and rewrites none of the receivables and back-office orders and
+    // items.
     void nothingChangedLeavesTheTables_data() { flavours(); }
     void nothingChangedLeavesTheTables()
     {
@@ -678,12 +679,16 @@ private slots:
         const QStringList before = state();
         QVERIFY(s.count("SELECT count(*) FROM ctr WHERE data_recbto IS NULL") > 20);
         QVERIFY(s.count("SELECT count(*) FROM pedicon") > 20);
-        const QString versions = s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon)");
+        // Versions count the rewrites of a row; a row deleted and added again gets a new position.
+        const QString versions = s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon) || '/' || "
+                                         "(SELECT sum(_ver) || '/' || max(rowid) FROM pedicon)");
         const QStringList counted = s.recorder.logs.mid(s.recorder.logs.lastIndexOf("Conectando Servidor..."));
         s.recorder.logs.clear();
         QVERIFY(s.run(RunType::Parcial));
         QCOMPARE(state(), before);
-        QCOMPARE(s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon)"), versions);
+        QCOMPARE(s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon) || '/' || "
+                         "(SELECT sum(_ver) || '/' || max(rowid) FROM pedicon)"),
+                 versions);
         QCOMPARE(s.recorder.logs, counted);
     }
 
@@ -772,6 +777,9 @@ private slots:
                                                        << "ao gravar pedido consulta!" << QStringList({"pedcon", "pedicon"});
             QTest::addRow("%s receivables", f) << QString(f) << QStringLiteral("ALTER TABLE %1.ctr RENAME COLUMN porta TO portador").arg(f)
                                                << "" << QStringLiteral("FROM %1.ctr").arg(f) << QStringList({"ctr"});
+            // The orders were brought again; their items stay as they were.
+            QTest::addRow("%s items", f) << QString(f) << QStringLiteral("ALTER TABLE %1.peditens RENAME COLUMN pruni TO preco").arg(f)
+                                         << "" << QStringLiteral("FROM %1.peditens C").arg(f) << QStringList({"pedicon"});
         }
     }
     void aStepThatStopsLeavesItsTables()
@@ -783,6 +791,9 @@ private slots:
         QFETCH(QStringList, tables);
         Setup s("zd_passo_parado", flavour);
         QVERIFY(s.ok);
+        // Two runs: the orders cancelled long ago that a later run no longer
+        // brings are gone before the run that stops.
+        QVERIFY(s.run(RunType::Total));
         QVERIFY(s.run(RunType::Total));
         // What the steps would write and delete.
         QVERIFY(s.localExec("INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, 'ABERTLOC', 1, '10.00', "
