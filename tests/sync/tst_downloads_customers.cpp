@@ -155,8 +155,11 @@ struct ConnectionKiller : RunObserver {
     {
         if (!text.startsWith(QStringLiteral("Atualizando Cliente: ")) || ++seen != after)
             return;
-        killed = central::value(database, "SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                                          "WHERE datname = current_database() AND pid <> pg_backend_pid()) q")
+        // Only client connections: terminating an autovacuum worker of the
+        // database is refused, and the refusal would fail the whole query.
+        killed = central::value(database, "SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                          "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                          "AND backend_type = 'client backend'")
                      .toInt()
             > 0;
     }
@@ -691,9 +694,10 @@ private slots:
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::Total));
         // More customers than the download reads ahead of what it writes, so
-        // that rows are still to come from the server when it goes away.
+        // that rows are still to come from the server when it goes away
+        // (without a document number, so that the copies are all valid).
         QVERIFY(s.server(QStringLiteral("CREATE TEMP TABLE copia AS SELECT c.* FROM %1 c, generate_series(1, 5000) "
-                                        "WHERE %2=%3; ALTER TABLE copia ADD COLUMN n serial; UPDATE copia SET %2=600000+n; "
+                                        "WHERE %2=%3; ALTER TABLE copia ADD COLUMN n serial; UPDATE copia SET %2=600000+n, cgcpf=''; "
                                         "ALTER TABLE copia DROP COLUMN n; INSERT INTO %1 SELECT * FROM copia")
                              .arg(s.table(), s.id())
                              .arg(s.ownCustomer(0))));
