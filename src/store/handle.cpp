@@ -111,7 +111,18 @@ QString holdKey(const Database &db, const TableDef &t, int64_t pos)
 }
 
 // Kinds of the statements a handle keeps prepared per table.
-enum StatementKind : int { kGetByKey = 0, kReget = 64, kLast = 128, kInsert = 192, kUpdate, kUpdateChecked, kExists, kDelete };
+enum StatementKind : int {
+    kGetByKey = 0,
+    kReget = 64,
+    kLast = 128,
+    kInsert = 192,
+    kUpdate,
+    kUpdateChecked,
+    kExists,
+    kDelete,
+    kUpdateIfChanged,
+    kLocateByKey = 256,
+};
 
 QString selectColumns(const TableDef &t)
 {
@@ -358,24 +369,41 @@ SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyCo
     return {};
 }
 
-int TableHandle::get(int key)
+namespace {
+
+// The rows of a key equal to parameters first, first + 1, ... (one per
+// component), as get() reads them.
+QString keyCondition(const TableDef &t, int key, int first)
+{
+    const KeyDesc &k = t.keys[size_t(key)];
+    QStringList where;
+    for (size_t i = 0; i < k.comps.size(); ++i)
+        where << schema::componentExpression(t, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
+                + QString::number(first + int(i));
+    const QString cond = schema::optionalCondition(t, key);
+    if (!cond.isEmpty())
+        where << cond;
+    return where.join(QStringLiteral(" AND "));
+}
+
+} // namespace
+
+void TableHandle::bindKey(Stmt &s, int key, int first) const
 {
     const KeyDesc &k = def_->keys[size_t(key)];
+    for (size_t i = 0; i < k.comps.size(); ++i)
+        bindValue(s, first + int(i), componentValue(*def_, k.is(NoCase), k.comps[i]));
+}
+
+int TableHandle::get(int key)
+{
     Stmt s = db_->prepare(def_, kGetByKey + key, [&] {
-        QStringList where;
-        for (size_t i = 0; i < k.comps.size(); ++i)
-            where << schema::componentExpression(*def_, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
-                    + QString::number(i + 1);
-        const QString cond = schema::optionalCondition(*def_, key);
-        if (!cond.isEmpty())
-            where << cond;
-        return selectColumns(*def_) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))
+        return selectColumns(*def_) + QStringLiteral(" WHERE ") + keyCondition(*def_, key, 1)
             + QStringLiteral(" ORDER BY rowid LIMIT 1");
     });
     if (!s.valid())
         return finish(currentError());
-    for (size_t i = 0; i < k.comps.size(); ++i)
-        bindValue(s, int(i + 1), componentValue(*def_, k.is(NoCase), k.comps[i]));
+    bindKey(s, key, 1);
     const int rc = s.step();
     if (rc == SQLITE_ROW) {
         pos_ = s.int64(0);
@@ -629,12 +657,9 @@ int TableHandle::last(int key)
 int TableHandle::add()
 {
     Stmt s = db_->prepare(def_, kInsert, [&] {
-        QStringList cols{schema::columnList(*def_)};
-        for (int f : foldedFields())
-            cols << schema::foldedColumn(QString::fromLatin1(def_->fields[size_t(f)].name));
-        const qsizetype n = qsizetype(def_->fields.size() + foldedFields().size());
+        const QStringList cols = boundColumns();
         return QStringLiteral("INSERT INTO ") + def_->label + u'(' + cols.join(u',') + QStringLiteral(") VALUES (")
-            + QStringList(n, QStringLiteral("?")).join(u',') + u')';
+            + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
     });
     if (!s.valid())
         return finish(currentError());
@@ -659,12 +684,8 @@ int TableHandle::put(bool checked)
         return finish(RecordNotFound);
     const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, checked ? kUpdateChecked : kUpdate, [&] {
-        QStringList sets;
-        for (const FieldDesc &f : def_->fields)
-            sets << QString::fromLatin1(f.name) + QStringLiteral("=?");
-        for (int f : foldedFields())
-            sets << schema::foldedColumn(QString::fromLatin1(def_->fields[size_t(f)].name)) + QStringLiteral("=?");
-        QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
+        QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ")
+            + boundColumns().join(QStringLiteral("=?,")) + QStringLiteral("=?")
             + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
         if (checked)
             sql += QStringLiteral(" AND _ver=?") + QString::number(n + 2);
@@ -696,6 +717,81 @@ int TableHandle::put(bool checked)
     if (keepScan)
         generation_ = db_->writeGeneration(def_->label);
     return finish(NoError);
+}
+
+// The columns a write binds, in bindRow() order: the fields, then the folded
+// copies of the case-insensitive ones.
+QStringList TableHandle::boundColumns() const
+{
+    QStringList columns;
+    for (const FieldDesc &f : def_->fields)
+        columns << QString::fromLatin1(f.name);
+    for (int f : foldedFields())
+        columns << schema::foldedColumn(QString::fromLatin1(def_->fields[size_t(f)].name));
+    return columns;
+}
+
+// Whether a row holds parameters 1, 2, ... in the columns of boundColumns().
+QString TableHandle::holdsBoundRow() const
+{
+    QStringList same;
+    const QStringList columns = boundColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        same << columns[i] + QStringLiteral(" IS ?") + QString::number(i + 1);
+    return u'(' + same.join(QStringLiteral(" AND ")) + u')';
+}
+
+int64_t TableHandle::locate(int key, bool *same)
+{
+    const int n = int(def_->fields.size() + foldedFields().size());
+    Stmt s = db_->prepare(def_, kLocateByKey + key, [&] {
+        return QStringLiteral("SELECT rowid, ") + holdsBoundRow() + QStringLiteral(" FROM ") + def_->label
+            + QStringLiteral(" WHERE ") + keyCondition(*def_, key, n + 1) + QStringLiteral(" ORDER BY rowid LIMIT 1");
+    });
+    if (!s.valid())
+        return -finish(currentError());
+    bindRow(s, 1);
+    bindKey(s, key, n + 1);
+    const int rc = s.step();
+    if (rc == SQLITE_DONE) {
+        finish(NoError);
+        return 0;
+    }
+    if (rc != SQLITE_ROW)
+        return -finish(db_->errorOf(rc));
+    *same = s.int64(1) != 0;
+    finish(NoError);
+    return s.int64(0);
+}
+
+int TableHandle::putIfChanged(int64_t position)
+{
+    const int n = int(def_->fields.size() + foldedFields().size());
+    Stmt s = db_->prepare(def_, kUpdateIfChanged, [&] {
+        QStringList sets;
+        const QStringList columns = boundColumns();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            sets << columns[i] + QStringLiteral("=?") + QString::number(i + 1);
+        return QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
+            + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1) + QStringLiteral(" AND NOT ")
+            + holdsBoundRow();
+    });
+    if (!s.valid())
+        return -finish(currentError());
+    bindRow(s, 1);
+    s.bind(n + 1, position);
+    const int rc = s.step();
+    if (rc != SQLITE_DONE) {
+        StoreError e = db_->errorOf(rc);
+        if (e.code == DuplicateKey)
+            e.duplicateKey = keyOfConstraint(*def_, e.driverMessage);
+        return -finish(e);
+    }
+    finish(NoError);
+    if (sqlite3_changes(db_->handle()) == 0)
+        return 0;
+    db_->noteWrite(def_->label);
+    return 1;
 }
 
 int TableHandle::del()

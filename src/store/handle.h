@@ -4,6 +4,7 @@
 #include "layout.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <chrono>
 #include <deque>
@@ -85,6 +86,17 @@ public:
     int put(bool checked = true);
     int del();
 
+    // For downloads that bring rows which mostly did not change: the
+    // position of the row that get(key) would read for the buffer's key
+    // values (0 when there is none, minus the error code after an error),
+    // and in *same whether that row holds the buffer already, column by
+    // column. The buffer and the handle's position stay as they were.
+    int64_t locate(int key, bool *same);
+    // Writes the buffer over the row at `position` unless the row holds it
+    // already: 1 when written, 0 when it was the same, minus the error code.
+    // The handle's position stays as it was.
+    int putIfChanged(int64_t position);
+
     // Holds the buffer's row for this handle, waiting up to `wait` while
     // another handle holds it.
     int hold(std::chrono::milliseconds wait = std::chrono::seconds(5));
@@ -98,6 +110,9 @@ protected:
     int finish(const StoreError &e);
     void readRow(Stmt &s, int firstColumn);
     void bindRow(Stmt &s, int firstParam);
+    void bindKey(Stmt &s, int key, int firstParam) const;
+    QStringList boundColumns() const;
+    QString holdsBoundRow() const;
     int readPage();
     int step(bool backward);
     QString orderSql(bool backward) const;

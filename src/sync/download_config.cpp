@@ -119,87 +119,6 @@ QString errorText(int code, const QString &what) { return QStringLiteral("Erro (
 // The code of this thread's current error (1 when it has none).
 int failedCode() { return currentError().code > 0 ? currentError().code : 1; }
 
-// A handle that can leave alone a stored row already holding its record. The
-// store compares the values the write would store, column by column, so a row
-// left alone is the same as one written again; only its version stays.
-template <class R>
-class Rewriting : public Table<R> {
-public:
-    using Table<R>::Table;
-
-    // The row that get(key) would read for the record's key values: its
-    // position (0 when there is none), and in *same whether it holds the
-    // record already; minus the error code after an error.
-    int64_t find(int key, bool *same)
-    {
-        const TableDef &d = this->def();
-        const KeyDesc &k = d.keys[size_t(key)];
-        const int n = int(d.fields.size());
-        static const char statement = 0;
-        Stmt s = this->db().prepare(&statement, key, [&] {
-            QStringList where;
-            for (size_t i = 0; i < k.comps.size(); ++i)
-                where << schema::componentExpression(d, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
-                        + QString::number(n + int(i) + 1);
-            const QString optional = schema::optionalCondition(d, key);
-            if (!optional.isEmpty())
-                where << optional;
-            return QStringLiteral("SELECT rowid, ") + sameValues(n) + QStringLiteral(" FROM ") + d.label
-                + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY rowid LIMIT 1");
-        });
-        if (!s.valid())
-            return -failedCode();
-        this->bindRow(s, 1);
-        for (size_t i = 0; i < k.comps.size(); ++i)
-            bindValue(s, n + int(i) + 1, this->componentValue(d, k.is(NoCase), k.comps[i]));
-        const int rc = s.step();
-        if (rc == SQLITE_DONE)
-            return 0;
-        if (rc != SQLITE_ROW)
-            return -this->db().fail(rc).code;
-        *same = s.int64(1) != 0;
-        return s.int64(0);
-    }
-
-    // Writes the record over the row at `rowid` unless the row holds it
-    // already: 1 when written, 0 when it was the same, else minus the error.
-    int putIfChanged(int64_t rowid)
-    {
-        const TableDef &d = this->def();
-        const int n = int(d.fields.size());
-        static const char statement = 0;
-        Stmt s = this->db().prepare(&statement, 0, [&] {
-            QStringList sets;
-            for (int i = 0; i < n; ++i)
-                sets << QString::fromLatin1(d.fields[size_t(i)].name) + QStringLiteral("=?") + QString::number(i + 1);
-            return QStringLiteral("UPDATE ") + d.label + QStringLiteral(" SET ") + sets.join(u',')
-                + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1) + QStringLiteral(" AND NOT ")
-                + sameValues(n);
-        });
-        if (!s.valid())
-            return -failedCode();
-        this->bindRow(s, 1);
-        s.bind(n + 1, rowid);
-        const int rc = s.step();
-        if (rc != SQLITE_DONE)
-            return -this->db().fail(rc).code;
-        if (sqlite3_changes(this->db().handle()) == 0)
-            return 0;
-        this->db().noteWrite(d.label);
-        return 1;
-    }
-
-private:
-    // Whether a row holds parameters 1 to n, column by column.
-    QString sameValues(int n) const
-    {
-        QStringList same;
-        for (int i = 0; i < n; ++i)
-            same << QString::fromLatin1(this->def().fields[size_t(i)].name) + QStringLiteral(" IS ?") + QString::number(i + 1);
-        return u'(' + same.join(QStringLiteral(" AND ")) + u')';
-    }
-};
-
 // The rows of a local statement with whole-number parameters, one at a time;
 // false after an error, which is then this thread's current error.
 bool eachLocalRow(Database &db, const QString &sql, std::initializer_list<int64_t> args,
@@ -611,7 +530,7 @@ bool downloadReceivables(CommunicationRun &r)
     // Titles without a receipt date are all brought again: those the server
     // no longer sends go, whatever their company, once the download is over.
     // Those it sends again are written only where they changed.
-    Rewriting<Ctr> t(r.local);
+    Table<Ctr> t(r.local);
     QSet<int64_t> sent;
     QString statement;
     if (r.flavour == QStringLiteral("sig")) {
@@ -644,7 +563,7 @@ bool downloadReceivables(CommunicationRun &r)
             r.action(QStringLiteral("Atualizando CTR # ") + row.numer.value());
             t.rec = row;
             bool same = false;
-            int64_t rowid = t.find(Ctr::KEYNUMERO, &same);
+            int64_t rowid = t.locate(Ctr::KEYNUMERO, &same);
             int rc = rowid < 0 ? int(-rowid) : NoError;
             if (rowid > 0 && !same) {
                 rc = t.putIfChanged(rowid);
@@ -859,7 +778,7 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
     QSet<int32_t> withoutItems; // numbers of the orders that went
     r.backOfficeResent.clear();
     int counter = 0;
-    Rewriting<PedCon> t(r.local);
+    Table<PedCon> t(r.local);
     if (!eachRow(r, statement, [&](const FetchedRow &s) {
             PedCon row;
             OdbcError conversion;
@@ -1052,7 +971,7 @@ bool downloadBackOfficeItems(CommunicationRun &r)
         return false;
     }
     int counter = 0;
-    Rewriting<PedICon> item(r.local);
+    Table<PedICon> item(r.local);
     if (!eachRow(r, statement, [&](const FetchedRow &s) {
             PedICon row;
             int32_t delivery = 0;

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <sqlite3.h>
+
 using namespace zev::store;
 using namespace std::chrono_literals;
 
@@ -215,6 +217,60 @@ private slots:
             QVERIFY2(all.contains(def->indexName(def->keyIndex(key))), qPrintable(all));
             QVERIFY2(!all.contains("TEMP B-TREE"), qPrintable(all));
         }
+    }
+
+    // A row brought again is found by its key and written only where it
+    // changed, folded key copy included; a clash with another row's key is
+    // refused like any write.
+    void writeOnlyWhatChanged()
+    {
+        TempStore s;
+        Table<Ctr> t(*s);
+        auto title = [&](const char *number, const char *value) {
+            t.clear();
+            t.rec.id_empresa = 1;
+            t.rec.numer = QString::fromUtf8(number);
+            t.rec.valor = *zev::Decimal::fromString(value);
+        };
+        auto version = [&](int64_t rowid) {
+            Stmt v = (*s).prepare(QStringLiteral("SELECT _ver FROM ctr WHERE rowid=?1"));
+            v.bind(1, rowid);
+            return v.step() == SQLITE_ROW ? v.int64(0) : -1;
+        };
+        title("ação-1", "10.00");
+        QCOMPARE(t.add(), 0);
+        const int64_t first = t.position();
+        title("ação-2", "20.00");
+        QCOMPARE(t.add(), 0);
+        const int64_t second = t.position();
+
+        bool same = false;
+        title("AÇÃO-9", "10.00");
+        QCOMPARE(t.locate(Ctr::KEYNUMERO, &same), int64_t(0));
+        title("AÇÃO-1", "10.00"); // the key is case-insensitive; the text itself differs
+        QCOMPARE(t.locate(Ctr::KEYNUMERO, &same), first);
+        QVERIFY(!same);
+        title("ação-1", "10.00");
+        QCOMPARE(t.locate(Ctr::KEYNUMERO, &same), first);
+        QVERIFY(same);
+        QCOMPARE(t.putIfChanged(first), 0);
+        QCOMPARE(version(first), int64_t(0));
+
+        title("ação-1", "10.01");
+        QCOMPARE(t.putIfChanged(first), 1);
+        QCOMPARE(version(first), int64_t(1));
+        title("NOVA-1", "10.01"); // a new key text: found by it afterwards
+        QCOMPARE(t.putIfChanged(first), 1);
+        Table<Ctr> r(*s);
+        r.rec.id_empresa = 1;
+        r.rec.numer = QStringLiteral("nova-1");
+        QCOMPARE(r.get(Ctr::KEYNUMERO), 0);
+        QCOMPARE(r.position(), first);
+        QCOMPARE(r.rec.valor.value().toString(), std::string("10.01"));
+
+        title("Ação-2", "20.00"); // the key of the second row
+        QCOMPARE(t.putIfChanged(first), -int(DuplicateKey));
+        QCOMPARE(version(second), int64_t(0));
     }
 
     void twoHandlesOnOneRow()
