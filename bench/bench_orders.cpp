@@ -1,9 +1,9 @@
 // Order rules speed: recompute of an order with 500 items through the store
 // (read every item, compute, write every item) and the bar-code quick add.
-#include "conventions.h"
-#include "order_context.h"
-#include "pricing.h"
-#include "tables.h"
+#include "store/conventions.h"
+#include "orders/order_context.h"
+#include "orders/pricing.h"
+#include "store/tables.h"
 
 #include <QTemporaryDir>
 

@@ -1,8 +1,8 @@
 // Store speed: bulk add, keyset pages by a case-insensitive key, numbering.
 //   bench_store [--benchmark_filter=...]
 // Stores are built once per size in a temporary folder.
-#include "conventions.h"
-#include "tables.h"
+#include "store/conventions.h"
+#include "store/tables.h"
 
 #include <QTemporaryDir>
 

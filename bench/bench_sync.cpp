@@ -12,10 +12,10 @@
 // ZEV_BENCH_KEEP=1 keeps the local store and prints its folder;
 // ZEV_BENCH_STORE=FOLDER runs only (c) on a store kept before, as many times
 // as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone.
-#include "communication_run.h"
-#include "conventions.h"
-#include "handle.h"
-#include "table_rules.h"
+#include "sync/communication_run.h"
+#include "store/conventions.h"
+#include "store/handle.h"
+#include "store/table_rules.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

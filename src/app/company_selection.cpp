@@ -1,13 +1,13 @@
-#include "company_selection.h"
+#include "app/company_selection.h"
 
-#include "config_files.h"
-#include "conventions.h"
-#include "handle.h"
-#include "installation.h"
-#include "keyboard.h"
-#include "pictured_edit.h"
-#include "startup.h"
-#include "tables.h"
+#include "common/config_files.h"
+#include "store/conventions.h"
+#include "store/handle.h"
+#include "common/installation.h"
+#include "ui/keyboard.h"
+#include "ui/pictured_edit.h"
+#include "app/startup.h"
+#include "store/tables.h"
 
 #include <QBoxLayout>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database.h"
-#include "message_box.h"
+#include "store/database.h"
+#include "ui/message_box.h"
 
 #include <QDialog>
 

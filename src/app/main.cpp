@@ -1,15 +1,15 @@
 // ZEV+: the program. It fixes its working folder, makes sure the default
 // data folder exists, brings it to the current table layout, lets the user
 // choose the data folder and the company, and opens the frame.
-#include "company_selection.h"
-#include "config_files.h"
-#include "installation.h"
-#include "main_frame.h"
-#include "message_box.h"
-#include "odbc.h"
-#include "startup.h"
-#include "stddate.h"
-#include "windows.h"
+#include "app/company_selection.h"
+#include "common/config_files.h"
+#include "common/installation.h"
+#include "app/main_frame.h"
+#include "ui/message_box.h"
+#include "sync/odbc.h"
+#include "app/startup.h"
+#include "common/stddate.h"
+#include "app/windows.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "main_frame.h"
+#include "app/main_frame.h"
 
-#include "config_files.h"
-#include "handle.h"
-#include "picture.h"
-#include "placement.h"
-#include "startup.h"
-#include "stddate.h"
-#include "table_rules.h"
-#include "text.h"
+#include "common/config_files.h"
+#include "store/handle.h"
+#include "common/picture.h"
+#include "ui/placement.h"
+#include "app/startup.h"
+#include "common/stddate.h"
+#include "store/table_rules.h"
+#include "common/text.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "message_box.h"
-#include "tables.h"
+#include "store/database.h"
+#include "ui/message_box.h"
+#include "store/tables.h"
 
 #include <QHash>
 #include <QMainWindow>

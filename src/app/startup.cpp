@@ -1,10 +1,10 @@
-#include "startup.h"
+#include "app/startup.h"
 
-#include "config_files.h"
-#include "handle.h"
-#include "installation.h"
-#include "tables.h"
-#include "zevutils.h"
+#include "common/config_files.h"
+#include "store/handle.h"
+#include "common/installation.h"
+#include "store/tables.h"
+#include "outside/zevutils.h"
 
 #include <QDir>
 #include <QFileInfo>

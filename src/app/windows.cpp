@@ -1,8 +1,8 @@
-#include "windows.h"
+#include "app/windows.h"
 
-#include "communication_window.h"
-#include "company_selection.h"
-#include "main_frame.h"
+#include "sync/ui/communication_window.h"
+#include "app/company_selection.h"
+#include "app/main_frame.h"
 
 namespace zev::app {
 

@@ -1,6 +1,6 @@
-#include "config_files.h"
+#include "common/config_files.h"
 
-#include "installation.h"
+#include "common/installation.h"
 
 namespace zev::cfg {
 namespace {

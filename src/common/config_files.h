@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profile.h"
+#include "common/profile.h"
 
 #include <QStringList>
 

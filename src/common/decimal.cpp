@@ -1,4 +1,4 @@
-#include "decimal.h"
+#include "common/decimal.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "installation.h"
+#include "common/installation.h"
 
 #include <QCoreApplication>
 #include <QDir>

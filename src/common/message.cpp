@@ -1,4 +1,4 @@
-#include "message.h"
+#include "common/message.h"
 
 namespace zev {
 

@@ -1,6 +1,6 @@
-#include "picture.h"
+#include "common/picture.h"
 
-#include "stddate.h"
+#include "common/stddate.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "common/profile.h"
 
-#include "text.h"
+#include "common/text.h"
 
 #include <QDir>
 #include <QFile>

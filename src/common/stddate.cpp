@@ -1,4 +1,4 @@
-#include "stddate.h"
+#include "common/stddate.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,7 +1,7 @@
-#include "analysis.h"
+#include "orders/analysis.h"
 
-#include "handle.h"
-#include "tax_class.h"
+#include "store/handle.h"
+#include "orders/tax_class.h"
 
 namespace zev::orders {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decimal.h"
+#include "common/decimal.h"
 
 // Arithmetic of the order rules. Decimal fields round where they are stored
 // (Dec<d,p> assignment); expressions with a real operand are computed in

@@ -1,10 +1,10 @@
-#include "credit_checks.h"
+#include "orders/credit_checks.h"
 
-#include "arithmetic.h"
-#include "discount_rules.h"
-#include "handle.h"
-#include "picture.h"
-#include "release_code.h"
+#include "orders/arithmetic.h"
+#include "orders/discount_rules.h"
+#include "store/handle.h"
+#include "common/picture.h"
+#include "orders/release_code.h"
 
 namespace zev::orders {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "order_context.h"
+#include "orders/order_context.h"
 
 // The checks that guard an order: when its customer is chosen, the release
 // code, and the checks of the save step.

@@ -1,9 +1,9 @@
-#include "discount_rules.h"
+#include "orders/discount_rules.h"
 
-#include "arithmetic.h"
-#include "handle.h"
-#include "picture.h"
-#include "pricing.h"
+#include "orders/arithmetic.h"
+#include "store/handle.h"
+#include "common/picture.h"
+#include "orders/pricing.h"
 
 namespace zev::orders {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "order_context.h"
+#include "orders/order_context.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
-#include "order_context.h"
+#include "orders/order_context.h"
 
-#include "handle.h"
-#include "stddate.h"
-#include "table_rules.h"
+#include "store/handle.h"
+#include "common/stddate.h"
+#include "store/table_rules.h"
 
 namespace zev::orders {
 

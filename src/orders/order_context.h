@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "message.h"
-#include "tables.h"
+#include "store/database.h"
+#include "common/message.h"
+#include "store/tables.h"
 
 #include <functional>
 

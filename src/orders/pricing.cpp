@@ -1,10 +1,10 @@
-#include "pricing.h"
+#include "orders/pricing.h"
 
-#include "arithmetic.h"
-#include "conventions.h"
-#include "discount_rules.h"
-#include "handle.h"
-#include "tax_class.h"
+#include "orders/arithmetic.h"
+#include "store/conventions.h"
+#include "orders/discount_rules.h"
+#include "store/handle.h"
+#include "orders/tax_class.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "release_code.h"
+#include "orders/release_code.h"
 
-#include "decimal.h"
-#include "profile.h"
+#include "common/decimal.h"
+#include "common/profile.h"
 
 #include <QMessageAuthenticationCode>
 

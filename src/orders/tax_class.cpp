@@ -1,7 +1,7 @@
-#include "tax_class.h"
+#include "orders/tax_class.h"
 
-#include "handle.h"
-#include "table_rules.h"
+#include "store/handle.h"
+#include "store/table_rules.h"
 
 namespace zev::orders {
 

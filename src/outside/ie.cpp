@@ -1,4 +1,4 @@
-#include "documents.h"
+#include "outside/documents.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "zevutils.h"
+#include "outside/zevutils.h"
 
-#include "documents.h"
+#include "outside/documents.h"
 
 #include <cerrno>
 #include <cstdlib>

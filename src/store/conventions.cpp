@@ -1,7 +1,7 @@
-#include "conventions.h"
+#include "store/conventions.h"
 
-#include "tables.h"
-#include "warnings.h"
+#include "store/tables.h"
+#include "store/warnings.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database.h"
-#include "handle.h"
-#include "message.h"
+#include "store/database.h"
+#include "store/handle.h"
+#include "common/message.h"
 
 #include <functional>
 #include <memory>

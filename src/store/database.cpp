@@ -1,6 +1,6 @@
-#include "database.h"
+#include "store/database.h"
 
-#include "schema.h"
+#include "store/schema.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "errors.h"
-#include "layout.h"
-#include "sqlite.h"
+#include "store/errors.h"
+#include "store/layout.h"
+#include "store/sqlite.h"
 
 #include <QHash>
 #include <QString>

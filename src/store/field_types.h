@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decimal.h"
-#include "text.h"
+#include "common/decimal.h"
+#include "common/text.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "handle.h"
+#include "store/handle.h"
 
-#include "schema.h"
-#include "stddate.h"
+#include "store/schema.h"
+#include "common/stddate.h"
 
 #include <QHash>
 #include <QMutex>

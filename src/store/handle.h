@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database.h"
-#include "layout.h"
+#include "store/database.h"
+#include "store/layout.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "field_types.h"
+#include "store/field_types.h"
 
 #include <QString>
 

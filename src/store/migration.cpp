@@ -1,6 +1,6 @@
-#include "migration.h"
+#include "store/migration.h"
 
-#include "schema.h"
+#include "store/schema.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "order_form_lock.h"
+#include "store/order_form_lock.h"
 
 #include <QCoreApplication>
 #include <QDir>

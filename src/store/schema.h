@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout.h"
+#include "store/layout.h"
 
 #include <QStringList>
 

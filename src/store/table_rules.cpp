@@ -1,7 +1,7 @@
-#include "table_rules.h"
+#include "store/table_rules.h"
 
-#include "conventions.h"
-#include "handle.h"
+#include "store/conventions.h"
+#include "store/handle.h"
 
 namespace zev::store {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database.h"
-#include "tables.h"
+#include "store/database.h"
+#include "store/tables.h"
 
 // Rules that belong to particular tables.
 namespace zev::store {

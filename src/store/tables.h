@@ -1,7 +1,7 @@
 #pragma once
 
 // The 28 local tables.
-#include "tables/catalogue.h"
-#include "tables/company.h"
-#include "tables/customers.h"
-#include "tables/orders.h"
+#include "store/tables/catalogue.h"
+#include "store/tables/company.h"
+#include "store/tables/customers.h"
+#include "store/tables/orders.h"

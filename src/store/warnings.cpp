@@ -1,4 +1,4 @@
-#include "warnings.h"
+#include "store/warnings.h"
 
 namespace zev::store {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "errors.h"
-#include "message.h"
+#include "store/errors.h"
+#include "common/message.h"
 
 namespace zev::store {
 

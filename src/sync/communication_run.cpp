@@ -1,10 +1,10 @@
-#include "communication_run.h"
+#include "sync/communication_run.h"
 
-#include "config_files.h"
-#include "handle.h"
-#include "picture.h"
-#include "stddate.h"
-#include "table_rules.h"
+#include "common/config_files.h"
+#include "store/handle.h"
+#include "common/picture.h"
+#include "common/stddate.h"
+#include "store/table_rules.h"
 
 namespace zev::sync {
 

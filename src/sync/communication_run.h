@@ -1,11 +1,11 @@
 #pragma once
 
-#include "database.h"
-#include "message.h"
-#include "odbc.h"
-#include "server_tables.h"
-#include "sql_helpers.h"
-#include "tables.h"
+#include "store/database.h"
+#include "common/message.h"
+#include "sync/odbc.h"
+#include "sync/server_tables.h"
+#include "sync/sql_helpers.h"
+#include "store/tables.h"
 
 #include <QList>
 #include <QPair>

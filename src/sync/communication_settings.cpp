@@ -1,8 +1,8 @@
-#include "communication_settings.h"
+#include "sync/communication_settings.h"
 
-#include "handle.h"
-#include "order_form_lock.h"
-#include "table_rules.h"
+#include "store/handle.h"
+#include "store/order_form_lock.h"
+#include "store/table_rules.h"
 
 namespace zev::sync {
 

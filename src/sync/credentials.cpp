@@ -1,4 +1,4 @@
-#include "credentials.h"
+#include "sync/credentials.h"
 
 #include <QCoreApplication>
 #include <QDir>

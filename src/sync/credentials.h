@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tables.h"
+#include "store/tables.h"
 
 #include <QString>
 

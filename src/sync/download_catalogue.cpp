@@ -2,11 +2,11 @@
 // products, tax substitution rates, stock, product costs and freight costs.
 // Each runs inside the engine's local transaction: a step that stops leaves
 // its tables as they were before it.
-#include "communication_run.h"
+#include "sync/communication_run.h"
 
-#include "download_rows.h"
-#include "handle.h"
-#include "stddate.h"
+#include "sync/download_rows.h"
+#include "store/handle.h"
+#include "common/stddate.h"
 
 #include <QHash>
 #include <QSet>

@@ -2,13 +2,13 @@
 // configuration of the system, the company, the seller, the order types, the
 // payment methods, the receivables and the back-office orders with their
 // items.
-#include "communication_run.h"
+#include "sync/communication_run.h"
 
-#include "download_rows.h"
-#include "handle.h"
-#include "picture.h"
-#include "schema.h"
-#include "stddate.h"
+#include "sync/download_rows.h"
+#include "store/handle.h"
+#include "common/picture.h"
+#include "store/schema.h"
+#include "common/stddate.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,10 +1,10 @@
 // Steps 9-11 and 15-16 of the communication run: municipalities, customers
 // (both flavours) and their partners.
-#include "communication_run.h"
+#include "sync/communication_run.h"
 
-#include "download_rows.h"
-#include "handle.h"
-#include "table_rules.h"
+#include "sync/download_rows.h"
+#include "store/handle.h"
+#include "store/table_rules.h"
 
 #include <type_traits>
 

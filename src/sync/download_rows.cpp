@@ -1,4 +1,4 @@
-#include "download_rows.h"
+#include "sync/download_rows.h"
 
 namespace zev::sync {
 

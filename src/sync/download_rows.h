@@ -3,9 +3,9 @@
 // nothing else may use the run's connection until the statement is done.
 #pragma once
 
-#include "communication_run.h"
-#include "prefetch.h"
-#include "server_table.h"
+#include "sync/communication_run.h"
+#include "sync/prefetch.h"
+#include "sync/server_table.h"
 
 #include <QStringList>
 

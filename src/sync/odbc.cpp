@@ -1,6 +1,6 @@
-#include "odbc.h"
+#include "sync/odbc.h"
 
-#include "text.h"
+#include "common/text.h"
 
 #include <sql.h>
 #include <sqlext.h>

@@ -24,7 +24,7 @@
 // When no library is found, the environment stays as it was and the driver
 // manager reports the missing driver (IM002) at connection time.
 
-#include "odbc.h"
+#include "sync/odbc.h"
 
 #include <QDir>
 #include <QFile>

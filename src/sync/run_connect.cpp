@@ -1,11 +1,11 @@
 // Step 1 of the run (connect and validate the seller), step 4 (the active
 // company's record) and the order upload until it comes.
-#include "communication_run.h"
+#include "sync/communication_run.h"
 
-#include "config_files.h"
-#include "handle.h"
-#include "picture.h"
-#include "stddate.h"
+#include "common/config_files.h"
+#include "store/handle.h"
+#include "common/picture.h"
+#include "common/stddate.h"
 
 #include <QDate>
 

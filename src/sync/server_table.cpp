@@ -1,7 +1,7 @@
-#include "server_table.h"
+#include "sync/server_table.h"
 
-#include "handle.h"
-#include "sql_helpers.h"
+#include "store/handle.h"
+#include "sync/sql_helpers.h"
 
 #include <QStringList>
 

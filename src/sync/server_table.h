@@ -1,7 +1,7 @@
 #pragma once
 
-#include "layout.h"
-#include "odbc.h"
+#include "store/layout.h"
+#include "sync/odbc.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "server_tables.h"
+#include "sync/server_tables.h"
 
 namespace zev::sync::comm {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server_table.h"
+#include "sync/server_table.h"
 
 // The server declarations of the communication run: the central tables whose
 // rows the run reads into typed records (the seller, the company, payment

@@ -1,7 +1,7 @@
-#include "sql_helpers.h"
+#include "sync/sql_helpers.h"
 
-#include "handle.h"
-#include "picture.h"
+#include "store/handle.h"
+#include "common/picture.h"
 
 namespace zev::sync {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "decimal.h"
-#include "message.h"
-#include "odbc.h"
-#include "server_table.h"
-#include "text.h"
+#include "common/decimal.h"
+#include "common/message.h"
+#include "sync/odbc.h"
+#include "sync/server_table.h"
+#include "common/text.h"
 
 #include <QString>
 #include <QStringList>

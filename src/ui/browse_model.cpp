@@ -1,4 +1,4 @@
-#include "browse_model.h"
+#include "ui/browse_model.h"
 
 namespace zev::ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "handle.h"
-#include "picture.h"
+#include "store/handle.h"
+#include "common/picture.h"
 
 #include <QAbstractTableModel>
 

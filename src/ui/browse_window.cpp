@@ -1,9 +1,9 @@
-#include "browse_window.h"
+#include "ui/browse_window.h"
 
-#include "keyboard.h"
-#include "pictured_edit.h"
-#include "placement.h"
-#include "warnings.h"
+#include "ui/keyboard.h"
+#include "ui/pictured_edit.h"
+#include "ui/placement.h"
+#include "store/warnings.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>

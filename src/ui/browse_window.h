@@ -1,8 +1,8 @@
 #pragma once
 
-#include "browse_model.h"
-#include "message_box.h"
-#include "request.h"
+#include "ui/browse_model.h"
+#include "ui/message_box.h"
+#include "ui/request.h"
 
 #include <QDialog>
 

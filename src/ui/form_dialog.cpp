@@ -1,8 +1,8 @@
-#include "form_dialog.h"
+#include "ui/form_dialog.h"
 
-#include "keyboard.h"
-#include "placement.h"
-#include "warnings.h"
+#include "ui/keyboard.h"
+#include "ui/placement.h"
+#include "store/warnings.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "conventions.h"
-#include "message_box.h"
-#include "pictured_edit.h"
-#include "request.h"
+#include "store/conventions.h"
+#include "ui/message_box.h"
+#include "ui/pictured_edit.h"
+#include "ui/request.h"
 
 #include <QCheckBox>
 #include <QDialog>

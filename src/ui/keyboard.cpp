@@ -1,6 +1,6 @@
-#include "keyboard.h"
+#include "ui/keyboard.h"
 
-#include "pictured_edit.h"
+#include "ui/pictured_edit.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
-#include "pictured_edit.h"
+#include "ui/pictured_edit.h"
 
-#include "message_box.h"
+#include "ui/message_box.h"
 
 #include <QKeyEvent>
 #include <QTimer>

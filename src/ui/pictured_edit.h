@@ -1,7 +1,7 @@
 #pragma once
 
-#include "decimal.h"
-#include "picture.h"
+#include "common/decimal.h"
+#include "common/picture.h"
 
 #include <QLineEdit>
 

@@ -1,6 +1,6 @@
-#include "placement.h"
+#include "ui/placement.h"
 
-#include "config_files.h"
+#include "common/config_files.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,5 +1,5 @@
-#include "picture.h"
-#include "stddate.h"
+#include "common/picture.h"
+#include "common/stddate.h"
 
 #include <QTest>
 

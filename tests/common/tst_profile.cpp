@@ -1,6 +1,6 @@
-#include "config_files.h"
-#include "installation.h"
-#include "profile.h"
+#include "common/config_files.h"
+#include "common/installation.h"
+#include "common/profile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "message.h"
-#include "text.h"
+#include "common/message.h"
+#include "common/text.h"
 
 #include <QTest>
 

@@ -2,15 +2,15 @@
 // behaviour: rows added to the fixture store (fixture.json), then cases of
 // steps run on an order and the values expected afterwards, written as the
 // store keeps them. See cases/README.md for the format.
-#include "analysis.h"
-#include "credit_checks.h"
-#include "discount_rules.h"
-#include "handle.h"
-#include "pricing.h"
-#include "release_code.h"
+#include "orders/analysis.h"
+#include "orders/credit_checks.h"
+#include "orders/discount_rules.h"
+#include "store/handle.h"
+#include "orders/pricing.h"
+#include "orders/release_code.h"
 #include "scripted_presenter.h"
-#include "stddate.h"
-#include "tax_class.h"
+#include "common/stddate.h"
+#include "orders/tax_class.h"
 #include "temp_store.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "release_code.h"
+#include "orders/release_code.h"
 
 #include <QFile>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "zevutils.h"
+#include "outside/zevutils.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "order_form_lock.h"
-#include "table_rules.h"
-#include "tables.h"
+#include "store/order_form_lock.h"
+#include "store/table_rules.h"
+#include "store/tables.h"
 #include "temp_store.h"
 #include "scripted_presenter.h"
-#include "warnings.h"
+#include "store/warnings.h"
 
 #include <QDir>
 #include <QFile>

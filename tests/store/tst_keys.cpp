@@ -1,4 +1,4 @@
-#include "tables.h"
+#include "store/tables.h"
 #include "temp_store.h"
 
 #include <QTest>

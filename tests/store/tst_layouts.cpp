@@ -1,6 +1,6 @@
-#include "schema.h"
-#include "table_rules.h"
-#include "tables.h"
+#include "store/schema.h"
+#include "store/table_rules.h"
+#include "store/tables.h"
 #include "temp_store.h"
 
 #include <QSet>

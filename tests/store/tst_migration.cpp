@@ -1,5 +1,5 @@
-#include "migration.h"
-#include "tables.h"
+#include "store/migration.h"
+#include "store/tables.h"
 #include "temp_store.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "conventions.h"
-#include "database.h"
+#include "store/conventions.h"
+#include "store/database.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "odbc.h"
+#include "sync/odbc.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

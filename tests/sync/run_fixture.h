@@ -4,10 +4,10 @@
 // database per test (a copy of a flavour's demo data), a fresh local store
 // configured to reach it, and recorders for what the run shows and logs.
 #include "central.h"
-#include "communication_run.h"
-#include "handle.h"
+#include "sync/communication_run.h"
+#include "store/handle.h"
 #include "scripted_presenter.h"
-#include "table_rules.h"
+#include "store/table_rules.h"
 #include "temp_store.h"
 
 #include <QProcess>

@@ -1,11 +1,11 @@
 // The communication window's rules that need no server: the settings row it
 // opens with, saving the technicians' settings, the transfer of orders to
 // the head company and the checks before a run.
-#include "communication_settings.h"
-#include "handle.h"
-#include "order_form_lock.h"
+#include "sync/communication_settings.h"
+#include "store/handle.h"
+#include "store/order_form_lock.h"
 #include "scripted_presenter.h"
-#include "table_rules.h"
+#include "store/table_rules.h"
 #include "temp_store.h"
 
 #include <QTest>

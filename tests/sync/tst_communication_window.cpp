@@ -4,9 +4,9 @@
 // only with the reserved key.
 #include "run_fixture.h"
 
-#include "communication_window.h"
-#include "order_form_lock.h"
-#include "pictured_edit.h"
+#include "sync/ui/communication_window.h"
+#include "store/order_form_lock.h"
+#include "ui/pictured_edit.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,8 +3,8 @@
 // runs against the test cluster, in both flavours.
 #include "run_fixture.h"
 
-#include "sql_helpers.h"
-#include "stddate.h"
+#include "sync/sql_helpers.h"
+#include "common/stddate.h"
 
 #include <QTest>
 

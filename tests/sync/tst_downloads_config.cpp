@@ -3,9 +3,9 @@
 // real runs against the test cluster, in both flavours.
 #include "run_fixture.h"
 
-#include "picture.h"
-#include "sql_helpers.h"
-#include "stddate.h"
+#include "common/picture.h"
+#include "sync/sql_helpers.h"
+#include "common/stddate.h"
 
 #include <QTest>
 

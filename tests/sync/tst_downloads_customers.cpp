@@ -2,8 +2,8 @@
 // against the test cluster, in both flavours.
 #include "run_fixture.h"
 
-#include "picture.h"
-#include "sql_helpers.h"
+#include "common/picture.h"
+#include "sync/sql_helpers.h"
 
 #include <QTest>
 

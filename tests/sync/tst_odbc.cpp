@@ -3,8 +3,8 @@
 // connection that dies in the middle of a fetch.
 
 #include "central.h"
-#include "odbc.h"
-#include "sql_helpers.h"
+#include "sync/odbc.h"
+#include "sync/sql_helpers.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Rows read ahead on a second thread reach the writer whole, in order, and
 // an early stop or a read error ends both threads without losing or
 // repeating a row.
-#include "prefetch.h"
+#include "sync/prefetch.h"
 
 #include <QTest>
 

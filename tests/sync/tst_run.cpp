@@ -2,8 +2,8 @@
 // table and the closing sequence, against the test cluster.
 #include "run_fixture.h"
 
-#include "picture.h"
-#include "stddate.h"
+#include "common/picture.h"
+#include "common/stddate.h"
 
 #include <QTest>
 

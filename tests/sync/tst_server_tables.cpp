@@ -3,11 +3,11 @@
 // INSERT/UPDATE statements that write a record back.
 
 #include "central.h"
-#include "handle.h"
+#include "store/handle.h"
 #include "scripted_presenter.h"
-#include "server_tables.h"
-#include "sql_helpers.h"
-#include "stddate.h"
+#include "sync/server_tables.h"
+#include "sync/sql_helpers.h"
+#include "common/stddate.h"
 
 #include <QtTest>
 

@@ -5,9 +5,9 @@
 
 #include "central.h"
 #include "scripted_presenter.h"
-#include "server_tables.h"
-#include "sql_helpers.h"
-#include "stddate.h"
+#include "sync/server_tables.h"
+#include "sync/sql_helpers.h"
+#include "common/stddate.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
-#include "browse_window.h"
+#include "ui/browse_window.h"
 #include "gui_helpers.h"
-#include "pictured_edit.h"
-#include "tables.h"
+#include "ui/pictured_edit.h"
+#include "store/tables.h"
 #include "temp_store.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
-#include "form_dialog.h"
+#include "ui/form_dialog.h"
 #include "gui_helpers.h"
-#include "stddate.h"
-#include "tables.h"
+#include "common/stddate.h"
+#include "store/tables.h"
 #include "temp_store.h"
 
 #include <QPushButton>

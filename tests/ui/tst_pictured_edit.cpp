@@ -1,6 +1,6 @@
 #include "gui_helpers.h"
-#include "keyboard.h"
-#include "pictured_edit.h"
+#include "ui/keyboard.h"
+#include "ui/pictured_edit.h"
 
 #include <QDialog>
 #include <QLineEdit>

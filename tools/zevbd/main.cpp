@@ -6,10 +6,10 @@
 // and writes bd.ver (section "ZEVPlus", key "VersaoBD"). Exit 0 when the
 // folder is in the current layout, 1 when it could not be brought there,
 // 2 for a wrong command line.
-#include "config_files.h"
-#include "database.h"
-#include "installation.h"
-#include "migration.h"
+#include "common/config_files.h"
+#include "store/database.h"
+#include "common/installation.h"
+#include "store/migration.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,13 +10,13 @@
 // --configurar saves the settings of the window's settings tabs from
 // "chave=valor" lines on standard input (the passwords never appear on a
 // command line), as "&Grava" does.
-#include "communication_settings.h"
-#include "conventions.h"
-#include "handle.h"
-#include "installation.h"
-#include "odbc.h"
-#include "picture.h"
-#include "stddate.h"
+#include "sync/communication_settings.h"
+#include "store/conventions.h"
+#include "store/handle.h"
+#include "common/installation.h"
+#include "sync/odbc.h"
+#include "common/picture.h"
+#include "common/stddate.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

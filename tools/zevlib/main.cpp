@@ -2,8 +2,8 @@
 //   zevlib --empresa ID --pedido NUMERO --cliente ID --total 1234.56 --flag 01 [--cfg ARQUIVO]
 // Prints the eight digits. The company's key is "Chave" + company id in
 // section "Liberação" of zev.cfg beside the program, or of the file given.
-#include "installation.h"
-#include "release_code.h"
+#include "common/installation.h"
+#include "orders/release_code.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout.h"
+#include "store/layout.h"
 
 // Products, price lists, taxes, freight, payment methods, sellers,
 // representatives, municipalities, carriers and collection agents.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout.h"
+#include "store/layout.h"
 
 // Companies, the representative's configuration per company, configuration
 // switches and the copies of back-office data (receivables, orders).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout.h"
+#include "store/layout.h"
 
 // Customers and the partners of a company customer.
 namespace zev::store {

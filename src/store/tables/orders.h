@@ -1,6 +1,6 @@
 #pragma once
 
-#include "layout.h"
+#include "store/layout.h"
 
 // Orders, their items and the accessories chosen for an item.
 namespace zev::store {

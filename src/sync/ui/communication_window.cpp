@@ -1,12 +1,12 @@
-#include "communication_window.h"
+#include "sync/ui/communication_window.h"
 
-#include "communication_settings.h"
-#include "keyboard.h"
-#include "picture.h"
-#include "pictured_edit.h"
-#include "placement.h"
-#include "run_thread.h"
-#include "stddate.h"
+#include "sync/communication_settings.h"
+#include "ui/keyboard.h"
+#include "common/picture.h"
+#include "ui/pictured_edit.h"
+#include "ui/placement.h"
+#include "sync/ui/run_thread.h"
+#include "common/stddate.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>

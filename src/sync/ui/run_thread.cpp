@@ -1,4 +1,4 @@
-#include "run_thread.h"
+#include "sync/ui/run_thread.h"
 
 #include <QElapsedTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "communication_run.h"
-#include "tables.h"
+#include "sync/communication_run.h"
+#include "store/tables.h"
 
 #include <QThread>
 
