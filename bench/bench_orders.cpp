@@ -1,8 +1,8 @@
 // Order rules speed: recompute of an order with 500 items through the store
 // (read every item, compute, write every item) and the bar-code quick add.
-#include "store/conventions.h"
 #include "orders/order_context.h"
 #include "orders/pricing.h"
+#include "store/conventions.h"
 #include "store/tables.h"
 
 #include <QTemporaryDir>
@@ -22,17 +22,18 @@ struct Shop {
     Shop()
     {
         db = openStore(dir.path(), nullptr).db;
-        db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa');"
-                 "INSERT INTO zevcfg(id_empresa, cod_vendedor) VALUES (1, 12);"
-                 "INSERT INTO municip(id, nome, estado) VALUES (1, 'São Paulo', 'SP');"
-                 "INSERT INTO clientes(id, razao, pesso, id_municipio, cod_vendedor) VALUES (1, 'Cliente', 1, 1, 12);"
-                 "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, origem_com, taxa_comissao, desc_rateio_com) "
-                 "VALUES (12, 1, 12, 1, '5.00', '3.00');"
-                 "INSERT INTO formapag(id_formapag, id_empresa, codigo, desco) VALUES (1, 1, 1, '2.00');"
-                 "INSERT INTO sticms(id_empresa, cod_st, uf, contribuinte_icms, perc_bc_icms, aliq_icms, modal_bc_icmsst, "
-                 "perc_marg_vl_icmsst, aliq_icmsst) VALUES (1, 7, 'SP', 1, '100.00', '18.00', '4', '40.00', '18.00');"
-                 "INSERT INTO vendas(id, numer, id_empresa, cod_vendedor, clien, situa, cod_formapag, descp, ped_flex) "
-                 "VALUES (1, 1, 1, 12, 1, 1, 1, 3.5, 1);");
+        db->exec(
+            "INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa');"
+            "INSERT INTO zevcfg(id_empresa, cod_vendedor) VALUES (1, 12);"
+            "INSERT INTO municip(id, nome, estado) VALUES (1, 'São Paulo', 'SP');"
+            "INSERT INTO clientes(id, razao, pesso, id_municipio, cod_vendedor) VALUES (1, 'Cliente', 1, 1, 12);"
+            "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, origem_com, taxa_comissao, desc_rateio_com) "
+            "VALUES (12, 1, 12, 1, '5.00', '3.00');"
+            "INSERT INTO formapag(id_formapag, id_empresa, codigo, desco) VALUES (1, 1, 1, '2.00');"
+            "INSERT INTO sticms(id_empresa, cod_st, uf, contribuinte_icms, perc_bc_icms, aliq_icms, modal_bc_icmsst, "
+            "perc_marg_vl_icmsst, aliq_icmsst) VALUES (1, 7, 'SP', 1, '100.00', '18.00', '4', '40.00', '18.00');"
+            "INSERT INTO vendas(id, numer, id_empresa, cod_vendedor, clien, situa, cod_formapag, descp, ped_flex) "
+            "VALUES (1, 1, 1, 12, 1, 1, 1, 3.5, 1);");
         Transaction tx(*db, 10s);
         Table<Produto> p(*db);
         Table<VendasI> i(*db);

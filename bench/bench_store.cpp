@@ -35,8 +35,8 @@ void fillPauxPro(TableHandle &t, PauxPro &r, int i)
     (void)t;
 }
 
-const char *kNames[] = {"Silva", "Souza", "Oliveira", "Pereira", "Lima", "Carvalho", "Ferreira", "Rodrigues",
-                        "Almeida", "Costa", "Gomes", "Martins", "Araújo", "Melo", "Barbosa", "Ribeiro"};
+const char *kNames[] = {"Silva",   "Souza", "Oliveira", "Pereira", "Lima",   "Carvalho", "Ferreira", "Rodrigues",
+                        "Almeida", "Costa", "Gomes",    "Martins", "Araújo", "Melo",     "Barbosa",  "Ribeiro"};
 
 Database &customers(int n)
 {

@@ -12,10 +12,10 @@
 // ZEV_BENCH_KEEP=1 keeps the local store and prints its folder;
 // ZEV_BENCH_STORE=FOLDER runs only (c) on a store kept before, as many times
 // as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone.
-#include "sync/communication_run.h"
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "store/table_rules.h"
+#include "sync/communication_run.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +47,10 @@ struct Recorder : RunObserver, Presenter {
     }
 };
 
-QString env(const char *name) { return qEnvironmentVariable(name); }
+QString env(const char *name)
+{
+    return qEnvironmentVariable(name);
+}
 
 ConnectionSettings settings(const QString &database)
 {
@@ -138,7 +141,10 @@ void printSteps(const char *title, const Recorder &rec)
         std::printf("    %8lld  %s\n", static_cast<long long>(l.first), qPrintable(l.second));
 }
 
-double perSecond(qint64 rows, qint64 ms) { return ms > 0 ? double(rows) * 1000.0 / double(ms) : 0.0; }
+double perSecond(qint64 rows, qint64 ms)
+{
+    return ms > 0 ? double(rows) * 1000.0 / double(ms) : 0.0;
+}
 
 } // namespace
 
@@ -146,8 +152,9 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 2 || env("ZEV_CENTRAL_PORT").isEmpty()) {
-        std::fprintf(stderr, "uso: ZEV_CENTRAL_HOST=... ZEV_CENTRAL_PORT=... ZEV_CENTRAL_USER=... ZEV_CENTRAL_PASSWORD=... "
-                             "bench_sync BANCO\n");
+        std::fprintf(stderr,
+                     "uso: ZEV_CENTRAL_HOST=... ZEV_CENTRAL_PORT=... ZEV_CENTRAL_USER=... ZEV_CENTRAL_PASSWORD=... "
+                     "bench_sync BANCO\n");
         return 2;
     }
     const ConnectionSettings connection = settings(QString::fromLocal8Bit(argv[1]));
@@ -187,7 +194,8 @@ int main(int argc, char **argv)
     runOnce(*db, RunType::Total, total);
     const long rssKb = peakRssKb();
     if (!total.ok) {
-        std::fprintf(stderr, "a comunicação Total não terminou:\n  %s\n", qPrintable(total.rec.shown.join(QStringLiteral("\n  "))));
+        std::fprintf(stderr, "a comunicação Total não terminou:\n  %s\n",
+                     qPrintable(total.rec.shown.join(QStringLiteral("\n  "))));
         printSteps("Total", total.rec);
         return 1;
     }
@@ -231,7 +239,8 @@ int main(int argc, char **argv)
     RunResult partial;
     runOnce(*db, RunType::Parcial, partial);
     if (!partial.ok) {
-        std::fprintf(stderr, "a comunicação Parcial não terminou:\n  %s\n", qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
+        std::fprintf(stderr, "a comunicação Parcial não terminou:\n  %s\n",
+                     qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
         return 1;
     }
 
@@ -242,15 +251,16 @@ int main(int argc, char **argv)
     const double ratio = rawRate > 0 ? runRate / rawRate : 0;
     std::printf("\n");
     std::printf("  %-44s %10s %10s %12s\n", "", "linhas", "tempo (s)", "linhas/s");
-    std::printf("  %-44s %10lld %10.2f %12.0f\n", "(a) comunicação Total, banco local novo", static_cast<long long>(rawRows),
-                double(total.ms) / 1000.0, runRate);
+    std::printf("  %-44s %10lld %10.2f %12.0f\n", "(a) comunicação Total, banco local novo",
+                static_cast<long long>(rawRows), double(total.ms) / 1000.0, runRate);
     std::printf("  %-44s %10lld %10s %12s\n", "    linhas gravadas (\"Atualizados ...\")",
                 static_cast<long long>(rowsWritten(total.rec)), "", "");
-    std::printf("  %-44s %10lld %10.2f %12.0f\n", "(b) as mesmas consultas, só leitura ODBC", static_cast<long long>(rawRows),
-                double(rawMs) / 1000.0, rawRate);
-    std::printf("  %-44s %10s %10s %12.2f   meta >= 0.33 %s\n", "razão (a)/(b)", "", "", ratio, ratio >= 1.0 / 3 ? "ok" : "NÃO");
-    std::printf("  %-44s %10s %10s %9.0f MB   meta < 300 MB %s\n", "memória máxima durante (a)", "", "", double(rssKb) / 1024.0,
-                rssKb < 300 * 1024 ? "ok" : "NÃO");
+    std::printf("  %-44s %10lld %10.2f %12.0f\n", "(b) as mesmas consultas, só leitura ODBC",
+                static_cast<long long>(rawRows), double(rawMs) / 1000.0, rawRate);
+    std::printf("  %-44s %10s %10s %12.2f   meta >= 0.33 %s\n", "razão (a)/(b)", "", "", ratio,
+                ratio >= 1.0 / 3 ? "ok" : "NÃO");
+    std::printf("  %-44s %10s %10s %9.0f MB   meta < 300 MB %s\n", "memória máxima durante (a)", "", "",
+                double(rssKb) / 1024.0, rssKb < 300 * 1024 ? "ok" : "NÃO");
     std::printf("  %-44s %10lld %10.2f %12s   meta < 2 s %s\n", "(c) comunicação Parcial sem mudanças",
                 static_cast<long long>(rowsWritten(partial.rec)), double(partial.ms) / 1000.0, "",
                 partial.ms < 2000 ? "ok" : "NÃO");

@@ -1,11 +1,11 @@
 // Window speed: start-up to the company list on a store of 100,000
 // customers, and a browse over 1,000,000 rows (first page, locator jump).
-#include "ui/browse_model.h"
 #include "app/company_selection.h"
 #include "common/config_files.h"
-#include "store/conventions.h"
 #include "common/installation.h"
+#include "store/conventions.h"
 #include "store/tables.h"
+#include "ui/browse_model.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "app/company_selection.h"
 
+#include "app/startup.h"
 #include "common/config_files.h"
+#include "common/installation.h"
 #include "store/conventions.h"
 #include "store/handle.h"
-#include "common/installation.h"
+#include "store/tables.h"
 #include "ui/keyboard.h"
 #include "ui/pictured_edit.h"
-#include "app/startup.h"
-#include "store/tables.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -230,7 +230,8 @@ void CompanySelection::createFolder(const QString &name)
 {
     if (!isValidFolderName(name)) {
         presenter_.show(Message::notice(
-            QStringLiteral("Nome de pasta inválido: \"%1\".|Use até 8 caracteres, sem barras nem dois-pontos.").arg(name)));
+            QStringLiteral("Nome de pasta inválido: \"%1\".|Use até 8 caracteres, sem barras nem dois-pontos.")
+                .arg(name)));
         return;
     }
     const QString path = install::dataDir(name);

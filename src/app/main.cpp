@@ -2,14 +2,14 @@
 // data folder exists, brings it to the current table layout, lets the user
 // choose the data folder and the company, and opens the frame.
 #include "app/company_selection.h"
+#include "app/main_frame.h"
+#include "app/startup.h"
+#include "app/windows.h"
 #include "common/config_files.h"
 #include "common/installation.h"
-#include "app/main_frame.h"
-#include "ui/message_box.h"
-#include "sync/odbc.h"
-#include "app/startup.h"
 #include "common/stddate.h"
-#include "app/windows.h"
+#include "sync/odbc.h"
+#include "ui/message_box.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 #include "app/main_frame.h"
 
-#include "common/config_files.h"
-#include "store/handle.h"
-#include "common/picture.h"
-#include "ui/placement.h"
 #include "app/startup.h"
+#include "common/config_files.h"
+#include "common/picture.h"
 #include "common/stddate.h"
-#include "store/table_rules.h"
 #include "common/text.h"
+#include "store/handle.h"
+#include "store/table_rules.h"
+#include "ui/placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -35,8 +35,8 @@ QString weekdayName(int32_t dayNumber)
 QString frameTitle(int32_t company, const QString &companyName, int32_t seller, const QString &sellerName)
 {
     return QStringLiteral("ZEV+ ") + cfg::programVersion() + QStringLiteral(" [ ") + formatNumber(company, u"N06")
-        + u' ' + clip(companyName) + QStringLiteral(" ] - [ ") + formatNumber(seller, u"n06") + QStringLiteral(" - ")
-        + clip(sellerName) + QStringLiteral(" ]");
+           + u' ' + clip(companyName) + QStringLiteral(" ] - [ ") + formatNumber(seller, u"n06") + QStringLiteral(" - ")
+           + clip(sellerName) + QStringLiteral(" ]");
 }
 
 MainFrame::MainFrame(Database &db, int32_t company, QWidget *parent)
@@ -61,7 +61,10 @@ MainFrame::MainFrame(Database &db, int32_t company, QWidget *parent)
     resize(1024, 700);
 }
 
-MainFrame::~MainFrame() { qApp->removeEventFilter(this); }
+MainFrame::~MainFrame()
+{
+    qApp->removeEventFilter(this);
+}
 
 QAction *MainFrame::addItem(QMenu *menu, const QString &name, const QString &text, const QString &tip)
 {
@@ -111,7 +114,8 @@ void MainFrame::buildMenus()
     addItem(sys, QStringLiteral("Comunicacao"), QStringLiteral("&Comunicação"));
     addItem(sys, QStringLiteral("INTEGRACAOORVANE"), QStringLiteral("Integração &Orvane"));
     sys->addSeparator();
-    QAction *exit = addItem(sys, QStringLiteral("EXIT"), QStringLiteral("&Fim"), QStringLiteral("Finalizar esta aplicacao"));
+    QAction *exit =
+        addItem(sys, QStringLiteral("EXIT"), QStringLiteral("&Fim"), QStringLiteral("Finalizar esta aplicacao"));
     setAction(QStringLiteral("EXIT"), [this] { close(); });
     Q_UNUSED(exit);
 
@@ -127,9 +131,12 @@ void MainFrame::buildMenus()
         else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
             op == Clip::Cut ? p->cut() : op == Clip::Copy ? p->copy() : p->paste();
     };
-    addItem(edit, QStringLiteral("CUT"), QStringLiteral("&Recortar"), QStringLiteral("Recortar item para area de transferencia"));
-    addItem(edit, QStringLiteral("COPY"), QStringLiteral("&Copiar"), QStringLiteral("Copiar item para area de transferencia"));
-    addItem(edit, QStringLiteral("PASTE"), QStringLiteral("Co&lar"), QStringLiteral("Colar item da area de transferencia"));
+    addItem(edit, QStringLiteral("CUT"), QStringLiteral("&Recortar"),
+            QStringLiteral("Recortar item para area de transferencia"));
+    addItem(edit, QStringLiteral("COPY"), QStringLiteral("&Copiar"),
+            QStringLiteral("Copiar item para area de transferencia"));
+    addItem(edit, QStringLiteral("PASTE"), QStringLiteral("Co&lar"),
+            QStringLiteral("Colar item da area de transferencia"));
     setAction(QStringLiteral("CUT"), [clipboard] { clipboard(Clip::Cut); });
     setAction(QStringLiteral("COPY"), [clipboard] { clipboard(Clip::Copy); });
     setAction(QStringLiteral("PASTE"), [clipboard] { clipboard(Clip::Paste); });
@@ -145,14 +152,16 @@ void MainFrame::buildMenus()
 
     QMenu *con = menu(QStringLiteral("CONSULTAS"), QStringLiteral("C&onsultas"));
     addItem(con, QStringLiteral("ConsultaPedido"), QStringLiteral("&Pedidos"));
-    addItem(con, QStringLiteral("ConsultaCTR"), QStringLiteral("Contas a &Receber"), QStringLiteral("Consultar Contas a Receber"));
+    addItem(con, QStringLiteral("ConsultaCTR"), QStringLiteral("Contas a &Receber"),
+            QStringLiteral("Consultar Contas a Receber"));
     con->addSeparator();
     addItem(con, QStringLiteral("CONSULTAFLEX"), QStringLiteral("&Flex"));
 
     QMenu *rel = menu(QStringLiteral("RELATORIOS"), QStringLiteral("&Relatórios"));
     addItem(rel, QStringLiteral("RelClientes"), QStringLiteral("&Clientes"), QStringLiteral("Relatório de Clientes"));
     addItem(rel, QStringLiteral("RelPedidos"), QStringLiteral("&Pedidos"));
-    addItem(rel, QStringLiteral("RelCTR"), QStringLiteral("Contas a &Receber"), QStringLiteral("Relatório de Contas a Receber"));
+    addItem(rel, QStringLiteral("RelCTR"), QStringLiteral("Contas a &Receber"),
+            QStringLiteral("Relatório de Contas a Receber"));
     addItem(rel, QStringLiteral("RelComissao"), QStringLiteral("Co&missão"), QStringLiteral("Relatório de Comissão"));
     rel->addSeparator();
     addItem(rel, QStringLiteral("RelPedidoConsulta"), QStringLiteral("Pedidos Con&sulta"),
@@ -161,9 +170,12 @@ void MainFrame::buildMenus()
 
     QMenu *win = menu(QStringLiteral("MENU2"), QStringLiteral("&Janela"),
                       QStringLiteral("Reorganiza todas as janelas ou ativa uma janela específica"));
-    addItem(win, QStringLiteral("TILE"), QStringLiteral("&Lado a Lado"), QStringLiteral("Reorganiza janelas uma no lado da outra"));
-    addItem(win, QStringLiteral("CASCADE"), QStringLiteral("Em &Cascata"), QStringLiteral("Reorganiza janela em cascata"));
-    addItem(win, QStringLiteral("ARRANGE"), QStringLiteral("&Organizar Ícones"), QStringLiteral("Alinha todos os ícones das janelas"));
+    addItem(win, QStringLiteral("TILE"), QStringLiteral("&Lado a Lado"),
+            QStringLiteral("Reorganiza janelas uma no lado da outra"));
+    addItem(win, QStringLiteral("CASCADE"), QStringLiteral("Em &Cascata"),
+            QStringLiteral("Reorganiza janela em cascata"));
+    addItem(win, QStringLiteral("ARRANGE"), QStringLiteral("&Organizar Ícones"),
+            QStringLiteral("Alinha todos os ícones das janelas"));
     setAction(QStringLiteral("TILE"), [this] { area_->tileSubWindows(); });
     setAction(QStringLiteral("CASCADE"), [this] { area_->cascadeSubWindows(); });
     setAction(QStringLiteral("ARRANGE"), [this] {
@@ -202,7 +214,10 @@ void MainFrame::openChild(QWidget *window)
     window->show();
 }
 
-void MainFrame::readConfig() { cfg_ = companyConfig(db_, company_); }
+void MainFrame::readConfig()
+{
+    cfg_ = companyConfig(db_, company_);
+}
 
 void MainFrame::start(int32_t today)
 {
@@ -272,10 +287,14 @@ void MainFrame::tick()
 QString MainFrame::zoneText(int zone) const
 {
     switch (zone) {
-    case 1: return zone1_->text();
-    case 3: return zone3_->text();
-    case 4: return zone4_->text();
-    default: return {};
+    case 1:
+        return zone1_->text();
+    case 3:
+        return zone3_->text();
+    case 4:
+        return zone4_->text();
+    default:
+        return {};
     }
 }
 

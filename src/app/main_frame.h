@@ -1,8 +1,8 @@
 #pragma once
 
 #include "store/database.h"
-#include "ui/message_box.h"
 #include "store/tables.h"
+#include "ui/message_box.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,10 +1,10 @@
 #include "app/startup.h"
 
 #include "common/config_files.h"
-#include "store/handle.h"
 #include "common/installation.h"
-#include "store/tables.h"
 #include "outside/zevutils.h"
+#include "store/handle.h"
+#include "store/tables.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/database.h"
 #include "common/message.h"
+#include "store/database.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "app/windows.h"
 
-#include "sync/ui/communication_window.h"
 #include "app/company_selection.h"
 #include "app/main_frame.h"
+#include "sync/ui/communication_window.h"
 
 namespace zev::app {
 

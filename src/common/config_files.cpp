@@ -6,7 +6,10 @@ namespace zev::cfg {
 namespace {
 const QString kZev = QStringLiteral("Zev");
 
-QString str(const char *s) { return QString::fromUtf8(s); }
+QString str(const char *s)
+{
+    return QString::fromUtf8(s);
+}
 
 std::optional<int> readInt(const ProfileFile &f, const QString &section, const QString &key)
 {
@@ -25,13 +28,31 @@ std::optional<bool> readYesNo(const ProfileFile &f, const QString &section, cons
 }
 } // namespace
 
-QString programVersion() { return QStringLiteral("2026.") + QString::number(kRequiredDbVersion); }
+QString programVersion()
+{
+    return QStringLiteral("2026.") + QString::number(kRequiredDbVersion);
+}
 
-ProfileFile zevCfg() { return ProfileFile(install::programDir() + QStringLiteral("/zev.cfg")); }
-ProfileFile windowIni() { return ProfileFile(install::programDir() + QStringLiteral("/zevplus.INI")); }
-ProfileFile zevIni() { return ProfileFile(install::userConfigDir() + QStringLiteral("/zev.ini")); }
-ProfileFile vornelIni() { return ProfileFile(install::userConfigDir() + QStringLiteral("/vornel.ini")); }
-ProfileFile bdVer(const QString &folderName) { return ProfileFile(install::dataDir(folderName) + QStringLiteral("/bd.ver")); }
+ProfileFile zevCfg()
+{
+    return ProfileFile(install::programDir() + QStringLiteral("/zev.cfg"));
+}
+ProfileFile windowIni()
+{
+    return ProfileFile(install::programDir() + QStringLiteral("/zevplus.INI"));
+}
+ProfileFile zevIni()
+{
+    return ProfileFile(install::userConfigDir() + QStringLiteral("/zev.ini"));
+}
+ProfileFile vornelIni()
+{
+    return ProfileFile(install::userConfigDir() + QStringLiteral("/vornel.ini"));
+}
+ProfileFile bdVer(const QString &folderName)
+{
+    return ProfileFile(install::dataDir(folderName) + QStringLiteral("/bd.ver"));
+}
 
 QString currentFolder()
 {
@@ -39,9 +60,15 @@ QString currentFolder()
     return v.isEmpty() ? install::defaultFolderName() : v;
 }
 
-bool setCurrentFolder(const QString &name) { return zevCfg().write(kZev, QStringLiteral("Pasta"), name); }
+bool setCurrentFolder(const QString &name)
+{
+    return zevCfg().write(kZev, QStringLiteral("Pasta"), name);
+}
 
-QString knownFolder(int slot) { return zevCfg().readString(kZev, QStringLiteral("Pasta %1").arg(slot)).trimmed(); }
+QString knownFolder(int slot)
+{
+    return zevCfg().readString(kZev, QStringLiteral("Pasta %1").arg(slot)).trimmed();
+}
 
 bool setKnownFolder(int slot, const QString &name)
 {
@@ -73,9 +100,15 @@ static ProfileFile prefFile(const Pref &p)
     return &p == &kMailOutlookOffice || QByteArray(p.section) == "Mail" ? vornelIni() : zevIni();
 }
 
-long long readPref(const Pref &p) { return prefFile(p).readNumber(str(p.section), str(p.key), p.def); }
+long long readPref(const Pref &p)
+{
+    return prefFile(p).readNumber(str(p.section), str(p.key), p.def);
+}
 
-bool writePref(const Pref &p, long long value) { return prefFile(p).write(str(p.section), str(p.key), value); }
+bool writePref(const Pref &p, long long value)
+{
+    return prefFile(p).write(str(p.section), str(p.key), value);
+}
 
 Placement readPlacement(const QString &procedure)
 {

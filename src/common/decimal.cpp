@@ -1,8 +1,8 @@
 #include "common/decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -24,7 +24,10 @@ struct Pow10Table {
 };
 constexpr Pow10Table kPow10;
 
-i128 pow10(int n) { return kPow10.v[n]; }
+i128 pow10(int n)
+{
+    return kPow10.v[n];
+}
 
 // q = n / d rounded half away from zero (d > 0).
 i128 divRound(i128 n, i128 d)
@@ -38,7 +41,10 @@ i128 divRound(i128 n, i128 d)
     return q;
 }
 
-bool mulOverflows(i128 a, i128 b, i128 *out) { return __builtin_mul_overflow(a, b, out); }
+bool mulOverflows(i128 a, i128 b, i128 *out)
+{
+    return __builtin_mul_overflow(a, b, out);
+}
 
 // Raises the scale of (m, s) to `target` (> s); false on overflow.
 bool rescaleUp(i128 m, int s, int target, i128 *out)
@@ -323,8 +329,7 @@ Decimal operator+(const Decimal &a, const Decimal &b)
     for (;;) {
         const int s = std::max(x.s_, y.s_);
         i128 mx, my, sum;
-        if (rescaleUp(x.m_, x.s_, s, &mx) && rescaleUp(y.m_, y.s_, s, &my)
-            && !__builtin_add_overflow(mx, my, &sum)) {
+        if (rescaleUp(x.m_, x.s_, s, &mx) && rescaleUp(y.m_, y.s_, s, &my) && !__builtin_add_overflow(mx, my, &sum)) {
             Decimal r;
             r.m_ = sum;
             r.s_ = s;
@@ -340,7 +345,10 @@ Decimal operator+(const Decimal &a, const Decimal &b)
     }
 }
 
-Decimal operator-(const Decimal &a, const Decimal &b) { return a + (-b); }
+Decimal operator-(const Decimal &a, const Decimal &b)
+{
+    return a + (-b);
+}
 
 Decimal operator*(const Decimal &a, const Decimal &b)
 {
@@ -393,9 +401,21 @@ Decimal operator/(const Decimal &a, const Decimal &b)
     }
 }
 
-Decimal &Decimal::operator+=(const Decimal &o) { return *this = *this + o; }
-Decimal &Decimal::operator-=(const Decimal &o) { return *this = *this - o; }
-Decimal &Decimal::operator*=(const Decimal &o) { return *this = *this * o; }
-Decimal &Decimal::operator/=(const Decimal &o) { return *this = *this / o; }
+Decimal &Decimal::operator+=(const Decimal &o)
+{
+    return *this = *this + o;
+}
+Decimal &Decimal::operator-=(const Decimal &o)
+{
+    return *this = *this - o;
+}
+Decimal &Decimal::operator*=(const Decimal &o)
+{
+    return *this = *this * o;
+}
+Decimal &Decimal::operator/=(const Decimal &o)
+{
+    return *this = *this / o;
+}
 
 } // namespace zev

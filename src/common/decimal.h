@@ -126,11 +126,29 @@ Decimal operator+(const Decimal &a, const Decimal &b);
 Decimal operator-(const Decimal &a, const Decimal &b);
 Decimal operator*(const Decimal &a, const Decimal &b);
 Decimal operator/(const Decimal &a, const Decimal &b);
-inline bool operator==(const Decimal &a, const Decimal &b) { return Decimal::compare(a, b) == 0; }
-inline bool operator!=(const Decimal &a, const Decimal &b) { return Decimal::compare(a, b) != 0; }
-inline bool operator<(const Decimal &a, const Decimal &b) { return Decimal::compare(a, b) < 0; }
-inline bool operator<=(const Decimal &a, const Decimal &b) { return Decimal::compare(a, b) <= 0; }
-inline bool operator>(const Decimal &a, const Decimal &b) { return Decimal::compare(a, b) > 0; }
-inline bool operator>=(const Decimal &a, const Decimal &b) { return Decimal::compare(a, b) >= 0; }
+inline bool operator==(const Decimal &a, const Decimal &b)
+{
+    return Decimal::compare(a, b) == 0;
+}
+inline bool operator!=(const Decimal &a, const Decimal &b)
+{
+    return Decimal::compare(a, b) != 0;
+}
+inline bool operator<(const Decimal &a, const Decimal &b)
+{
+    return Decimal::compare(a, b) < 0;
+}
+inline bool operator<=(const Decimal &a, const Decimal &b)
+{
+    return Decimal::compare(a, b) <= 0;
+}
+inline bool operator>(const Decimal &a, const Decimal &b)
+{
+    return Decimal::compare(a, b) > 0;
+}
+inline bool operator>=(const Decimal &a, const Decimal &b)
+{
+    return Decimal::compare(a, b) >= 0;
+}
 
 } // namespace zev

@@ -22,9 +22,15 @@ QString programDir()
     return QDir::currentPath();
 }
 
-void setProgramDir(const QString &dir) { overrideDir() = dir.isEmpty() ? QString() : QDir(dir).absolutePath(); }
+void setProgramDir(const QString &dir)
+{
+    overrideDir() = dir.isEmpty() ? QString() : QDir(dir).absolutePath();
+}
 
-QString defaultFolderName() { return QStringLiteral("dados"); }
+QString defaultFolderName()
+{
+    return QStringLiteral("dados");
+}
 
 QString dataDir(const QString &name)
 {

@@ -25,7 +25,10 @@ QString displayText(const QString &text)
     return t;
 }
 
-QString Message::displayText() const { return zev::displayText(text); }
+QString Message::displayText() const
+{
+    return zev::displayText(text);
+}
 
 Message Message::notice(const QString &text)
 {

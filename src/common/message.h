@@ -9,8 +9,14 @@ namespace zev {
 enum class Button { None = 0, Ok = 1, Yes = 2, No = 4, Abort = 8, Retry = 16, Ignore = 32, Cancel = 64, Help = 128 };
 using Buttons = int; // bit set of Button values
 
-inline Buttons operator|(Button a, Button b) { return int(a) | int(b); }
-inline Buttons operator|(Buttons a, Button b) { return a | int(b); }
+inline Buttons operator|(Button a, Button b)
+{
+    return int(a) | int(b);
+}
+inline Buttons operator|(Buttons a, Button b)
+{
+    return a | int(b);
+}
 
 enum class Icon { None, Information, Question, Warning, Error, Exclamation };
 
@@ -29,8 +35,8 @@ struct Message {
     // The text as shown: each "|" becomes a line break.
     QString displayText() const;
 
-    static Message notice(const QString &text); // "Aviso", information, OK
-    static Message error(const QString &text);  // "Erro", question mark, OK
+    static Message notice(const QString &text);                           // "Aviso", information, OK
+    static Message error(const QString &text);                            // "Erro", question mark, OK
     static Message question(const QString &caption, const QString &text); // Yes / No
 };
 

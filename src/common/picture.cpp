@@ -8,7 +8,10 @@
 namespace zev {
 namespace {
 
-bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
 
 int readInt(QStringView s, qsizetype *i)
 {
@@ -18,7 +21,10 @@ int readInt(QStringView s, qsizetype *i)
     return v;
 }
 
-QString twoDigits(int v) { return QString::number(v).rightJustified(2, u'0'); }
+QString twoDigits(int v)
+{
+    return QString::number(v).rightJustified(2, u'0');
+}
 
 Picture::Result failure(const QString &msg)
 {
@@ -83,12 +89,23 @@ Picture::Picture(QStringView specIn) : spec_(specIn.toString())
             return;
         }
         switch (form) {
-        case 5: dateForm_ = DateForm::DayMonthYear2; break;
-        case 6: dateForm_ = DateForm::DayMonthYear4; break;
-        case 10: dateForm_ = DateForm::YearMonthDay; break;
-        case 17: dateForm_ = DateForm::ShortDate; break;
-        case 14: dateForm_ = DateForm::MonthYear; break;
-        default: return;
+        case 5:
+            dateForm_ = DateForm::DayMonthYear2;
+            break;
+        case 6:
+            dateForm_ = DateForm::DayMonthYear4;
+            break;
+        case 10:
+            dateForm_ = DateForm::YearMonthDay;
+            break;
+        case 17:
+            dateForm_ = DateForm::ShortDate;
+            break;
+        case 14:
+            dateForm_ = DateForm::MonthYear;
+            break;
+        default:
+            return;
         }
         kind_ = Kind::Date;
         return;
@@ -234,10 +251,10 @@ QString Picture::formatDate(int32_t day) const
     case DateForm::DayMonthYear4:
     case DateForm::ShortDate:
         return twoDigits(d.day) + dateSep_ + twoDigits(d.month) + dateSep_
-            + QString::number(d.year).rightJustified(4, u'0');
+               + QString::number(d.year).rightJustified(4, u'0');
     case DateForm::YearMonthDay:
         return QString::number(d.year).rightJustified(4, u'0') + dateSep_ + twoDigits(d.month) + dateSep_
-            + twoDigits(d.day);
+               + twoDigits(d.day);
     case DateForm::MonthYear:
         return twoDigits(d.month) + dateSep_ + QString::number(d.year).rightJustified(4, u'0');
     }
@@ -253,10 +270,14 @@ QString Picture::formatTime(int32_t t) const
     int h, m, s;
     stdtime::toHms(t, &h, &m, &s);
     switch (timeForm_) {
-    case 2: return twoDigits(h) + twoDigits(m);
-    case 4: return twoDigits(h) + u':' + twoDigits(m) + u':' + twoDigits(s);
-    case 5: return twoDigits(h) + twoDigits(m) + twoDigits(s);
-    default: return twoDigits(h) + u':' + twoDigits(m);
+    case 2:
+        return twoDigits(h) + twoDigits(m);
+    case 4:
+        return twoDigits(h) + u':' + twoDigits(m) + u':' + twoDigits(s);
+    case 5:
+        return twoDigits(h) + twoDigits(m) + twoDigits(s);
+    default:
+        return twoDigits(h) + u':' + twoDigits(m);
     }
 }
 
@@ -285,17 +306,22 @@ QString Picture::formatText(const QString &s) const
 Picture::Result Picture::parse(const QString &typed) const
 {
     switch (kind_) {
-    case Kind::Number: return parseNumber(typed);
-    case Kind::Date: return parseDate(typed);
-    case Kind::Time: return parseTime(typed);
-    case Kind::Pattern: return parsePattern(typed);
+    case Kind::Number:
+        return parseNumber(typed);
+    case Kind::Date:
+        return parseDate(typed);
+    case Kind::Time:
+        return parseTime(typed);
+    case Kind::Pattern:
+        return parsePattern(typed);
     case Kind::Text: {
         Result r;
         r.ok = true;
         r.text = typed.left(width_);
         return r;
     }
-    case Kind::Invalid: break;
+    case Kind::Invalid:
+        break;
     }
     return failure(QStringLiteral("Formato de campo inválido: %1").arg(spec_));
 }
@@ -373,9 +399,8 @@ Picture::Result Picture::parseNumber(const QString &typed) const
     }
     if (digits.isEmpty() && fracPart.isEmpty())
         return failure(bad);
-    const std::string text =
-        (negative ? "-" : "") + (digits.isEmpty() ? std::string("0") : digits.toStdString())
-        + (fracPart.isEmpty() ? std::string() : "." + fracPart.toStdString());
+    const std::string text = (negative ? "-" : "") + (digits.isEmpty() ? std::string("0") : digits.toStdString())
+                             + (fracPart.isEmpty() ? std::string() : "." + fracPart.toStdString());
     const auto value = Decimal::fromString(text);
     if (!value)
         return failure(bad);
@@ -541,8 +566,17 @@ Picture::Result Picture::parsePattern(const QString &typed) const
     return r;
 }
 
-QString formatNumber(const Decimal &v, QStringView picture) { return Picture(picture).format(v); }
-QString formatDate(int32_t dayNumber, QStringView picture) { return Picture(picture).formatDate(dayNumber); }
-QString formatTime(int32_t stdTime, QStringView picture) { return Picture(picture).formatTime(stdTime); }
+QString formatNumber(const Decimal &v, QStringView picture)
+{
+    return Picture(picture).format(v);
+}
+QString formatDate(int32_t dayNumber, QStringView picture)
+{
+    return Picture(picture).formatDate(dayNumber);
+}
+QString formatTime(int32_t stdTime, QStringView picture)
+{
+    return Picture(picture).formatTime(stdTime);
+}
 
 } // namespace zev

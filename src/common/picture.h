@@ -47,10 +47,10 @@ public:
     // What an entry does with what a person typed.
     struct Result {
         bool ok = false;
-        QString error; // in Portuguese, for the person, when !ok
-        Decimal number; // Number pictures, and Pattern pictures read as a number
+        QString error;     // in Portuguese, for the person, when !ok
+        Decimal number;    // Number pictures, and Pattern pictures read as a number
         int32_t value = 0; // Date (day number) and Time (standard time)
-        QString text; // Text pictures; Pattern pictures: the typed value in the pattern
+        QString text;      // Text pictures; Pattern pictures: the typed value in the pattern
     };
     Result parse(const QString &typed) const;
 

@@ -56,7 +56,10 @@ std::optional<QString> keyOf(const QString &line, QString *value = nullptr)
     return line.left(eq).trimmed();
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
 
 struct Location {
     qsizetype sectionLine = -1; // the "[Section]" line

@@ -34,7 +34,10 @@ Ymd civilFromDays(int64_t z)
 
 const int64_t kEpoch = daysFromCivil(1800, 12, 28); // day number 0
 
-bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+bool isLeap(int y)
+{
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
 
 } // namespace
 
@@ -54,7 +57,10 @@ std::optional<int32_t> fromYmd(int year, int month, int day)
     return static_cast<int32_t>(n);
 }
 
-Ymd toYmd(int32_t dayNumber) { return civilFromDays(kEpoch + dayNumber); }
+Ymd toYmd(int32_t dayNumber)
+{
+    return civilFromDays(kEpoch + dayNumber);
+}
 
 int weekday(int32_t dayNumber)
 {
@@ -62,7 +68,10 @@ int weekday(int32_t dayNumber)
     return w < 0 ? w + 7 : w;
 }
 
-int32_t today() { return fromQDate(QDate::currentDate()); }
+int32_t today()
+{
+    return fromQDate(QDate::currentDate());
+}
 
 int32_t fromQDate(const QDate &d)
 {
@@ -83,7 +92,10 @@ QDate toQDate(int32_t dayNumber)
 
 namespace stdtime {
 
-int32_t fromHms(int h, int m, int s, int centis) { return ((h * 60 + m) * 60 + s) * 100 + centis + 1; }
+int32_t fromHms(int h, int m, int s, int centis)
+{
+    return ((h * 60 + m) * 60 + s) * 100 + centis + 1;
+}
 
 void toHms(int32_t t, int *h, int *m, int *s)
 {
@@ -101,7 +113,10 @@ int32_t fromQTime(const QTime &t)
     return fromHms(t.hour(), t.minute(), t.second(), t.msec() / 10);
 }
 
-int32_t now() { return fromQTime(QTime::currentTime()); }
+int32_t now()
+{
+    return fromQTime(QTime::currentTime());
+}
 
 } // namespace stdtime
 } // namespace zev

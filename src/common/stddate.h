@@ -28,7 +28,7 @@ int weekday(int32_t dayNumber);
 int32_t today();
 
 int32_t fromQDate(const QDate &d); // 0 for an invalid date
-QDate toQDate(int32_t dayNumber);   // invalid for 0
+QDate toQDate(int32_t dayNumber);  // invalid for 0
 
 } // namespace stddate
 

@@ -6,10 +6,10 @@ namespace zev {
 namespace {
 
 // 0x80..0x9F of Windows-1252; 0 marks a byte without a character.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char16_t foldChar(char16_t c)
 {
@@ -18,11 +18,16 @@ char16_t foldChar(char16_t c)
     if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
         return char16_t(c - 0x20);
     switch (c) {
-    case 0x0161: return 0x0160; // š
-    case 0x0153: return 0x0152; // œ
-    case 0x017E: return 0x017D; // ž
-    case 0x00FF: return 0x0178; // ÿ
-    default: return c;
+    case 0x0161:
+        return 0x0160; // š
+    case 0x0153:
+        return 0x0152; // œ
+    case 0x017E:
+        return 0x017D; // ž
+    case 0x00FF:
+        return 0x0178; // ÿ
+    default:
+        return c;
     }
 }
 
@@ -36,7 +41,10 @@ QString clip(QStringView s)
     return s.left(n).toString();
 }
 
-QString fixedWidth(QStringView s, int n) { return clip(s.left(n)); }
+QString fixedWidth(QStringView s, int n)
+{
+    return clip(s.left(n));
+}
 
 bool sameText(QStringView a, QStringView b)
 {

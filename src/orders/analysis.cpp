@@ -1,7 +1,7 @@
 #include "orders/analysis.h"
 
-#include "store/handle.h"
 #include "orders/tax_class.h"
+#include "store/handle.h"
 
 namespace zev::orders {
 

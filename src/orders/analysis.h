@@ -19,10 +19,10 @@ struct AnalysisRow {
 };
 
 struct Analysis {
-    bool ok = false; // false when the freight cost is missing ("Frete inválido!")
-    QList<AnalysisRow> rows; // the items, then the totals row
+    bool ok = false;                                   // false when the freight cost is missing ("Frete inválido!")
+    QList<AnalysisRow> rows;                           // the items, then the totals row
     Decimal totalTaxes, totalFreight, totalCommission; // V:TT_TRIBUTOS, V:TT_FRETE, V:TT_COMISSAO
-    CstFrete freight;        // region name and cost per m3 shown on the tab
+    CstFrete freight;                                  // region name and cost per m3 shown on the tab
 };
 
 Analysis analyse(OrderContext &ctx);

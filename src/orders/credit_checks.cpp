@@ -1,10 +1,10 @@
 #include "orders/credit_checks.h"
 
+#include "common/picture.h"
 #include "orders/arithmetic.h"
 #include "orders/discount_rules.h"
-#include "store/handle.h"
-#include "common/picture.h"
 #include "orders/release_code.h"
+#include "store/handle.h"
 
 namespace zev::orders {
 namespace {
@@ -12,8 +12,14 @@ namespace {
 constexpr int kCreditLimitChecked = 4; // bit of ZEVCFG:BLOQUEIOS1
 
 // A real shown as a plain number: no grouping, '.' before the decimals.
-QString plain(double v) { return QString::fromStdString(fromReal(v).toString()); }
-QString plain(const Decimal &v) { return QString::fromStdString(v.toString()); }
+QString plain(double v)
+{
+    return QString::fromStdString(fromReal(v).toString());
+}
+QString plain(const Decimal &v)
+{
+    return QString::fromStdString(v.toString());
+}
 
 // The first title of the customer (by due date) that matches.
 template <class Match>
@@ -29,7 +35,10 @@ bool anyTitle(Database &db, int32_t customer, Match match)
     return false;
 }
 
-bool odd(int flag) { return flag % 2 != 0; }
+bool odd(int flag)
+{
+    return flag % 2 != 0;
+}
 
 } // namespace
 
@@ -55,8 +64,8 @@ bool customerChecks(OrderContext &ctx, bool okPass)
     if (!c.lib_cred)
         ctx.notice(QStringLiteral("Crédito não liberado para o cliente!"));
     if (c.alerta)
-        ctx.show(Message{QStringLiteral("Alerta Anotação Cliente"), c.obs, Icon::Information, int(Button::Ok),
-                         Button::Ok});
+        ctx.show(
+            Message{QStringLiteral("Alerta Anotação Cliente"), c.obs, Icon::Information, int(Button::Ok), Button::Ok});
     return true;
 }
 
@@ -80,7 +89,8 @@ bool saveChecks(OrderContext &ctx)
     // 1. Minimum order value.
     const Decimal minimum = ctx.seller.vl_ped_minimo;
     if (released && !minimum.isZero() && real(minimum) > o.total) {
-        ctx.notice(QStringLiteral("Pedido abaixo no mínimo (") + formatNumber(minimum, u"N12`2") + QStringLiteral(")!"));
+        ctx.notice(QStringLiteral("Pedido abaixo no mínimo (") + formatNumber(minimum, u"N12`2")
+                   + QStringLiteral(")!"));
         return false;
     }
     // 2. Discount limits of every item, whatever the status.
@@ -107,7 +117,7 @@ bool saveChecks(OrderContext &ctx)
     }
     // 6. Overdue titles, unless a release code with an odd flag was issued.
     const bool codeReleasesTitles = o.cod_liberacao != 0 && odd(releaseFlag(o.cod_liberacao))
-        && releaseCodeFits(ctx.releaseKey, o.cod_liberacao, o.numer, o.clien, o.total);
+                                    && releaseCodeFits(ctx.releaseKey, o.cod_liberacao, o.numer, o.clien, o.total);
     if (released && ctx.cfg.dias_bloq_credito > 0 && !codeReleasesTitles) {
         const Decimal threshold = Decimal::scaled(9, 2);
         if (anyTitle(ctx.db, o.clien, [&](const Ctr &t) {
@@ -115,8 +125,9 @@ bool saveChecks(OrderContext &ctx)
             })) {
             const Button b = ctx.show(Message::question(
                 QStringLiteral("Títulos em Atraso"),
-                QStringLiteral("Cliente possui títulos em atraso.|Para liberar crédito favor solicitar código de "
-                               "liberação junto ao setor comercial da empresa.|Deseja consultar os títulos desse cliente?")));
+                QStringLiteral(
+                    "Cliente possui títulos em atraso.|Para liberar crédito favor solicitar código de "
+                    "liberação junto ao setor comercial da empresa.|Deseja consultar os títulos desse cliente?")));
             if (b == Button::Yes && ctx.openReceivables)
                 ctx.openReceivables(o.clien);
             return false;

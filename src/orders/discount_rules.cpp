@@ -1,17 +1,23 @@
 #include "orders/discount_rules.h"
 
-#include "orders/arithmetic.h"
-#include "store/handle.h"
 #include "common/picture.h"
+#include "orders/arithmetic.h"
 #include "orders/pricing.h"
+#include "store/handle.h"
 
 namespace zev::orders {
 namespace {
 
 constexpr int kDiscountsLocked = 2; // bit of ZEVCFG:BLOQUEIOS1
 
-QString n62(const Decimal &v) { return formatNumber(v, u"n6`2"); }
-QString n72(const Decimal &v) { return formatNumber(v, u"n7`2"); }
+QString n62(const Decimal &v)
+{
+    return formatNumber(v, u"n6`2");
+}
+QString n72(const Decimal &v)
+{
+    return formatNumber(v, u"n7`2");
+}
 
 // The sharing of a discount with the commission ("rateio").
 void share(OrderContext &ctx, VendasI &item, const Produto &product, bool withProduct)
@@ -25,8 +31,9 @@ void share(OrderContext &ctx, VendasI &item, const Produto &product, bool withPr
             ctx.form.commissionExcess = false;
         }
     } else {
-        QString text = QStringLiteral("Desconto de ") + n62(pct) + QStringLiteral("% é superior a taxa de rateio da comissão ")
-            + n62(lim) + QStringLiteral("% do vendedor!");
+        QString text = QStringLiteral("Desconto de ") + n62(pct)
+                       + QStringLiteral("% é superior a taxa de rateio da comissão ") + n62(lim)
+                       + QStringLiteral("% do vendedor!");
         if (withProduct)
             text += QStringLiteral("|Produto: ") + QString::number(item.produ) + u' ' + product.nome.value();
         ctx.notice(text);
@@ -117,9 +124,9 @@ void flexBalance(OrderContext &ctx)
     // The flex of every item of pending and released orders, by order.
     QHash<int32_t, Decimal> flexOf;
     {
-        Stmt s = ctx.db.prepare(QStringLiteral(
-            "SELECT i.id_venda, i.vl_flex FROM vendas_i i JOIN vendas v ON v.id = i.id_venda "
-            "WHERE v.situa BETWEEN 1 AND 2 AND v.ped_flex <> 0"));
+        Stmt s = ctx.db.prepare(
+            QStringLiteral("SELECT i.id_venda, i.vl_flex FROM vendas_i i JOIN vendas v ON v.id = i.id_venda "
+                           "WHERE v.situa BETWEEN 1 AND 2 AND v.ped_flex <> 0"));
         while (s.valid() && s.step() == 100) {
             const auto v = Decimal::fromString(s.bytes(1).toStdString());
             flexOf[int32_t(s.int64(0))] += v ? *v : Decimal();
@@ -181,7 +188,8 @@ bool discountLimitCheck(OrderContext &ctx)
         const Decimal sellerMax = ctx.seller.tx_descmax, productMax = product.desc_max;
         const Decimal sellerLimit = payDisc.isZero() ? sellerMax : sellerMax + payDisc - sellerMax / 100 * payDisc;
         const Decimal productLimit = payDisc.isZero() ? productMax : productMax + payDisc - productMax / 100 * payDisc;
-        const QString what = QStringLiteral("|Produto: ") + clip(product.codigo.value()) + u' ' + clip(product.nome.value());
+        const QString what =
+            QStringLiteral("|Produto: ") + clip(product.codigo.value()) + u' ' + clip(product.nome.value());
         if (locked && !ctx.form.txDescPauta.isZero() && disc > ctx.form.txDescPauta) {
             ctx.notice(QStringLiteral("Desconto acima do permitido (") + n72(ctx.form.txDescPauta)
                        + QStringLiteral("%) para a pauta de preços!") + what + QStringLiteral("|Desconto: ") + n72(disc)
@@ -193,12 +201,13 @@ bool discountLimitCheck(OrderContext &ctx)
             pass = false;
         } else if (!sellerMax.isZero() && disc > sellerLimit) {
             ctx.notice(QStringLiteral("Desconto de ") + n72(disc)
-                       + QStringLiteral("% acima do máximo permitido para o vendedor!|Desconto máximo: ") + n72(sellerLimit)
-                       + u'%');
+                       + QStringLiteral("% acima do máximo permitido para o vendedor!|Desconto máximo: ")
+                       + n72(sellerLimit) + u'%');
             pass = false;
         } else if (!productMax.isZero() && disc > productLimit) {
-            ctx.notice(QStringLiteral("Desconto de ") + n72(disc) + QStringLiteral("% acima do máximo permitido para o produto!")
-                       + what + QStringLiteral("|Desconto máximo: ") + n72(productLimit) + u'%');
+            ctx.notice(QStringLiteral("Desconto de ") + n72(disc)
+                       + QStringLiteral("% acima do máximo permitido para o produto!") + what
+                       + QStringLiteral("|Desconto máximo: ") + n72(productLimit) + u'%');
             if (!ctx.order.ped_flex)
                 pass = false; // a flex order only gets the warning
         }

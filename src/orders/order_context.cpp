@@ -1,7 +1,7 @@
 #include "orders/order_context.h"
 
-#include "store/handle.h"
 #include "common/stddate.h"
+#include "store/handle.h"
 #include "store/table_rules.h"
 
 namespace zev::orders {

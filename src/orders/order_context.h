@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/database.h"
 #include "common/message.h"
+#include "store/database.h"
 #include "store/tables.h"
 
 #include <functional>
@@ -15,11 +15,11 @@ using namespace zev::store;
 
 // Values the order form keeps besides the record fields (V:...).
 struct FormValues {
-    Dec<7, 2> txDescPauta;     // V:TX_DESC_PAUTA, the price-list tier discount
-    Decimal flexOutrosCre;     // V:FLEX_OUTROS_CRE
-    Decimal flexOutrosDeb;     // V:FLEX_OUTROS_DEB
-    Decimal vlFlex;            // V:VL_FLEX
-    Decimal saldoFlex;         // V:SALDO_FLEX
+    Dec<7, 2> txDescPauta; // V:TX_DESC_PAUTA, the price-list tier discount
+    Decimal flexOutrosCre; // V:FLEX_OUTROS_CRE
+    Decimal flexOutrosDeb; // V:FLEX_OUTROS_DEB
+    Decimal vlFlex;        // V:VL_FLEX
+    Decimal saldoFlex;     // V:SALDO_FLEX
     bool commissionExcess = false;
     Dec<7, 2> paymentSurcharge; // surcharge percentage the item prices contain
 };
@@ -31,8 +31,8 @@ public:
     Database &db;
     Presenter *presenter;
     int32_t activeCompany;
-    ZevCfg cfg;       // the active company's configuration row
-    Vendas order;     // the order buffer of the form
+    ZevCfg cfg;   // the active company's configuration row
+    Vendas order; // the order buffer of the form
     FormValues form;
 
     // Records the order refers to, read by refresh().

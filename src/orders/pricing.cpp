@@ -1,10 +1,10 @@
 #include "orders/pricing.h"
 
 #include "orders/arithmetic.h"
-#include "store/conventions.h"
 #include "orders/discount_rules.h"
-#include "store/handle.h"
 #include "orders/tax_class.h"
+#include "store/conventions.h"
+#include "store/handle.h"
 
 #include <cmath>
 
@@ -13,11 +13,20 @@ namespace {
 
 constexpr int kDiscountsLocked = 2; // bit of ZEVCFG:BLOQUEIOS1
 
-bool discountsLocked(const OrderContext &ctx) { return (ctx.cfg.bloqueios1 & kDiscountsLocked) != 0; }
+bool discountsLocked(const OrderContext &ctx)
+{
+    return (ctx.cfg.bloqueios1 & kDiscountsLocked) != 0;
+}
 
-Decimal onePlusPercent(const Decimal &pct) { return 1 + pct / 100; }
+Decimal onePlusPercent(const Decimal &pct)
+{
+    return 1 + pct / 100;
+}
 
-QString writeError(int code) { return QStringLiteral("Erro (%1) ao gravar item do pedido!").arg(code); }
+QString writeError(int code)
+{
+    return QStringLiteral("Erro (%1) ao gravar item do pedido!").arg(code);
+}
 
 QString missingStListValue(const Produto &p)
 {
@@ -67,9 +76,15 @@ void takeListPrices(const OrderContext &ctx, Produto &product)
     PauxPro row;
     ctx.priceListRow(product.id, &row); // not in the list: zero prices
     switch (ctx.cfg.preco_padrao) {
-    case 1: product.preco = row.preco1; break;
-    case 2: product.prec2 = row.preco2; break;
-    case 3: product.prec3 = row.preco3; break;
+    case 1:
+        product.preco = row.preco1;
+        break;
+    case 2:
+        product.prec2 = row.preco2;
+        break;
+    case 3:
+        product.prec3 = row.preco3;
+        break;
     default:
         product.preco = row.preco1;
         product.prec2 = row.preco2;
@@ -454,6 +469,9 @@ void freightFromRate(OrderContext &ctx)
         ctx.order.frete = ctx.order.totpr * real(ctx.order.tx_frete) / 100;
 }
 
-bool freightIsTyped(const Vendas &order) { return !(order.tx_frete > Decimal::scaled(1, 2)); }
+bool freightIsTyped(const Vendas &order)
+{
+    return !(order.tx_frete > Decimal::scaled(1, 2));
+}
 
 } // namespace zev::orders

@@ -28,14 +28,18 @@ std::optional<int64_t> releaseCode(const QByteArray &key, int flag, int32_t orde
 {
     if (key.isEmpty() || flag < 0 || flag > 99)
         return std::nullopt;
-    const QByteArray message =
-        QStringLiteral("%1|%2|%3|%4").arg(flag, 2, 10, QChar(u'0')).arg(orderNumber).arg(customer).arg(totalCents).toUtf8();
+    const QByteArray message = QStringLiteral("%1|%2|%3|%4")
+                                   .arg(flag, 2, 10, QChar(u'0'))
+                                   .arg(orderNumber)
+                                   .arg(customer)
+                                   .arg(totalCents)
+                                   .toUtf8();
     const QByteArray mac = QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
     // Dynamic truncation as one-time passwords do it: 31 bits from an offset
     // the last byte chooses.
     const int offset = uchar(mac[mac.size() - 1]) & 0x0f;
     const uint32_t bits = (uint32_t(uchar(mac[offset])) & 0x7f) << 24 | uint32_t(uchar(mac[offset + 1])) << 16
-        | uint32_t(uchar(mac[offset + 2])) << 8 | uint32_t(uchar(mac[offset + 3]));
+                          | uint32_t(uchar(mac[offset + 2])) << 8 | uint32_t(uchar(mac[offset + 3]));
     const int64_t check = bits % 1000000;
     return check * 100 + flag;
 }

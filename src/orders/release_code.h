@@ -26,7 +26,10 @@ std::optional<int64_t> releaseCode(const QByteArray &key, int flag, int32_t orde
                                    int64_t totalCents);
 
 // The flag part of a code (its last two digits).
-inline int releaseFlag(int64_t code) { return int(code % 100); }
+inline int releaseFlag(int64_t code)
+{
+    return int(code % 100);
+}
 
 // True when `code` fits the order.
 bool releaseCodeFits(const QByteArray &key, int64_t code, int32_t orderNumber, int32_t customer, double total);

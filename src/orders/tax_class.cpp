@@ -12,7 +12,7 @@ Decimal invoiceFraction(Database &db, const QString &notes, FractionRule rule)
         int tenths;
     };
     if (configSwitch(db, kSwitchInvoiceFraction)) {
-        static const Code codes[] = {{"N0", 0}, {"$$", 0},  {"N1", 1}, {"N2", 2}, {"N3", 3}, {"N4", 4}, {"N5", 5},
+        static const Code codes[] = {{"N0", 0},  {"$$", 0}, {"N1", 1}, {"N2", 2}, {"N3", 3}, {"N4", 4}, {"N5", 5},
                                      {"###", 5}, {"N6", 6}, {"N7", 7}, {"##", 7}, {"N8", 8}, {"N9", 9}};
         for (const Code &c : codes)
             if (notes.contains(QLatin1String(c.text)))

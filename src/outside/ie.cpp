@@ -107,7 +107,7 @@ bool oneMod11Digit(std::string_view d, std::size_t size, int maxWeight = 9)
 bool twoMod11Digits(std::string_view d, std::size_t base, int maxWeight)
 {
     return d.size() == base + 2 && allDigits(d) && mod11(cyclicSum(d, base, maxWeight)) == digit(d, base)
-        && mod11(cyclicSum(d, base + 1, maxWeight)) == digit(d, base + 1);
+           && mod11(cyclicSum(d, base + 1, maxWeight)) == digit(d, base + 1);
 }
 
 bool checkAC(std::string_view d)
@@ -281,7 +281,7 @@ bool checkPE(std::string_view d)
     if (d.size() == 9)
         return twoMod11Digits(d, 7, 9); // e-Fisco
     // The older CACEPE form: 14 digits, weights cycling 2..9 then 1 from the right.
-    static constexpr std::array<int, 13> weights {5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2};
+    static constexpr std::array<int, 13> weights{5, 4, 3, 2, 1, 9, 8, 7, 6, 5, 4, 3, 2};
     return d.size() == 14 && allDigits(d) && mod11Units(weightedSum(d, weights)) == digit(d, 13);
 }
 
@@ -340,7 +340,7 @@ bool checkSC(std::string_view d)
 // São Paulo keeps only the units of the remainder.
 bool spFirstDigit(std::string_view eight, int check)
 {
-    static constexpr std::array<int, 8> weights {1, 3, 4, 5, 6, 7, 8, 10};
+    static constexpr std::array<int, 8> weights{1, 3, 4, 5, 6, 7, 8, 10};
     return weightedSum(eight, weights) % 11 % 10 == check;
 }
 
@@ -353,7 +353,7 @@ bool checkSP(std::string_view d)
     }
     // Industry and commerce: 8 digits, check digit, 2 digits, check digit.
     return d.size() == 12 && allDigits(d) && spFirstDigit(d, digit(d, 8))
-        && cyclicSum(d, 11, 10) % 11 % 10 == digit(d, 11);
+           && cyclicSum(d, 11, 10) % 11 % 10 == digit(d, 11);
 }
 
 bool checkSE(std::string_view d)
@@ -384,7 +384,7 @@ struct StateRule {
     bool (*check)(std::string_view);
 };
 
-constexpr std::array<StateRule, 27> kStates {{
+constexpr std::array<StateRule, 27> kStates{{
     {"AC", checkAC}, {"AL", checkAL}, {"AM", checkAM}, {"AP", checkAP}, {"BA", checkBA}, {"CE", checkCE},
     {"DF", checkDF}, {"ES", checkES}, {"GO", checkGO}, {"MA", checkMA}, {"MG", checkMG}, {"MS", checkMS},
     {"MT", checkMT}, {"PA", checkPA}, {"PB", checkPB}, {"PE", checkPE}, {"PI", checkPI}, {"PR", checkPR},

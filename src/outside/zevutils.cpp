@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string_view arg(const char *s) { return s ? std::string_view(s) : std::string_view(); }
+std::string_view arg(const char *s)
+{
+    return s ? std::string_view(s) : std::string_view();
+}
 
 bool isDir(const std::string &p)
 {
@@ -66,13 +69,25 @@ std::string trim(const std::string &s)
 
 extern "C" {
 
-int CNPJ(const char *number, int) { return zev::docs::isValidCnpj(arg(number)) ? 1 : 0; }
+int CNPJ(const char *number, int)
+{
+    return zev::docs::isValidCnpj(arg(number)) ? 1 : 0;
+}
 
-int CPF(const char *number) { return zev::docs::isValidCpf(arg(number)) ? 1 : 0; }
+int CPF(const char *number)
+{
+    return zev::docs::isValidCpf(arg(number)) ? 1 : 0;
+}
 
-int VALIDAIE(const char *uf, const char *ie) { return zev::docs::isValidIe(arg(uf), arg(ie)) ? 1 : 0; }
+int VALIDAIE(const char *uf, const char *ie)
+{
+    return zev::docs::isValidIe(arg(uf), arg(ie)) ? 1 : 0;
+}
 
-int CREATEDIR(const char *path) { return makePath(std::string(arg(path))) ? 1 : 0; }
+int CREATEDIR(const char *path)
+{
+    return makePath(std::string(arg(path))) ? 1 : 0;
+}
 
 // The setting lives in "registro.ini" of the per-user configuration folder:
 // section "a\b", line "c=d".
@@ -86,8 +101,7 @@ int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d)
     const std::string key(arg(c));
     const std::string value(arg(d));
     if (key.empty() || key.find_first_of("=\r\n") != std::string::npos
-        || value.find_first_of("\r\n") != std::string::npos
-        || section.find_first_of("[]\r\n") != std::string::npos)
+        || value.find_first_of("\r\n") != std::string::npos || section.find_first_of("[]\r\n") != std::string::npos)
         return 0;
 
     std::vector<std::string> lines;

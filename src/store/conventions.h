@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/message.h"
 #include "store/database.h"
 #include "store/handle.h"
-#include "common/message.h"
 
 #include <functional>
 #include <memory>

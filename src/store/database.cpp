@@ -24,19 +24,24 @@ int codeOf(int rc)
     switch (rc & 0xff) {
     case SQLITE_OK:
     case SQLITE_ROW:
-    case SQLITE_DONE: return NoError;
+    case SQLITE_DONE:
+        return NoError;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return FileLocked;
+    case SQLITE_LOCKED:
+        return FileLocked;
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB: return KeyFileMustBeRebuilt;
+    case SQLITE_NOTADB:
+        return KeyFileMustBeRebuilt;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return AccessDenied;
+    case SQLITE_AUTH:
+        return AccessDenied;
     case SQLITE_CONSTRAINT:
         if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
             return DuplicateKey;
         return FileSystemError;
-    default: return FileSystemError;
+    default:
+        return FileSystemError;
     }
 }
 
@@ -85,7 +90,7 @@ bool Database::reopen()
     static const bool configured = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
     (void)configured;
     const int flags = (mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
-        | SQLITE_OPEN_NOMUTEX;
+                      | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK)
         return false;
     sqlite3_extended_result_codes(db_, 1);
@@ -106,7 +111,10 @@ bool Database::reopen()
     return true;
 }
 
-void Database::setBusyTimeout(std::chrono::milliseconds t) { sqlite3_busy_timeout(db_, int(t.count())); }
+void Database::setBusyTimeout(std::chrono::milliseconds t)
+{
+    sqlite3_busy_timeout(db_, int(t.count()));
+}
 
 StoreError Database::errorOf(int rc) const
 {
@@ -115,7 +123,8 @@ StoreError Database::errorOf(int rc) const
     const int code = codeOf(use);
     if (code == NoError)
         return {};
-    return StoreError::make(code, use, db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    return StoreError::make(code, use,
+                            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc)));
 }
 
 StoreError Database::fail(int rc)
@@ -197,11 +206,12 @@ StoreError Database::ensureFoldedCopies(const TableDef &t)
     // Stores made before the copies were plain columns kept them as
     // generated columns ("_f_x" and "_ci_x"): their keys go first, then the
     // columns, and the copies are made again below.
-    const bool generated = std::any_of(have.cbegin(), have.cend(),
-                                       [](const QString &c) { return c.startsWith(QStringLiteral("_f_")); });
+    const bool generated =
+        std::any_of(have.cbegin(), have.cend(), [](const QString &c) { return c.startsWith(QStringLiteral("_f_")); });
     if (generated) {
         QStringList indexes;
-        Stmt s = prepare(QStringLiteral("SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL"));
+        Stmt s = prepare(
+            QStringLiteral("SELECT name FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL"));
         s.bind(1, t.label);
         while (s.step() == SQLITE_ROW)
             indexes << s.text(0);
@@ -300,7 +310,8 @@ bool Database::leftOpenByAnotherRun()
 {
     bool stale = false;
     const QDir dir(folder_);
-    for (const QString &name : dir.entryList({QString::fromLatin1(kFileName) + QStringLiteral(".uso-*")}, QDir::Files)) {
+    for (const QString &name :
+         dir.entryList({QString::fromLatin1(kFileName) + QStringLiteral(".uso-*")}, QDir::Files)) {
         bool ok = false;
         const qint64 pid = name.section(u'-', -1).toLongLong(&ok);
         if (ok && pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
@@ -316,7 +327,7 @@ void Database::markInUse()
     static std::atomic<int> sequence{0};
     // One mark per connection that holds the store open for a program.
     marker_ = path_ + QStringLiteral(".uso-") + QString::number(sequence++) + u'-'
-        + QString::number(QCoreApplication::applicationPid());
+              + QString::number(QCoreApplication::applicationPid());
     QFile f(marker_);
     if (!f.open(QIODevice::WriteOnly))
         marker_.clear();
@@ -332,7 +343,10 @@ int Database::layoutVersion()
     return v;
 }
 
-bool Database::setLayoutVersion(int v) { return exec(QStringLiteral("PRAGMA user_version=%1").arg(v)) == NoError; }
+bool Database::setLayoutVersion(int v)
+{
+    return exec(QStringLiteral("PRAGMA user_version=%1").arg(v)) == NoError;
+}
 
 int Database::begin(std::chrono::milliseconds wait)
 {
@@ -355,8 +369,7 @@ int Database::commit()
 {
     if (depth_ <= 0)
         return NoError;
-    const QByteArray sql =
-        depth_ == 1 ? QByteArray("COMMIT") : QStringLiteral("RELEASE z%1").arg(depth_ - 1).toUtf8();
+    const QByteArray sql = depth_ == 1 ? QByteArray("COMMIT") : QStringLiteral("RELEASE z%1").arg(depth_ - 1).toUtf8();
     const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const StoreError e = fail(rc);

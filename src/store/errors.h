@@ -24,8 +24,8 @@ enum ErrorCode : int {
 
 struct StoreError {
     int code = NoError;
-    QString message;     // text of the code
-    int driverCode = 0;  // for 90 and 100: the storage driver's code and text
+    QString message;    // text of the code
+    int driverCode = 0; // for 90 and 100: the storage driver's code and text
     QString driverMessage;
     int duplicateKey = -1; // for 40: the key that would be duplicated, when known
 

@@ -77,6 +77,6 @@ struct FieldTraits<QString> {
 #define ZEV_REAL double
 #define ZEV_DEC(d, p) ::zev::Dec<d, p>
 #define ZEV_STR(n) ::zev::Str<n>
-#define ZEV_CSTR(n) ::zev::Str<(n) - 1>
+#define ZEV_CSTR(n) ::zev::Str<(n)-1>
 #define ZEV_DATE ::zev::store::Date
 #define ZEV_MEMO QString

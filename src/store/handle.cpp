@@ -1,7 +1,7 @@
 #include "store/handle.h"
 
-#include "store/schema.h"
 #include "common/stddate.h"
+#include "store/schema.h"
 
 #include <QHash>
 #include <QMutex>
@@ -22,8 +22,14 @@ static_assert(std::is_standard_layout_v<Date> && sizeof(Date) == sizeof(int32_t)
 
 namespace {
 
-void *fieldPtr(const FieldDesc &f, void *rec) { return f.member(rec); }
-const void *fieldPtr(const FieldDesc &f, const void *rec) { return f.member(const_cast<void *>(rec)); }
+void *fieldPtr(const FieldDesc &f, void *rec)
+{
+    return f.member(rec);
+}
+const void *fieldPtr(const FieldDesc &f, const void *rec)
+{
+    return f.member(const_cast<void *>(rec));
+}
 
 QByteArray isoDate(int32_t day)
 {
@@ -47,9 +53,12 @@ int32_t parseIsoDate(const QByteArray &t)
 SqlValue columnValue(sqlite3_stmt *s, int col)
 {
     switch (sqlite3_column_type(s, col)) {
-    case SQLITE_INTEGER: return SqlValue::integer(sqlite3_column_int64(s, col));
-    case SQLITE_FLOAT: return SqlValue::real(sqlite3_column_double(s, col));
-    case SQLITE_NULL: return SqlValue();
+    case SQLITE_INTEGER:
+        return SqlValue::integer(sqlite3_column_int64(s, col));
+    case SQLITE_FLOAT:
+        return SqlValue::real(sqlite3_column_double(s, col));
+    case SQLITE_NULL:
+        return SqlValue();
     default: {
         const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s, col));
         return SqlValue::text(QByteArray(p, sqlite3_column_bytes(s, col)));
@@ -134,17 +143,28 @@ std::vector<KeyComp> componentsOf(const TableDef &t, const ScanOrder &o)
     return o.key >= 0 ? t.keys[size_t(o.key)].comps : o.comps;
 }
 
-bool noCaseOf(const TableDef &t, const ScanOrder &o) { return o.key >= 0 ? t.keys[size_t(o.key)].is(NoCase) : o.noCase; }
+bool noCaseOf(const TableDef &t, const ScanOrder &o)
+{
+    return o.key >= 0 ? t.keys[size_t(o.key)].is(NoCase) : o.noCase;
+}
 
 } // namespace
 
 void bindValue(Stmt &s, int index, const SqlValue &v)
 {
     switch (v.kind) {
-    case SqlValue::Null: s.bindNull(index); break;
-    case SqlValue::Int: s.bind(index, v.i); break;
-    case SqlValue::Real: s.bind(index, v.d); break;
-    case SqlValue::Text: s.bind(index, v.t); break;
+    case SqlValue::Null:
+        s.bindNull(index);
+        break;
+    case SqlValue::Int:
+        s.bind(index, v.i);
+        break;
+    case SqlValue::Real:
+        s.bind(index, v.d);
+        break;
+    case SqlValue::Text:
+        s.bind(index, v.t);
+        break;
     }
 }
 
@@ -153,13 +173,19 @@ QString fieldText(const TableDef &t, const void *record, int field)
     const FieldDesc &f = t.fields[size_t(field)];
     const void *p = fieldPtr(f, record);
     switch (f.type) {
-    case FieldType::Long: return QString::number(*static_cast<const int32_t *>(p));
-    case FieldType::Short: return QString::number(*static_cast<const int16_t *>(p));
-    case FieldType::Byte: return QString::number(*static_cast<const uint8_t *>(p));
-    case FieldType::Real: return QString::number(*static_cast<const double *>(p), 'g', 17);
-    case FieldType::Decimal: return QString::fromStdString(static_cast<const Decimal *>(p)->toString(f.places));
+    case FieldType::Long:
+        return QString::number(*static_cast<const int32_t *>(p));
+    case FieldType::Short:
+        return QString::number(*static_cast<const int16_t *>(p));
+    case FieldType::Byte:
+        return QString::number(*static_cast<const uint8_t *>(p));
+    case FieldType::Real:
+        return QString::number(*static_cast<const double *>(p), 'g', 17);
+    case FieldType::Decimal:
+        return QString::fromStdString(static_cast<const Decimal *>(p)->toString(f.places));
     case FieldType::String:
-    case FieldType::Memo: return *static_cast<const QString *>(p);
+    case FieldType::Memo:
+        return *static_cast<const QString *>(p);
     case FieldType::Date: {
         const int32_t d = *static_cast<const int32_t *>(p);
         return d ? QString::fromLatin1(isoDate(d)) : QString();
@@ -226,8 +252,12 @@ bool setFieldText(const TableDef &t, void *record, int field, const QString &tex
         *static_cast<Decimal *>(p) = d->rounded(f.places);
         return true;
     }
-    case FieldType::String: *static_cast<QString *>(p) = fixedWidth(text, f.size); return true;
-    case FieldType::Memo: *static_cast<QString *>(p) = text; return true;
+    case FieldType::String:
+        *static_cast<QString *>(p) = fixedWidth(text, f.size);
+        return true;
+    case FieldType::Memo:
+        *static_cast<QString *>(p) = text;
+        return true;
     case FieldType::Date: {
         if (v.isEmpty()) {
             *static_cast<int32_t *>(p) = 0;
@@ -245,9 +275,15 @@ bool setFieldText(const TableDef &t, void *record, int field, const QString &tex
 
 TableHandle::TableHandle(Database &db, const TableDef &def, void *buffer) : db_(&db), def_(&def), buf_(buffer) {}
 
-TableHandle::~TableHandle() { release(); }
+TableHandle::~TableHandle()
+{
+    release();
+}
 
-int TableHandle::finish(int code) { return finish(code ? StoreError::make(code) : StoreError()); }
+int TableHandle::finish(int code)
+{
+    return finish(code ? StoreError::make(code) : StoreError());
+}
 
 int TableHandle::finish(const StoreError &e)
 {
@@ -261,14 +297,28 @@ void TableHandle::clear()
     for (const FieldDesc &f : def_->fields) {
         void *p = fieldPtr(f, buf_);
         switch (f.type) {
-        case FieldType::Long: *static_cast<int32_t *>(p) = 0; break;
-        case FieldType::Short: *static_cast<int16_t *>(p) = 0; break;
-        case FieldType::Byte: *static_cast<uint8_t *>(p) = 0; break;
-        case FieldType::Real: *static_cast<double *>(p) = 0; break;
-        case FieldType::Decimal: *static_cast<Decimal *>(p) = Decimal(); break;
+        case FieldType::Long:
+            *static_cast<int32_t *>(p) = 0;
+            break;
+        case FieldType::Short:
+            *static_cast<int16_t *>(p) = 0;
+            break;
+        case FieldType::Byte:
+            *static_cast<uint8_t *>(p) = 0;
+            break;
+        case FieldType::Real:
+            *static_cast<double *>(p) = 0;
+            break;
+        case FieldType::Decimal:
+            *static_cast<Decimal *>(p) = Decimal();
+            break;
         case FieldType::String:
-        case FieldType::Memo: static_cast<QString *>(p)->clear(); break;
-        case FieldType::Date: *static_cast<int32_t *>(p) = 0; break;
+        case FieldType::Memo:
+            static_cast<QString *>(p)->clear();
+            break;
+        case FieldType::Date:
+            *static_cast<int32_t *>(p) = 0;
+            break;
         }
     }
 }
@@ -280,18 +330,32 @@ void TableHandle::readRow(Stmt &s, int first)
         const int c = first + int(i);
         void *p = fieldPtr(f, buf_);
         switch (f.type) {
-        case FieldType::Long: *static_cast<int32_t *>(p) = int32_t(s.int64(c)); break;
-        case FieldType::Short: *static_cast<int16_t *>(p) = int16_t(s.int64(c)); break;
-        case FieldType::Byte: *static_cast<uint8_t *>(p) = uint8_t(s.int64(c)); break;
-        case FieldType::Real: *static_cast<double *>(p) = s.real(c); break;
+        case FieldType::Long:
+            *static_cast<int32_t *>(p) = int32_t(s.int64(c));
+            break;
+        case FieldType::Short:
+            *static_cast<int16_t *>(p) = int16_t(s.int64(c));
+            break;
+        case FieldType::Byte:
+            *static_cast<uint8_t *>(p) = uint8_t(s.int64(c));
+            break;
+        case FieldType::Real:
+            *static_cast<double *>(p) = s.real(c);
+            break;
         case FieldType::Decimal: {
             const auto v = s.isNull(c) ? std::nullopt : Decimal::fromString(s.bytes(c).toStdString());
             *static_cast<Decimal *>(p) = v ? v->rounded(f.places) : Decimal();
             break;
         }
-        case FieldType::String: *static_cast<QString *>(p) = fixedWidth(s.text(c), f.size); break;
-        case FieldType::Memo: *static_cast<QString *>(p) = s.text(c); break;
-        case FieldType::Date: *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.bytes(c)); break;
+        case FieldType::String:
+            *static_cast<QString *>(p) = fixedWidth(s.text(c), f.size);
+            break;
+        case FieldType::Memo:
+            *static_cast<QString *>(p) = s.text(c);
+            break;
+        case FieldType::Date:
+            *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.bytes(c));
+            break;
         }
     }
 }
@@ -306,16 +370,28 @@ void TableHandle::bindRow(Stmt &s, int first)
         const int n = first + int(i);
         const void *p = fieldPtr(f, buf_);
         switch (f.type) {
-        case FieldType::Long: s.bind(n, int64_t(*static_cast<const int32_t *>(p))); break;
-        case FieldType::Short: s.bind(n, int64_t(*static_cast<const int16_t *>(p))); break;
-        case FieldType::Byte: s.bind(n, int64_t(*static_cast<const uint8_t *>(p))); break;
-        case FieldType::Real: s.bind(n, *static_cast<const double *>(p)); break;
+        case FieldType::Long:
+            s.bind(n, int64_t(*static_cast<const int32_t *>(p)));
+            break;
+        case FieldType::Short:
+            s.bind(n, int64_t(*static_cast<const int16_t *>(p)));
+            break;
+        case FieldType::Byte:
+            s.bind(n, int64_t(*static_cast<const uint8_t *>(p)));
+            break;
+        case FieldType::Real:
+            s.bind(n, *static_cast<const double *>(p));
+            break;
         case FieldType::Decimal: {
             s.bindStatic(n, slot, static_cast<const Decimal *>(p)->toChars(slot, f.places));
             break;
         }
-        case FieldType::String: s.bind(n, fixedWidth(*static_cast<const QString *>(p), f.size)); break;
-        case FieldType::Memo: s.bind(n, *static_cast<const QString *>(p)); break;
+        case FieldType::String:
+            s.bind(n, fixedWidth(*static_cast<const QString *>(p), f.size));
+            break;
+        case FieldType::Memo:
+            s.bind(n, *static_cast<const QString *>(p));
+            break;
         case FieldType::Date: {
             const int32_t d = *static_cast<const int32_t *>(p);
             if (d) {
@@ -351,11 +427,16 @@ SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyCo
     const FieldDesc &f = t.fields[size_t(c.field)];
     const void *p = fieldPtr(f, buf_);
     switch (f.type) {
-    case FieldType::Long: return SqlValue::integer(*static_cast<const int32_t *>(p));
-    case FieldType::Short: return SqlValue::integer(*static_cast<const int16_t *>(p));
-    case FieldType::Byte: return SqlValue::integer(*static_cast<const uint8_t *>(p));
-    case FieldType::Real: return SqlValue::real(*static_cast<const double *>(p));
-    case FieldType::Decimal: return SqlValue::real(static_cast<const Decimal *>(p)->toDouble());
+    case FieldType::Long:
+        return SqlValue::integer(*static_cast<const int32_t *>(p));
+    case FieldType::Short:
+        return SqlValue::integer(*static_cast<const int16_t *>(p));
+    case FieldType::Byte:
+        return SqlValue::integer(*static_cast<const uint8_t *>(p));
+    case FieldType::Real:
+        return SqlValue::real(*static_cast<const double *>(p));
+    case FieldType::Decimal:
+        return SqlValue::real(static_cast<const Decimal *>(p)->toDouble());
     case FieldType::String:
     case FieldType::Memo: {
         const QString v = fixedWidth(*static_cast<const QString *>(p), f.size);
@@ -379,7 +460,7 @@ QString keyCondition(const TableDef &t, int key, int first)
     QStringList where;
     for (size_t i = 0; i < k.comps.size(); ++i)
         where << schema::componentExpression(t, k.is(NoCase), k.comps[i]) + QStringLiteral(" = ?")
-                + QString::number(first + int(i));
+                     + QString::number(first + int(i));
     const QString cond = schema::optionalCondition(t, key);
     if (!cond.isEmpty())
         where << cond;
@@ -399,7 +480,7 @@ int TableHandle::get(int key)
 {
     Stmt s = db_->prepare(def_, kGetByKey + key, [&] {
         return selectColumns(*def_) + QStringLiteral(" WHERE ") + keyCondition(*def_, key, 1)
-            + QStringLiteral(" ORDER BY rowid LIMIT 1");
+               + QStringLiteral(" ORDER BY rowid LIMIT 1");
     });
     if (!s.valid())
         return finish(currentError());
@@ -499,7 +580,8 @@ QString TableHandle::orderSql(bool backward) const
     const bool nc = noCaseOf(*def_, order_);
     QStringList parts;
     for (const KeyComp &c : componentsOf(*def_, order_))
-        parts << schema::componentExpression(*def_, nc, c) + ((c.descending != backward) ? QStringLiteral(" DESC") : QString());
+        parts << schema::componentExpression(*def_, nc, c)
+                     + ((c.descending != backward) ? QStringLiteral(" DESC") : QString());
     parts << (backward ? QStringLiteral("rowid DESC") : QStringLiteral("rowid"));
     return parts.join(QStringLiteral(", "));
 }
@@ -526,14 +608,15 @@ int TableHandle::readPage()
         QString tail;
         if (strict)
             tail = QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?")
-                + QString::number(comps.size() + 1);
+                   + QString::number(comps.size() + 1);
         for (size_t j = comps.size(); j-- > 0;) {
             const QString p = QStringLiteral("?") + QString::number(j + 1);
             if (tail.isEmpty())
                 tail = exprs[qsizetype(j)] + u' ' + cmp(j, true) + u' ' + p;
             else
                 tail = u'(' + exprs[qsizetype(j)] + u' ' + cmp(j, false) + u' ' + p + QStringLiteral(" OR (")
-                    + exprs[qsizetype(j)] + QStringLiteral(" = ") + p + QStringLiteral(" AND ") + tail + QStringLiteral("))");
+                       + exprs[qsizetype(j)] + QStringLiteral(" = ") + p + QStringLiteral(" AND ") + tail
+                       + QStringLiteral("))");
         }
         where << tail;
     } else if (started_) {
@@ -622,8 +705,14 @@ int TableHandle::step(bool backward)
     }
 }
 
-int TableHandle::next() { return step(false); }
-int TableHandle::previous() { return step(true); }
+int TableHandle::next()
+{
+    return step(false);
+}
+int TableHandle::previous()
+{
+    return step(true);
+}
 
 int TableHandle::last(int key)
 {
@@ -659,7 +748,7 @@ int TableHandle::add()
     Stmt s = db_->prepare(def_, kInsert, [&] {
         const QStringList cols = boundColumns();
         return QStringLiteral("INSERT INTO ") + def_->label + u'(' + cols.join(u',') + QStringLiteral(") VALUES (")
-            + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
+               + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
     });
     if (!s.valid())
         return finish(currentError());
@@ -685,8 +774,8 @@ int TableHandle::put(bool checked)
     const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, checked ? kUpdateChecked : kUpdate, [&] {
         QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ")
-            + boundColumns().join(QStringLiteral("=?,")) + QStringLiteral("=?")
-            + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
+                      + boundColumns().join(QStringLiteral("=?,")) + QStringLiteral("=?")
+                      + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1);
         if (checked)
             sql += QStringLiteral(" AND _ver=?") + QString::number(n + 2);
         return sql;
@@ -746,7 +835,8 @@ int64_t TableHandle::locate(int key, bool *same)
     const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, kLocateByKey + key, [&] {
         return QStringLiteral("SELECT rowid, ") + holdsBoundRow() + QStringLiteral(" FROM ") + def_->label
-            + QStringLiteral(" WHERE ") + keyCondition(*def_, key, n + 1) + QStringLiteral(" ORDER BY rowid LIMIT 1");
+               + QStringLiteral(" WHERE ") + keyCondition(*def_, key, n + 1)
+               + QStringLiteral(" ORDER BY rowid LIMIT 1");
     });
     if (!s.valid())
         return -finish(currentError());
@@ -773,8 +863,8 @@ int TableHandle::putIfChanged(int64_t position)
         for (qsizetype i = 0; i < columns.size(); ++i)
             sets << columns[i] + QStringLiteral("=?") + QString::number(i + 1);
         return QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
-            + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1) + QStringLiteral(" AND NOT ")
-            + holdsBoundRow();
+               + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1) + QStringLiteral(" AND NOT ")
+               + holdsBoundRow();
     });
     if (!s.valid())
         return -finish(currentError());
@@ -798,7 +888,9 @@ int TableHandle::del()
 {
     if (pos_ == 0)
         return finish(RecordNotFound);
-    Stmt s = db_->prepare(def_, kDelete, [&] { return QStringLiteral("DELETE FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1"); });
+    Stmt s = db_->prepare(def_, kDelete, [&] {
+        return QStringLiteral("DELETE FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1");
+    });
     if (!s.valid())
         return finish(currentError());
     s.bind(1, pos_);

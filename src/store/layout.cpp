@@ -31,7 +31,10 @@ int TableDef::primaryKey() const
     return -1;
 }
 
-QString TableDef::indexName(int key) const { return label + u'_' + keys[size_t(key)].name.toLower(); }
+QString TableDef::indexName(int key) const
+{
+    return label + u'_' + keys[size_t(key)].name.toLower();
+}
 
 void resolveKeys(TableDef &def, std::initializer_list<KeySpec> specs)
 {
@@ -61,7 +64,8 @@ void resolveKeys(TableDef &def, std::initializer_list<KeySpec> specs)
             }
             kc.field = def.fieldIndex(name.toLatin1().constData());
             if (kc.field < 0)
-                throw std::logic_error("unknown key component " + name.toStdString() + " in " + def.label.toStdString());
+                throw std::logic_error("unknown key component " + name.toStdString() + " in "
+                                       + def.label.toStdString());
             k.comps.push_back(kc);
         }
         def.keys.push_back(std::move(k));

@@ -30,7 +30,7 @@ struct KeyComp {
 };
 
 struct KeyDesc {
-    QString name;    // "KEYNUMER"
+    QString name; // "KEYNUMER"
     int attrs = 0;
     std::vector<KeyComp> comps;
     QString dupText; // text of a duplicate-key message, when the layout gives one
@@ -73,32 +73,34 @@ const std::vector<const TableDef *> &allTables();
 // of keys K(NAME, "components", attributes, "duplicate text").
 #define ZEV_FIELD_MEMBER(T, name) T name{};
 #define ZEV_KEY_ENUM(name, comps, attrs, dup) name,
-#define ZEV_DECLARE_RECORD(Struct, FIELDS, KEYS)                                                      \
-    struct Struct {                                                                                   \
-        FIELDS(ZEV_FIELD_MEMBER)                                                                      \
-        enum Key : int { KEYS(ZEV_KEY_ENUM) KeyCount };                                               \
-        static const ::zev::store::TableDef &def();                                                   \
+#define ZEV_DECLARE_RECORD(Struct, FIELDS, KEYS)                                                                       \
+    struct Struct {                                                                                                    \
+        FIELDS(ZEV_FIELD_MEMBER)                                                                                       \
+        enum Key : int { KEYS(ZEV_KEY_ENUM) KeyCount };                                                                \
+        static const ::zev::store::TableDef &def();                                                                    \
     };
 
-#define ZEV_FIELD_DESC(T, name)                                                                       \
-    ::zev::store::FieldDesc{#name, ::zev::store::FieldTraits<T>::type,                                \
-                            ::zev::store::FieldTraits<T>::size, ::zev::store::FieldTraits<T>::places, \
+#define ZEV_FIELD_DESC(T, name)                                                                                        \
+    ::zev::store::FieldDesc{#name, ::zev::store::FieldTraits<T>::type, ::zev::store::FieldTraits<T>::size,             \
+                            ::zev::store::FieldTraits<T>::places,                                                      \
                             [](void *r) -> void * { return &static_cast<Rec *>(r)->name; }},
 #define ZEV_KEY_SPEC(name, comps, attrs, dup) ::zev::store::KeySpec{#name, comps, attrs, dup},
-#define ZEV_DEFINE_RECORD(Struct, label, prefix, file, FIELDS, KEYS)                                  \
-    const ::zev::store::TableDef &Struct::def()                                                       \
-    {                                                                                                 \
-        using Rec = Struct;                                                                           \
-        static const ::zev::store::TableDef d = [] {                                                  \
-            ::zev::store::TableDef t{QStringLiteral(label), QStringLiteral(prefix), QStringLiteral(file), \
-                                     {FIELDS(ZEV_FIELD_DESC)}, {},                                    \
-                                     []() -> void * { return new Rec(); },                            \
-                                     [](void *r) { delete static_cast<Rec *>(r); },                   \
-                                     [](void *to, const void *from) {                                 \
-                                         *static_cast<Rec *>(to) = *static_cast<const Rec *>(from);   \
-                                     }};                                                              \
-            ::zev::store::resolveKeys(t, {KEYS(ZEV_KEY_SPEC)});                                       \
-            return t;                                                                                 \
-        }();                                                                                          \
-        return d;                                                                                     \
+#define ZEV_DEFINE_RECORD(Struct, label, prefix, file, FIELDS, KEYS)                                                   \
+    const ::zev::store::TableDef &Struct::def()                                                                        \
+    {                                                                                                                  \
+        using Rec = Struct;                                                                                            \
+        static const ::zev::store::TableDef d = [] {                                                                   \
+            ::zev::store::TableDef t{                                                                                  \
+                QStringLiteral(label),                                                                                 \
+                QStringLiteral(prefix),                                                                                \
+                QStringLiteral(file),                                                                                  \
+                {FIELDS(ZEV_FIELD_DESC)},                                                                              \
+                {},                                                                                                    \
+                []() -> void * { return new Rec(); },                                                                  \
+                [](void *r) { delete static_cast<Rec *>(r); },                                                         \
+                [](void *to, const void *from) { *static_cast<Rec *>(to) = *static_cast<const Rec *>(from); }};        \
+            ::zev::store::resolveKeys(t, {KEYS(ZEV_KEY_SPEC)});                                                        \
+            return t;                                                                                                  \
+        }();                                                                                                           \
+        return d;                                                                                                      \
     }

@@ -50,7 +50,8 @@ MigrationReport migrate(Database &db)
             }
             if (!have.contains(QString::fromLatin1(schema::kVersionColumn))) {
                 if (db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ")
-                            + QString::fromLatin1(schema::kVersionColumn) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0"))
+                            + QString::fromLatin1(schema::kVersionColumn)
+                            + QStringLiteral(" INTEGER NOT NULL DEFAULT 0"))
                     != NoError)
                     return failed();
             }
@@ -84,8 +85,9 @@ MigrationReport migrate(Database &db)
                 return failed();
             if (db.exec(sql) != NoError)
                 return failed();
-            r.changes << QStringLiteral("chave %1 %2").arg(name, it == existing.constEnd() ? QStringLiteral("criada")
-                                                                                              : QStringLiteral("refeita"));
+            r.changes << QStringLiteral("chave %1 %2")
+                             .arg(name,
+                                  it == existing.constEnd() ? QStringLiteral("criada") : QStringLiteral("refeita"));
         }
         for (auto it = existing.constBegin(); it != existing.constEnd(); ++it) {
             if (wanted.contains(it.key()))

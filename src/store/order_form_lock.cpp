@@ -32,7 +32,10 @@ OrderFormInProgress::~OrderFormInProgress()
         QFile::remove(marker_);
 }
 
-int orderFormsInThisProcess() { return gOpen; }
+int orderFormsInThisProcess()
+{
+    return gOpen;
+}
 
 int orderFormsOpen(const QString &folder)
 {

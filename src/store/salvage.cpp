@@ -27,7 +27,7 @@ QString readableCopy(const QString &path)
             pageSize = 65536;
         const quint32 pages = pageSize > 0 ? quint32(bytes.size() / pageSize) : 0;
         const quint32 claimed = (quint32(uchar(bytes[28])) << 24) | (quint32(uchar(bytes[29])) << 16)
-            | (quint32(uchar(bytes[30])) << 8) | quint32(uchar(bytes[31]));
+                                | (quint32(uchar(bytes[30])) << 8) | quint32(uchar(bytes[31]));
         if (pageSize > 0 && pages < claimed) {
             bytes.truncate(qsizetype(pages) * pageSize);
             bytes[28] = char(pages >> 24);
@@ -65,9 +65,10 @@ void copyRows(sqlite3 *src, sqlite3 *out, const TableDef &t)
     if (cols.isEmpty())
         return;
     const QString select = QStringLiteral("SELECT rowid,") + cols.join(u',') + QStringLiteral(" FROM ") + t.label
-        + QStringLiteral(" WHERE rowid > ? ORDER BY rowid");
+                           + QStringLiteral(" WHERE rowid > ? ORDER BY rowid");
     const QString insert = QStringLiteral("INSERT OR IGNORE INTO ") + t.label + u'(' + cols.join(u',')
-        + QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
+                           + QStringLiteral(") VALUES (") + QStringList(cols.size(), QStringLiteral("?")).join(u',')
+                           + u')';
     sqlite3_stmt *sel = nullptr, *ins = nullptr;
     if (sqlite3_prepare_v2(src, select.toUtf8().constData(), -1, &sel, nullptr) == SQLITE_OK
         && sqlite3_prepare_v2(out, insert.toUtf8().constData(), -1, &ins, nullptr) == SQLITE_OK) {
@@ -103,14 +104,15 @@ StoreError salvageStore(const QString &path, int layoutVersion)
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(fresh + QString::fromLatin1(suffix));
     sqlite3 *out = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                        nullptr)
+    if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         StoreError e = StoreError::make(FileSystemError, sqlite3_errcode(out), QString::fromUtf8(sqlite3_errmsg(out)));
         sqlite3_close_v2(out);
         return e;
     }
-    auto run = [&](const QString &sql) { return sqlite3_exec(out, sql.toUtf8().constData(), nullptr, nullptr, nullptr); };
+    auto run = [&](const QString &sql) {
+        return sqlite3_exec(out, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    };
     run(QStringLiteral("BEGIN"));
     for (const TableDef *t : allTables()) {
         run(schema::createTable(*t));
@@ -135,8 +137,8 @@ StoreError salvageStore(const QString &path, int layoutVersion)
     if (!committed)
         return StoreError::make(FileSystemError, SQLITE_IOERR, QStringLiteral("rebuild failed"));
 
-    const QString keep = path + QStringLiteral(".danificado-")
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QString keep =
+        path + QStringLiteral(".danificado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString from = path + QString::fromLatin1(suffix);
         if (QFile::exists(from) && !QFile::rename(from, keep + QString::fromLatin1(suffix)))

@@ -8,10 +8,10 @@ namespace {
 
 // Lower-case letters of Windows-1252 beyond ASCII, and their capitals.
 const char16_t kFoldPairs[][2] = {
-    {0xE0, 0xC0}, {0xE1, 0xC1}, {0xE2, 0xC2}, {0xE3, 0xC3}, {0xE4, 0xC4}, {0xE5, 0xC5}, {0xE6, 0xC6},
-    {0xE7, 0xC7}, {0xE8, 0xC8}, {0xE9, 0xC9}, {0xEA, 0xCA}, {0xEB, 0xCB}, {0xEC, 0xCC}, {0xED, 0xCD},
-    {0xEE, 0xCE}, {0xEF, 0xCF}, {0xF0, 0xD0}, {0xF1, 0xD1}, {0xF2, 0xD2}, {0xF3, 0xD3}, {0xF4, 0xD4},
-    {0xF5, 0xD5}, {0xF6, 0xD6}, {0xF8, 0xD8}, {0xF9, 0xD9}, {0xFA, 0xDA}, {0xFB, 0xDB}, {0xFC, 0xDC},
+    {0xE0, 0xC0}, {0xE1, 0xC1}, {0xE2, 0xC2},     {0xE3, 0xC3},     {0xE4, 0xC4},     {0xE5, 0xC5},     {0xE6, 0xC6},
+    {0xE7, 0xC7}, {0xE8, 0xC8}, {0xE9, 0xC9},     {0xEA, 0xCA},     {0xEB, 0xCB},     {0xEC, 0xCC},     {0xED, 0xCD},
+    {0xEE, 0xCE}, {0xEF, 0xCF}, {0xF0, 0xD0},     {0xF1, 0xD1},     {0xF2, 0xD2},     {0xF3, 0xD3},     {0xF4, 0xD4},
+    {0xF5, 0xD5}, {0xF6, 0xD6}, {0xF8, 0xD8},     {0xF9, 0xD9},     {0xFA, 0xDA},     {0xFB, 0xDB},     {0xFC, 0xDC},
     {0xFD, 0xDD}, {0xFE, 0xDE}, {0x0161, 0x0160}, {0x0153, 0x0152}, {0x017E, 0x017D}, {0x00FF, 0x0178},
 };
 constexpr int kPairs = int(sizeof kFoldPairs / sizeof kFoldPairs[0]);
@@ -25,11 +25,17 @@ QString replaceChain(QString e, int from, int to)
     return e;
 }
 
-bool isText(const FieldDesc &f) { return f.type == FieldType::String || f.type == FieldType::Memo; }
+bool isText(const FieldDesc &f)
+{
+    return f.type == FieldType::String || f.type == FieldType::Memo;
+}
 
 } // namespace
 
-QString foldedColumn(const QString &column) { return QStringLiteral("_ci_") + column; }
+QString foldedColumn(const QString &column)
+{
+    return QStringLiteral("_ci_") + column;
+}
 
 std::vector<int> foldedFields(const TableDef &t)
 {
@@ -69,14 +75,16 @@ QStringList createTriggers(const TableDef &t)
         const QString col = QString::fromLatin1(t.fields[size_t(f)].name);
         const QString folded = foldedColumn(col);
         const QString body = QStringLiteral(" BEGIN ")
-            + foldStatements(t, f, QStringLiteral("NEW.") + col, QStringLiteral("rowid=NEW.rowid")).join(QStringLiteral("; "))
-            + QStringLiteral("; END");
+                             + foldStatements(t, f, QStringLiteral("NEW.") + col, QStringLiteral("rowid=NEW.rowid"))
+                                   .join(QStringLiteral("; "))
+                             + QStringLiteral("; END");
         const QString name = t.label + u'_' + folded;
-        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_ins AFTER INSERT ON ") + t.label
-                + QStringLiteral(" WHEN NEW.") + folded + QStringLiteral(" IS NULL") + body;
+        out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_ins AFTER INSERT ON ")
+                   + t.label + QStringLiteral(" WHEN NEW.") + folded + QStringLiteral(" IS NULL") + body;
         out << QStringLiteral("CREATE TRIGGER IF NOT EXISTS ") + name + QStringLiteral("_upd AFTER UPDATE OF ") + col
-                + QStringLiteral(" ON ") + t.label + QStringLiteral(" WHEN NEW.") + folded + QStringLiteral(" IS OLD.")
-                + folded + QStringLiteral(" AND NEW.") + col + QStringLiteral(" IS NOT OLD.") + col + body;
+                   + QStringLiteral(" ON ") + t.label + QStringLiteral(" WHEN NEW.") + folded
+                   + QStringLiteral(" IS OLD.") + folded + QStringLiteral(" AND NEW.") + col
+                   + QStringLiteral(" IS NOT OLD.") + col + body;
     }
     return out;
 }
@@ -87,15 +95,19 @@ QString columnDefinition(const FieldDesc &f)
     switch (f.type) {
     case FieldType::Long:
     case FieldType::Short:
-    case FieldType::Byte: return name + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
-    case FieldType::Real: return name + QStringLiteral(" REAL NOT NULL DEFAULT 0");
+    case FieldType::Byte:
+        return name + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
+    case FieldType::Real:
+        return name + QStringLiteral(" REAL NOT NULL DEFAULT 0");
     case FieldType::Decimal: {
         const QString zero = f.places > 0 ? QStringLiteral("0.") + QString(f.places, u'0') : QStringLiteral("0");
         return name + QStringLiteral(" TEXT NOT NULL DEFAULT '") + zero + u'\'';
     }
     case FieldType::String:
-    case FieldType::Memo: return name + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
-    case FieldType::Date: return name + QStringLiteral(" TEXT DEFAULT NULL");
+    case FieldType::Memo:
+        return name + QStringLiteral(" TEXT NOT NULL DEFAULT ''");
+    case FieldType::Date:
+        return name + QStringLiteral(" TEXT DEFAULT NULL");
     }
     return name;
 }
@@ -108,7 +120,7 @@ QString createTable(const TableDef &t)
     cols << QString::fromLatin1(kVersionColumn) + QStringLiteral(" INTEGER NOT NULL DEFAULT 0");
     cols << helperColumns(t);
     return QStringLiteral("CREATE TABLE IF NOT EXISTS ") + t.label + QStringLiteral(" (\n  ")
-        + cols.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
+           + cols.join(QStringLiteral(",\n  ")) + QStringLiteral("\n)");
 }
 
 QString componentExpression(const TableDef &t, bool noCase, const KeyComp &c)
@@ -132,11 +144,19 @@ QString optionalCondition(const TableDef &t, int key)
         const FieldDesc &f = t.fields[size_t(c.field)];
         const QString col = QString::fromLatin1(f.name);
         switch (f.type) {
-        case FieldType::Date: parts << col + QStringLiteral(" IS NOT NULL"); break;
+        case FieldType::Date:
+            parts << col + QStringLiteral(" IS NOT NULL");
+            break;
         case FieldType::String:
-        case FieldType::Memo: parts << col + QStringLiteral(" <> ''"); break;
-        case FieldType::Decimal: parts << QStringLiteral("CAST(") + col + QStringLiteral(" AS REAL) <> 0"); break;
-        default: parts << col + QStringLiteral(" <> 0"); break;
+        case FieldType::Memo:
+            parts << col + QStringLiteral(" <> ''");
+            break;
+        case FieldType::Decimal:
+            parts << QStringLiteral("CAST(") + col + QStringLiteral(" AS REAL) <> 0");
+            break;
+        default:
+            parts << col + QStringLiteral(" <> 0");
+            break;
         }
     }
     return u'(' + parts.join(QStringLiteral(" OR ")) + u')';
@@ -151,8 +171,8 @@ QString createIndex(const TableDef &t, int key)
     for (const KeyComp &c : k.comps)
         exprs << componentExpression(t, k.is(NoCase), c) + (c.descending ? QStringLiteral(" DESC") : QString());
     QString sql = QStringLiteral("CREATE ") + (k.is(Unique) ? QStringLiteral("UNIQUE ") : QString())
-        + QStringLiteral("INDEX IF NOT EXISTS ") + t.indexName(key) + QStringLiteral(" ON ") + t.label + u'('
-        + exprs.join(QStringLiteral(", ")) + u')';
+                  + QStringLiteral("INDEX IF NOT EXISTS ") + t.indexName(key) + QStringLiteral(" ON ") + t.label + u'('
+                  + exprs.join(QStringLiteral(", ")) + u')';
     const QString cond = optionalCondition(t, key);
     if (!cond.isEmpty())
         sql += QStringLiteral(" WHERE ") + cond;

@@ -31,7 +31,7 @@ QString optionalCondition(const TableDef &t, int key);
 // anything else (a sqlite3 shell, a rebuilt store), so any shell keeps the
 // keys right. A plain column rather than a generated one: SQLite computes
 // every generated column on every update, whatever the update changes.
-QString foldedColumn(const QString &column); // "_ci_razao"
+QString foldedColumn(const QString &column);      // "_ci_razao"
 std::vector<int> foldedFields(const TableDef &t); // the text fields with a folded copy
 QStringList helperColumns(const TableDef &t);     // their definitions
 QStringList createTriggers(const TableDef &t);

@@ -9,7 +9,10 @@ namespace zev::store {
 // Customers registered on this computer have ids above 900000; the upload
 // gives them central ids.
 inline constexpr int32_t kLocalCustomerBase = 900000;
-inline bool isLocalCustomer(int64_t id) { return id > kLocalCustomerBase; }
+inline bool isLocalCustomer(int64_t id)
+{
+    return id > kLocalCustomerBase;
+}
 // The id of a new customer from highest id + 1: numbers below 900000 move
 // into the local range as 900000 + (n mod 100000).
 int64_t localCustomerId(int64_t next);

@@ -22,8 +22,7 @@ ZEV_DEFINE_RECORD(Grupo, "grupo", "GRU", "grupo.tps", ZEV_GRUPO_FIELDS, ZEV_GRUP
 ZEV_DEFINE_RECORD(Acessorio, "acessorio", "ACESSORIO", "acessori.tps", ZEV_ACESSORIO_FIELDS, ZEV_ACESSORIO_KEYS)
 ZEV_DEFINE_RECORD(CstFrete, "cstfrete", "CSTFRETE", "cstfrete.tps", ZEV_CSTFRETE_FIELDS, ZEV_CSTFRETE_KEYS)
 ZEV_DEFINE_RECORD(StIcms, "sticms", "STICMS", "sticms.tps", ZEV_STICMS_FIELDS, ZEV_STICMS_KEYS)
-ZEV_DEFINE_RECORD(ZevTipoPed, "zevtipoped", "ZEVTIPOPED", "zevtipoped.tps", ZEV_ZEVTIPOPED_FIELDS,
-                  ZEV_ZEVTIPOPED_KEYS)
+ZEV_DEFINE_RECORD(ZevTipoPed, "zevtipoped", "ZEVTIPOPED", "zevtipoped.tps", ZEV_ZEVTIPOPED_FIELDS, ZEV_ZEVTIPOPED_KEYS)
 ZEV_DEFINE_RECORD(Transp, "transp", "TRA", "transp.tps", ZEV_TRANSP_FIELDS, ZEV_TRANSP_KEYS)
 ZEV_DEFINE_RECORD(Portador, "portador", "POR", "portador.tps", ZEV_PORTADOR_FIELDS, ZEV_PORTADOR_KEYS)
 ZEV_DEFINE_RECORD(Empresa, "empresa", "EMP", "empresa.tps", ZEV_EMPRESA_FIELDS, ZEV_EMPRESA_KEYS)
@@ -37,13 +36,12 @@ ZEV_DEFINE_RECORD(Rex, "rex", "REX", "rex.tps", ZEV_REX_FIELDS, ZEV_REX_KEYS)
 const std::vector<const TableDef *> &allTables()
 {
     static const std::vector<const TableDef *> all = {
-        &Vendas::def(),     &VendasI::def(),    &PedAcessorio::def(), &Clientes::def(),
-        &Socios::def(),     &Produto::def(),    &Pauta::def(),        &PauxPro::def(),
-        &FormaPag::def(),   &PrazoPag::def(),   &Vendedor::def(),     &Representante::def(),
-        &SupXVen::def(),    &Municip::def(),    &Grupo::def(),        &Acessorio::def(),
-        &CstFrete::def(),   &StIcms::def(),     &ZevTipoPed::def(),   &Transp::def(),
-        &Portador::def(),   &Empresa::def(),    &ZevCfg::def(),       &CfgSis::def(),
-        &Ctr::def(),        &PedCon::def(),     &PedICon::def(),      &Rex::def(),
+        &Vendas::def(),    &VendasI::def(),       &PedAcessorio::def(), &Clientes::def(),   &Socios::def(),
+        &Produto::def(),   &Pauta::def(),         &PauxPro::def(),      &FormaPag::def(),   &PrazoPag::def(),
+        &Vendedor::def(),  &Representante::def(), &SupXVen::def(),      &Municip::def(),    &Grupo::def(),
+        &Acessorio::def(), &CstFrete::def(),      &StIcms::def(),       &ZevTipoPed::def(), &Transp::def(),
+        &Portador::def(),  &Empresa::def(),       &ZevCfg::def(),       &CfgSis::def(),     &Ctr::def(),
+        &PedCon::def(),    &PedICon::def(),       &Rex::def(),
     };
     return all;
 }

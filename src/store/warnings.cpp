@@ -3,8 +3,8 @@
 namespace zev::store {
 namespace {
 
-Message make(const QString &caption, const QString &text, Buttons buttons = int(Button::Ok),
-             Button def = Button::Ok, Icon icon = Icon::Exclamation)
+Message make(const QString &caption, const QString &text, Buttons buttons = int(Button::Ok), Button def = Button::Ok,
+             Icon icon = Icon::Exclamation)
 {
     return Message{caption, text, icon, buttons, def};
 }
@@ -16,17 +16,16 @@ Message warningMessage(int id, const QString &t1, const QString &t2, const Store
     const QString e = error.text();
     switch (id) {
     case InvalidFile:
-        return make(QStringLiteral("Invalid File"),
-                    QStringLiteral("Error: (") + e + QStringLiteral(") accessing ") + t1
-                        + QStringLiteral(".  Press OK to end this application."));
+        return make(QStringLiteral("Invalid File"), QStringLiteral("Error: (") + e + QStringLiteral(") accessing ") + t1
+                                                        + QStringLiteral(".  Press OK to end this application."));
     case InvalidKey:
         return make(QStringLiteral("Invalid Key"),
                     t1 + QStringLiteral(" key file is invalid.  Do you ") + QStringLiteral("want to rebuild the key?"),
                     Button::Yes | Button::No, Button::Yes, Icon::Question);
     case KeyRebuildError:
-        return make(QStringLiteral("Key Rebuild Error"),
-                    QStringLiteral("Error: (") + e + QStringLiteral(") repairing key for ") + t1
-                        + QStringLiteral(".  Press OK to end this application."));
+        return make(QStringLiteral("Key Rebuild Error"), QStringLiteral("Error: (") + e
+                                                             + QStringLiteral(") repairing key for ") + t1
+                                                             + QStringLiteral(".  Press OK to end this application."));
     case FileCreationError:
         return make(QStringLiteral("File Creation Error"),
                     QStringLiteral("Error: (") + e + QStringLiteral(") creating ") + t1
@@ -35,31 +34,34 @@ Message warningMessage(int id, const QString &t1, const QString &t2, const Store
         return make(QStringLiteral("File Creation Error"),
                     QStringLiteral("Error: (") + e + QStringLiteral(") opening created ") + QStringLiteral("file:") + t1
                         + QStringLiteral(".  Press OK to end this application."));
-    case ValidationError: return make(QStringLiteral("Erro Validação"), t1 + QStringLiteral(" inválido."));
+    case ValidationError:
+        return make(QStringLiteral("Erro Validação"), t1 + QStringLiteral(" inválido."));
     case ReferentialIntegrity:
         return make(QStringLiteral("Erro de integridade referencial"),
                     QStringLiteral("Este registro tem uma ou mais referencias no arquivo ") + t1
                         + QStringLiteral(".  Este registro não pode ser excluido enquanto")
                         + QStringLiteral(" esta referencia existir."));
     case AddError:
-        return make(QStringLiteral("Erro ao Incluir"), QStringLiteral("Ocorreu um erro ao gravar o registro.|") + e + u'.');
+        return make(QStringLiteral("Erro ao Incluir"),
+                    QStringLiteral("Ocorreu um erro ao gravar o registro.|") + e + u'.');
     case SaveError:
         if (error.code == NoError || error.code == RecordChanged)
             return make(QStringLiteral("Erro ao gravar alteração"),
                         QStringLiteral("Este registro foi alterado por outra estação."));
-        return make(QStringLiteral("Erro ao Gravar Registro"),
-                    QStringLiteral("Ocorreu um erro durante a operação!|") + e + QStringLiteral("|Tabela: ") + t1 + u'.');
+        return make(QStringLiteral("Erro ao Gravar Registro"), QStringLiteral("Ocorreu um erro durante a operação!|")
+                                                                   + e + QStringLiteral("|Tabela: ") + t1 + u'.');
     case SaveRetry:
         return make(QStringLiteral("Erro ao gravar"),
                     QStringLiteral("Um erro ocorreu ao tentar gravar este registro.  Quer tentar gravar outra vez?"),
                     Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Question);
     case DeleteError:
-        return make(QStringLiteral("Erro ao Excluir Registro"),
-                    QStringLiteral("Ocorreu um erro durante a operação!|") + e + QStringLiteral("|Tabela: ") + t1 + u'.');
+        return make(QStringLiteral("Erro ao Excluir Registro"), QStringLiteral("Ocorreu um erro durante a operação!|")
+                                                                    + e + QStringLiteral("|Tabela: ") + t1 + u'.');
     case DeleteRetry:
-        return make(QStringLiteral("Erro ao excluir"),
-                    QStringLiteral("Ocorreu um erro ao tentar excluir este registro.  Deseja tentar excluir novamente?"),
-                    Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Question);
+        return make(
+            QStringLiteral("Erro ao excluir"),
+            QStringLiteral("Ocorreu um erro ao tentar excluir este registro.  Deseja tentar excluir novamente?"),
+            Button::Yes | Button::No | Button::Cancel, Button::Cancel, Icon::Question);
     case InsertNotAllowed:
         return make(QStringLiteral("Invalid Request"),
                     QStringLiteral("This procedure was called to insert a record, however inserts are not allowed for "
@@ -79,9 +81,9 @@ Message warningMessage(int id, const QString &t1, const QString &t2, const Store
                     QStringLiteral("Attempts to automatically number this record have failed.  Error: ") + e + u'.',
                     Button::Retry | Button::Cancel, Button::Cancel);
     case FileAccessError:
-        return make(QStringLiteral("File Access Error"),
-                    QStringLiteral("File (") + t1 + QStringLiteral(") could not be ") + QStringLiteral("opened.  Error: ")
-                        + e + u'.');
+        return make(QStringLiteral("File Access Error"), QStringLiteral("File (") + t1
+                                                             + QStringLiteral(") could not be ")
+                                                             + QStringLiteral("opened.  Error: ") + e + u'.');
     case ConfirmDelete:
         return make(QStringLiteral("Confirma Excluir"),
                     QStringLiteral("Você deseja excluir o registro marcado.  Pressione Ok para confirmar."),
@@ -103,7 +105,8 @@ Message warningMessage(int id, const QString &t1, const QString &t2, const Store
         return make(QStringLiteral("Registro não pode ser gravado"),
                     QStringLiteral("Este registro foi alterado por outra estação. As alterações seram visualizadas "
                                    "neste momento. Favor refazer as alterações."));
-    default: return make(QStringLiteral("Aviso"), t1);
+    default:
+        return make(QStringLiteral("Aviso"), t1);
     }
 }
 
@@ -118,13 +121,19 @@ Button warn(Presenter *presenter, int id, const QString &t1, const QString &t2)
 QString endMessage(int id)
 {
     switch (id) {
-    case InvalidFile: return QStringLiteral("Invalid File!");
-    case InvalidKey: return QStringLiteral("Invalid Key!");
-    case KeyRebuildError: return QStringLiteral("Error Rebuilding Key!");
+    case InvalidFile:
+        return QStringLiteral("Invalid File!");
+    case InvalidKey:
+        return QStringLiteral("Invalid Key!");
+    case KeyRebuildError:
+        return QStringLiteral("Error Rebuilding Key!");
     case FileCreationError:
-    case CreatedFileOpenError: return QStringLiteral("File Creation Error!");
-    case FileAccessError: return QStringLiteral("Disk Error");
-    default: return {};
+    case CreatedFileOpenError:
+        return QStringLiteral("File Creation Error!");
+    case FileAccessError:
+        return QStringLiteral("Disk Error");
+    default:
+        return {};
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/errors.h"
 #include "common/message.h"
+#include "store/errors.h"
 
 namespace zev::store {
 

@@ -1,16 +1,19 @@
 #include "sync/communication_run.h"
 
 #include "common/config_files.h"
-#include "store/handle.h"
 #include "common/picture.h"
 #include "common/stddate.h"
+#include "store/handle.h"
 #include "store/table_rules.h"
 
 namespace zev::sync {
 
 using namespace zev::store;
 
-QString defaultDatabasePassword() { return QStringLiteral("qomtrek84062"); }
+QString defaultDatabasePassword()
+{
+    return QStringLiteral("qomtrek84062");
+}
 
 void fillConnectionDefaults(ZevCfg &cfg)
 {
@@ -37,9 +40,15 @@ CommunicationRun::~CommunicationRun()
     conn.close();
 }
 
-int32_t CommunicationRun::headCompany() const { return cfg.id_empmatriz >= 1 ? cfg.id_empmatriz : cfg.id_empresa; }
+int32_t CommunicationRun::headCompany() const
+{
+    return cfg.id_empmatriz >= 1 ? cfg.id_empmatriz : cfg.id_empresa;
+}
 
-QString CommunicationRun::lastCommunicationText() const { return formatDate(lastCommunication, u"d010"); }
+QString CommunicationRun::lastCommunicationText() const
+{
+    return formatDate(lastCommunication, u"d010");
+}
 
 QString CommunicationRun::historyStartText() const
 {
@@ -58,7 +67,10 @@ void CommunicationRun::action(const QString &text)
         observer->action(text);
 }
 
-Button CommunicationRun::show(const Message &m) { return presenter ? presenter->show(m) : m.defaultButton; }
+Button CommunicationRun::show(const Message &m)
+{
+    return presenter ? presenter->show(m) : m.defaultButton;
+}
 
 void CommunicationRun::statementError(const OdbcError &e, const QString &statement)
 {
@@ -86,7 +98,9 @@ bool CommunicationRun::inTransaction(const std::function<bool()> &step)
     if (!step())
         return false; // rolled back: the step's tables are as they were
     if (tx.commit() != NoError) {
-        error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2").arg(currentError().code).arg(currentError().text()));
+        error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2")
+                  .arg(currentError().code)
+                  .arg(currentError().text()));
         return false;
     }
     return true;
@@ -103,39 +117,41 @@ bool CommunicationRun::runSteps()
     auto notOrdersOnly = [](const CommunicationRun &r) { return !r.ordersOnly(); };
     auto orvaneStep = [](const CommunicationRun &r) { return r.flavour == QStringLiteral("orvane"); };
     auto sigStep = [](const CommunicationRun &r) { return r.flavour == QStringLiteral("sig"); };
-    auto orvaneTables = [](const CommunicationRun &r) { return !r.ordersOnly() && r.flavour == QStringLiteral("orvane"); };
+    auto orvaneTables = [](const CommunicationRun &r) {
+        return !r.ordersOnly() && r.flavour == QStringLiteral("orvane");
+    };
     auto sigTables = [](const CommunicationRun &r) { return !r.ordersOnly() && r.flavour == QStringLiteral("sig"); };
     auto profit = [](const CommunicationRun &r) { return !r.ordersOnly() && r.seller.permitir_analise_lucro != 0; };
     const Step steps[] = {
-        {connectAndValidate, always, false},                     // 1
-        {downloadConfiguration, always, true},                   // 2
-        {downloadCompany, notOrdersOnly, true},                  // 3
-        {readActiveCompany, always, false},                      // 4
-        {downloadSeller, notOrdersOnly, true},                   // 5
-        {downloadOrderTypes, notOrdersOnly, true},               // 6
-        {uploadOrders, orvaneStep, false},                       // 7
-        {uploadOrders, sigStep, false},                          // 8
-        {downloadMunicipalities, notOrdersOnly, true},           // 9
-        {downloadCustomers, orvaneTables, true},                 // 10
-        {downloadPartners, orvaneTables, true},                  // 11
-        {downloadBackOfficeOrders, orvaneTables, true},          // 12
-        {downloadBackOfficeItems, orvaneTables, true},           // 13
-        {downloadReceivables, orvaneTables, true},               // 14
-        {downloadCustomers, sigTables, true},                    // 15
-        {downloadPartners, sigTables, true},                     // 16
-        {downloadBackOfficeOrders, sigTables, true},             // 17
-        {downloadBackOfficeItems, sigTables, true},              // 18
-        {downloadReceivables, sigTables, true},                  // 19
-        {downloadPaymentMethods, notOrdersOnly, true},           // 20
-        {downloadProducts, notOrdersOnly, true},                 // 21
-        {downloadAccessories, orvaneTables, true},               // 22
-        {downloadPriceLists, notOrdersOnly, true},               // 23
-        {downloadPriceListProducts, notOrdersOnly, true},        // 24
-        {downloadStRates, notOrdersOnly, true},                  // 25
+        {connectAndValidate, always, false},              // 1
+        {downloadConfiguration, always, true},            // 2
+        {downloadCompany, notOrdersOnly, true},           // 3
+        {readActiveCompany, always, false},               // 4
+        {downloadSeller, notOrdersOnly, true},            // 5
+        {downloadOrderTypes, notOrdersOnly, true},        // 6
+        {uploadOrders, orvaneStep, false},                // 7
+        {uploadOrders, sigStep, false},                   // 8
+        {downloadMunicipalities, notOrdersOnly, true},    // 9
+        {downloadCustomers, orvaneTables, true},          // 10
+        {downloadPartners, orvaneTables, true},           // 11
+        {downloadBackOfficeOrders, orvaneTables, true},   // 12
+        {downloadBackOfficeItems, orvaneTables, true},    // 13
+        {downloadReceivables, orvaneTables, true},        // 14
+        {downloadCustomers, sigTables, true},             // 15
+        {downloadPartners, sigTables, true},              // 16
+        {downloadBackOfficeOrders, sigTables, true},      // 17
+        {downloadBackOfficeItems, sigTables, true},       // 18
+        {downloadReceivables, sigTables, true},           // 19
+        {downloadPaymentMethods, notOrdersOnly, true},    // 20
+        {downloadProducts, notOrdersOnly, true},          // 21
+        {downloadAccessories, orvaneTables, true},        // 22
+        {downloadPriceLists, notOrdersOnly, true},        // 23
+        {downloadPriceListProducts, notOrdersOnly, true}, // 24
+        {downloadStRates, notOrdersOnly, true},           // 25
         {downloadStock, [](const CommunicationRun &r) { return !r.ordersOnly() || r.cfg.ativa_entrega_imediata != 0; },
-         true}, // 26
-        {downloadCosts, profit, true},                           // 27
-        {downloadFreight, profit, true},                         // 28
+         true},                          // 26
+        {downloadCosts, profit, true},   // 27
+        {downloadFreight, profit, true}, // 28
     };
     for (const Step &s : steps) {
         if (!s.when(*this))
@@ -167,8 +183,9 @@ bool CommunicationRun::closing(bool completed)
     const QString version = cfg::programVersion();
     if (connected) {
         const QString statement =
-            QStringLiteral("INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
-                           "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
+            QStringLiteral(
+                "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
+                "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
             + QString::number(seller.id) + (completed ? QStringLiteral(", 'Sucesso - ") : QStringLiteral(", 'Erro - "))
             + typeText + u'/' + QString::number(ordersSent) + QStringLiteral(" Pedido(s)/ZEV+ ") + version
             + QStringLiteral("',") + QString::number(headCompany()) + QStringLiteral(");");

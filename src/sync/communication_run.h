@@ -1,11 +1,11 @@
 #pragma once
 
-#include "store/database.h"
 #include "common/message.h"
+#include "store/database.h"
+#include "store/tables.h"
 #include "sync/odbc.h"
 #include "sync/server_tables.h"
 #include "sync/sql_helpers.h"
-#include "store/tables.h"
 
 #include <QList>
 #include <QPair>
@@ -48,7 +48,7 @@ public:
     ~CommunicationRun();
 
     // --- set by the caller before run()
-    store::ZevCfg cfg;          // the company's configuration row, with its settings
+    store::ZevCfg cfg; // the company's configuration row, with its settings
     RunType type = RunType::Parcial;
     // Opens the maker's download page when a newer version is required
     // (the window sets it; headless runs do not open pages).
@@ -66,19 +66,19 @@ public:
 
     // --- values every step shares
     store::Database &local;
-    int32_t activeCompany;          // the company chosen at start-up (step 4 may change it in memory)
+    int32_t activeCompany; // the company chosen at start-up (step 4 may change it in memory)
     Presenter *presenter;
     RunObserver *observer;
     OdbcConnection conn;
     std::unique_ptr<SqlSession> sql;
-    QString typeText;               // "Completa", "Parcial", "Somente Pedidos"
-    int32_t serverDate = 0;         // date part of the server's now()
-    QString flavour;                // "sig" or "orvane"
+    QString typeText;       // "Completa", "Parcial", "Somente Pedidos"
+    int32_t serverDate = 0; // date part of the server's now()
+    QString flavour;        // "sig" or "orvane"
     bool connected = false;
     bool stepOk = false;
     int ordersSent = 0;
     bool firstCommunication = false;
-    int32_t lastCommunication = 0;  // ZEVCFG:DT_ULT_COM, or 1 Jan 1900 on a first communication
+    int32_t lastCommunication = 0;                    // ZEVCFG:DT_ULT_COM, or 1 Jan 1900 on a first communication
     QList<QPair<int32_t, int32_t>> customerIdChanges; // (local id, central id)
     QSet<int32_t> backOfficeResent; // numbers of the back-office orders whose items the item step replaces
     comm::Gven seller;              // the seller row read at connection
@@ -119,27 +119,27 @@ private:
 
 // --- the steps; each returns true when it completed
 
-bool connectAndValidate(CommunicationRun &r);      // 1
-bool downloadConfiguration(CommunicationRun &r);   // 2
-bool downloadCompany(CommunicationRun &r);         // 3
-bool readActiveCompany(CommunicationRun &r);       // 4
-bool downloadSeller(CommunicationRun &r);          // 5
-bool downloadOrderTypes(CommunicationRun &r);      // 6
-bool uploadOrders(CommunicationRun &r);            // 7 (orvane) and 8 (sig)
-bool downloadMunicipalities(CommunicationRun &r);  // 9
-bool downloadCustomers(CommunicationRun &r);       // 10 (orvane) and 15 (sig)
-bool downloadPartners(CommunicationRun &r);        // 11 and 16
-bool downloadBackOfficeOrders(CommunicationRun &r); // 12 and 17
-bool downloadBackOfficeItems(CommunicationRun &r); // 13 and 18
-bool downloadReceivables(CommunicationRun &r);     // 14 and 19
-bool downloadPaymentMethods(CommunicationRun &r);  // 20
-bool downloadProducts(CommunicationRun &r);        // 21
-bool downloadAccessories(CommunicationRun &r);     // 22 (orvane)
-bool downloadPriceLists(CommunicationRun &r);      // 23
+bool connectAndValidate(CommunicationRun &r);        // 1
+bool downloadConfiguration(CommunicationRun &r);     // 2
+bool downloadCompany(CommunicationRun &r);           // 3
+bool readActiveCompany(CommunicationRun &r);         // 4
+bool downloadSeller(CommunicationRun &r);            // 5
+bool downloadOrderTypes(CommunicationRun &r);        // 6
+bool uploadOrders(CommunicationRun &r);              // 7 (orvane) and 8 (sig)
+bool downloadMunicipalities(CommunicationRun &r);    // 9
+bool downloadCustomers(CommunicationRun &r);         // 10 (orvane) and 15 (sig)
+bool downloadPartners(CommunicationRun &r);          // 11 and 16
+bool downloadBackOfficeOrders(CommunicationRun &r);  // 12 and 17
+bool downloadBackOfficeItems(CommunicationRun &r);   // 13 and 18
+bool downloadReceivables(CommunicationRun &r);       // 14 and 19
+bool downloadPaymentMethods(CommunicationRun &r);    // 20
+bool downloadProducts(CommunicationRun &r);          // 21
+bool downloadAccessories(CommunicationRun &r);       // 22 (orvane)
+bool downloadPriceLists(CommunicationRun &r);        // 23
 bool downloadPriceListProducts(CommunicationRun &r); // 24
-bool downloadStRates(CommunicationRun &r);         // 25
-bool downloadStock(CommunicationRun &r);           // 26
-bool downloadCosts(CommunicationRun &r);           // 27
-bool downloadFreight(CommunicationRun &r);         // 28
+bool downloadStRates(CommunicationRun &r);           // 25
+bool downloadStock(CommunicationRun &r);             // 26
+bool downloadCosts(CommunicationRun &r);             // 27
+bool downloadFreight(CommunicationRun &r);           // 28
 
 } // namespace zev::sync

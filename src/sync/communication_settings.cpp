@@ -97,10 +97,11 @@ SaveResult saveSettings(Database &db, const ZevCfg &edited, Presenter *presenter
 
 int transferOrdersToHead(Database &db, int32_t company, int32_t head, Presenter *presenter)
 {
-    Message ask = Message::question(QStringLiteral("Confirme"), QStringLiteral("Confirma transferir pedidos da empresa %1 "
-                                                                               "para empresa %2?")
-                                                                    .arg(company)
-                                                                    .arg(head));
+    Message ask =
+        Message::question(QStringLiteral("Confirme"), QStringLiteral("Confirma transferir pedidos da empresa %1 "
+                                                                     "para empresa %2?")
+                                                          .arg(company)
+                                                          .arg(head));
     ask.defaultButton = Button::No;
     if (!presenter || presenter->show(ask) != Button::Yes)
         return -1;
@@ -136,7 +137,7 @@ bool mayStartRun(const QString &folder, const ZevCfg &cfg, Presenter *presenter)
     if (!presenter)
         return true;
     return presenter->show(Message::question(QStringLiteral("Confirma"), QStringLiteral("Confirma comunicação?")))
-        == Button::Yes;
+           == Button::Yes;
 }
 
 } // namespace zev::sync

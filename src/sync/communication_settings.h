@@ -1,10 +1,10 @@
 #pragma once
 
+#include "common/message.h"
+#include "store/database.h"
+#include "store/tables.h"
 #include "sync/communication_run.h"
 #include "sync/credentials.h"
-#include "store/database.h"
-#include "common/message.h"
-#include "store/tables.h"
 
 #include <QString>
 

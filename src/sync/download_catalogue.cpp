@@ -4,9 +4,9 @@
 // its tables as they were before it.
 #include "sync/communication_run.h"
 
-#include "sync/download_rows.h"
-#include "store/handle.h"
 #include "common/stddate.h"
+#include "store/handle.h"
+#include "sync/download_rows.h"
 
 #include <QHash>
 #include <QSet>
@@ -127,19 +127,21 @@ bool eachRow(CommunicationRun &r, const QString &statement, bool withStatement, 
     if (!s.execute(statement))
         return failed(s.error());
     QString conversion; // the first value a row could not convert
-    const Prefetched done = prefetch<FetchedRow>(
-        [&](FetchedRow &f) { return readRow(s, f); },
-        [&](const FetchedRow &f) {
-            Columns c(f);
-            if (row(c))
-                return true;
-            conversion = c.failure();
-            return false;
-        });
+    const Prefetched done = prefetch<FetchedRow>([&](FetchedRow &f) { return readRow(s, f); },
+                                                 [&](const FetchedRow &f) {
+                                                     Columns c(f);
+                                                     if (row(c))
+                                                         return true;
+                                                     conversion = c.failure();
+                                                     return false;
+                                                 });
     switch (done) {
-    case Prefetched::Done: return true;
-    case Prefetched::Failed: return failed(s.error());
-    case Prefetched::Stopped: break;
+    case Prefetched::Done:
+        return true;
+    case Prefetched::Failed:
+        return failed(s.error());
+    case Prefetched::Stopped:
+        break;
     }
     if (!conversion.isEmpty())
         return failed({QStringLiteral("22018"), 0, conversion});
@@ -169,7 +171,8 @@ int localChange(Database &db, const QString &label, const QString &sql, std::ini
 // holds the values. The statements are prepared once for the step.
 class ProductFields {
 public:
-    ProductFields(Database &db, const QStringList &columns) : db_(db), columns_(columns), values_(size_t(columns.size()))
+    ProductFields(Database &db, const QStringList &columns)
+        : db_(db), columns_(columns), values_(size_t(columns.size()))
     {
         QStringList sets;
         for (qsizetype i = 0; i < columns.size(); ++i)
@@ -223,7 +226,8 @@ public:
         }
         const Ymd d = stddate::toYmd(day);
         char buf[16];
-        values_[size_t(n)] = SqlValue::text(QByteArray(buf, std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day)));
+        values_[size_t(n)] =
+            SqlValue::text(QByteArray(buf, std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day)));
     }
 
     // Gives the product (company, id) the values set: 1 when it is there
@@ -284,10 +288,14 @@ private:
     static bool holds(const Stored &s, const SqlValue &v)
     {
         switch (v.kind) {
-        case SqlValue::Null: return s.null;
-        case SqlValue::Int: return !s.null && s.i == v.i;
-        case SqlValue::Real: return !s.null && s.d == v.d;
-        case SqlValue::Text: return !s.null && s.t == v.t;
+        case SqlValue::Null:
+            return s.null;
+        case SqlValue::Int:
+            return !s.null && s.i == v.i;
+        case SqlValue::Real:
+            return !s.null && s.d == v.d;
+        case SqlValue::Text:
+            return !s.null && s.t == v.t;
         }
         return false;
     }
@@ -302,10 +310,16 @@ private:
     QSet<int32_t> written_;
 };
 
-QString num(long long v) { return QString::number(v); }
+QString num(long long v)
+{
+    return QString::number(v);
+}
 
 // The last communication date as the statements compare it: '2026/04/15'.
-QString since(const CommunicationRun &r) { return sqlTexto(r.lastCommunicationText()); }
+QString since(const CommunicationRun &r)
+{
+    return sqlTexto(r.lastCommunicationText());
+}
 
 // ZEVCFG:COD_PAUTA1..3 then the seller's COD_PAUTA1..6.
 QString priceListCodes(const CommunicationRun &r)
@@ -327,14 +341,17 @@ QString customerPriceLists(const CommunicationRun &r)
 {
     if (r.flavour == QStringLiteral("orvane"))
         return QStringLiteral(" OR codigo IN (SELECT DISTINCT cod_pauta FROM orvane.clientes WHERE cod_vendedor=")
-            + num(r.sellerCode()) + QStringLiteral(" AND cod_pauta>0) )");
+               + num(r.sellerCode()) + QStringLiteral(" AND cod_pauta>0) )");
     return QStringLiteral(" OR codigo IN (SELECT DISTINCT cod_pauta FROM sig.corrent WHERE cod_vendedor=")
-        + num(r.sellerCode()) + QStringLiteral(" ) ) ");
+           + num(r.sellerCode()) + QStringLiteral(" ) ) ");
 }
 
 // The digits of the central code followed by the company in four digits:
 // code 25 of company 1 is 250001.
-int32_t localPriceListId(int64_t code, int32_t company) { return int32_t(code * 10000 + company % 10000); }
+int32_t localPriceListId(int64_t code, int32_t company)
+{
+    return int32_t(code * 10000 + company % 10000);
+}
 
 // "sig": the configured company (less 9000 above 9000); "orvane": the head company.
 int32_t productCompany(const CommunicationRun &r)
@@ -344,7 +361,10 @@ int32_t productCompany(const CommunicationRun &r)
     return r.headCompany();
 }
 
-QString writeError(int code, const char *what) { return QStringLiteral("Erro (%1) ").arg(code) + QString::fromUtf8(what); }
+QString writeError(int code, const char *what)
+{
+    return QStringLiteral("Erro (%1) ").arg(code) + QString::fromUtf8(what);
+}
 
 // Whether two records of a layout hold the same values in every field.
 bool sameRecord(const TableDef &def, const void *a, const void *b)
@@ -355,13 +375,25 @@ bool sameRecord(const TableDef &def, const void *a, const void *b)
         bool same = false;
         switch (f.type) {
         case FieldType::Long:
-        case FieldType::Date: same = *static_cast<const int32_t *>(x) == *static_cast<const int32_t *>(y); break;
-        case FieldType::Short: same = *static_cast<const int16_t *>(x) == *static_cast<const int16_t *>(y); break;
-        case FieldType::Byte: same = *static_cast<const uint8_t *>(x) == *static_cast<const uint8_t *>(y); break;
-        case FieldType::Real: same = *static_cast<const double *>(x) == *static_cast<const double *>(y); break;
-        case FieldType::Decimal: same = *static_cast<const Decimal *>(x) == *static_cast<const Decimal *>(y); break;
+        case FieldType::Date:
+            same = *static_cast<const int32_t *>(x) == *static_cast<const int32_t *>(y);
+            break;
+        case FieldType::Short:
+            same = *static_cast<const int16_t *>(x) == *static_cast<const int16_t *>(y);
+            break;
+        case FieldType::Byte:
+            same = *static_cast<const uint8_t *>(x) == *static_cast<const uint8_t *>(y);
+            break;
+        case FieldType::Real:
+            same = *static_cast<const double *>(x) == *static_cast<const double *>(y);
+            break;
+        case FieldType::Decimal:
+            same = *static_cast<const Decimal *>(x) == *static_cast<const Decimal *>(y);
+            break;
         case FieldType::String:
-        case FieldType::Memo: same = *static_cast<const QString *>(x) == *static_cast<const QString *>(y); break;
+        case FieldType::Memo:
+            same = *static_cast<const QString *>(x) == *static_cast<const QString *>(y);
+            break;
         }
         if (!same)
             return false;
@@ -436,9 +468,10 @@ bool downloadProducts(CommunicationRun &r)
             "a.classe_abc, a.permite_acessorios,        "
             "a.subcategoria,a.qtd_embalagem,e.aliq_pis,e.aliq_cofins,a.grupo_st,a.lote_mul_venda,a.permitir_dif_lote,"
             "a.tx_desc_lote ")
-        + (sig ? QStringLiteral(",coalesce((SELECT peso FROM sig.pcpperfil WHERE id_empresa=a.id_empresa  AND "
-                                "codigo=a.referencia LIMIT 1),a.peso_metro)"
-                                ",(SELECT peso_liq FROM sig.pesomed WHERE id_produto=a.id_erp ORDER BY data DESC LIMIT 1)")
+        + (sig ? QStringLiteral(
+               ",coalesce((SELECT peso FROM sig.pcpperfil WHERE id_empresa=a.id_empresa  AND "
+               "codigo=a.referencia LIMIT 1),a.peso_metro)"
+               ",(SELECT peso_liq FROM sig.pesomed WHERE id_produto=a.id_erp ORDER BY data DESC LIMIT 1)")
                : QStringLiteral(",0,0"))
         + QStringLiteral(",desc_ipi_bc") + QStringLiteral("  FROM gestao.produto A  ")
         + QStringLiteral("  LEFT OUTER JOIN gestao.grupo B ON (a.cod_grupo=b.codigo AND b.id_empresa=")
@@ -451,26 +484,32 @@ bool downloadProducts(CommunicationRun &r)
         + QStringLiteral(") ") + QStringLiteral("  LEFT OUTER JOIN gestao.produto1 F ON (f.id_produto=a.id_produto) ")
         + QStringLiteral("  WHERE (c.produto_variacao=0 OR a.id_prodvinc>0) AND a.id_empresa=")
         + num(r.company.id_empresa_prod)
-        + QStringLiteral("  AND a.lista_pauta=1 AND a.id_erp IS NOT NULL AND a.ativo=1 AND b.int_zev=1 AND c.int_zev=1 ");
+        + QStringLiteral(
+            "  AND a.lista_pauta=1 AND a.id_erp IS NOT NULL AND a.ativo=1 AND b.int_zev=1 AND c.int_zev=1 ");
     if (r.parcial())
         sql += QStringLiteral(" AND d.dt_atual>=") + since(r);
     if (r.cfg.ativar_prod_pauta) {
-        const QString customers = (sig ? QStringLiteral("sig.corrent") : QStringLiteral("orvane.clientes")).leftJustified(50, u' ');
+        const QString customers =
+            (sig ? QStringLiteral("sig.corrent") : QStringLiteral("orvane.clientes")).leftJustified(50, u' ');
         sql += QStringLiteral(" AND ( ")
-            + QStringLiteral(" a.id_erp IN(SELECT DISTINCT CASE WHEN m.id_varprod=0 OR m.id_varprod IS NULL THEN m.id_prod "
-                             "ELSE m.id_varprod END ")
-            + QStringLiteral("             FROM gestao.pauxpro M ")
-            + QStringLiteral("             LEFT OUTER JOIN gestao.pauta N ON (m.id_pauta=n.id_pauta) ")
-            + QStringLiteral("             WHERE n.ativo=1 AND n.codigo IN (") + priceListCodes(r) + QStringLiteral(") ")
-            + QStringLiteral("            ) ") + QStringLiteral(" or ")
-            + QStringLiteral(" a.id_erp IN(SELECT DISTINCT CASE WHEN c1.id_varprod=0 OR c1.id_varprod IS NULL THEN c1.id_prod "
-                             "ELSE c1.id_varprod END ")
-            + QStringLiteral("             FROM ") + customers + QStringLiteral(" as a1 ")
-            + QStringLiteral("             LEFT OUTER JOIN gestao.pauta b1 ON(b1.codigo=a1.cod_pauta and b1.id_empresa=")
-            + num(r.company.id_matriz) + QStringLiteral(") ")
-            + QStringLiteral("             LEFT OUTER JOIN gestao.pauxpro c1 ON(c1.id_pauta=b1.id_pauta) ")
-            + QStringLiteral("             WHERE a1.cod_vendedor=") + num(r.sellerCode())
-            + QStringLiteral(" and b1.pauta_exclusiva_cliente=1 ") + QStringLiteral("            ) ") + QStringLiteral(")");
+               + QStringLiteral(
+                   " a.id_erp IN(SELECT DISTINCT CASE WHEN m.id_varprod=0 OR m.id_varprod IS NULL THEN m.id_prod "
+                   "ELSE m.id_varprod END ")
+               + QStringLiteral("             FROM gestao.pauxpro M ")
+               + QStringLiteral("             LEFT OUTER JOIN gestao.pauta N ON (m.id_pauta=n.id_pauta) ")
+               + QStringLiteral("             WHERE n.ativo=1 AND n.codigo IN (") + priceListCodes(r)
+               + QStringLiteral(") ") + QStringLiteral("            ) ") + QStringLiteral(" or ")
+               + QStringLiteral(
+                   " a.id_erp IN(SELECT DISTINCT CASE WHEN c1.id_varprod=0 OR c1.id_varprod IS NULL THEN c1.id_prod "
+                   "ELSE c1.id_varprod END ")
+               + QStringLiteral("             FROM ") + customers + QStringLiteral(" as a1 ")
+               + QStringLiteral(
+                   "             LEFT OUTER JOIN gestao.pauta b1 ON(b1.codigo=a1.cod_pauta and b1.id_empresa=")
+               + num(r.company.id_matriz) + QStringLiteral(") ")
+               + QStringLiteral("             LEFT OUTER JOIN gestao.pauxpro c1 ON(c1.id_pauta=b1.id_pauta) ")
+               + QStringLiteral("             WHERE a1.cod_vendedor=") + num(r.sellerCode())
+               + QStringLiteral(" and b1.pauta_exclusiva_cliente=1 ") + QStringLiteral("            ) ")
+               + QStringLiteral(")");
     } else {
         sql += QStringLiteral(" AND a.tipo IN ('00','04')");
     }
@@ -609,8 +648,9 @@ bool downloadProducts(CommunicationRun &r)
 bool downloadAccessories(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Acessórios..."));
-    QString sql = QStringLiteral("SELECT a.id_acessorio,b.codigo,a.descricao,a.preco,b.nome,a.ativo FROM orvane.acessorio A   "
-                                 "LEFT OUTER JOIN gestao.grupo B ON (a.id_subgrupo=b.id_grupo)   WHERE a.id_empresa=")
+    QString sql =
+        QStringLiteral("SELECT a.id_acessorio,b.codigo,a.descricao,a.preco,b.nome,a.ativo FROM orvane.acessorio A   "
+                       "LEFT OUTER JOIN gestao.grupo B ON (a.id_subgrupo=b.id_grupo)   WHERE a.id_empresa=")
         + num(r.headCompany());
     if (r.parcial())
         sql += QStringLiteral(" AND (a.dt_atual>=") + since(r) + QStringLiteral(" OR b.da>=") + since(r) + u')';
@@ -658,8 +698,8 @@ bool downloadPriceLists(CommunicationRun &r)
 {
     if (r.total()) {
         r.action(QStringLiteral("Excluindo Pautas..."));
-        const int rc = localChange(r.local, QStringLiteral("pauta"), QStringLiteral("DELETE FROM pauta WHERE id_empresa=?1"),
-                                   {r.activeCompany});
+        const int rc = localChange(r.local, QStringLiteral("pauta"),
+                                   QStringLiteral("DELETE FROM pauta WHERE id_empresa=?1"), {r.activeCompany});
         if (rc != NoError) {
             r.error(writeError(rc, "ao exclui pauta de preços!"));
             return false;
@@ -667,9 +707,10 @@ bool downloadPriceLists(CommunicationRun &r)
     }
     r.log(QStringLiteral("Atualizando Pauta de Preços..."));
     QString sql =
-        QStringLiteral("SELECT codigo,num_pauta,dt_cadast,descricao,obs,ativo,dt_ini,dt_fim,bc_comissao,bloq_descontos,   "
-                       "vl_pedido1,vl_pedido2,vl_pedido3,vl_pedido4,vl_pedido5,tx_desconto1,tx_desconto2,tx_desconto3,"
-                       "tx_desconto4,tx_desconto5,pauta_exclusiva_cliente    FROM gestao.pauta    WHERE ativo=1 AND (codigo IN (")
+        QStringLiteral(
+            "SELECT codigo,num_pauta,dt_cadast,descricao,obs,ativo,dt_ini,dt_fim,bc_comissao,bloq_descontos,   "
+            "vl_pedido1,vl_pedido2,vl_pedido3,vl_pedido4,vl_pedido5,tx_desconto1,tx_desconto2,tx_desconto3,"
+            "tx_desconto4,tx_desconto5,pauta_exclusiva_cliente    FROM gestao.pauta    WHERE ativo=1 AND (codigo IN (")
         + priceListCodes(r) + u')' + customerPriceLists(r);
     if (r.parcial())
         sql += QStringLiteral(" AND (dt_atual>=") + since(r) + u')';
@@ -731,8 +772,9 @@ bool downloadPriceListProducts(CommunicationRun &r)
 {
     if (r.total()) {
         r.action(QStringLiteral("Excluindo Produtos das Pautas..."));
-        const int rc = localChange(r.local, QStringLiteral("pauxpro"),
-                                   QStringLiteral("DELETE FROM pauxpro WHERE id_pauta%10000=?1"), {r.activeCompany % 10000});
+        const int rc =
+            localChange(r.local, QStringLiteral("pauxpro"),
+                        QStringLiteral("DELETE FROM pauxpro WHERE id_pauta%10000=?1"), {r.activeCompany % 10000});
         if (rc != NoError) {
             r.error(writeError(rc, "ao excluir Pauta x Produto!"));
             return false;
@@ -778,7 +820,9 @@ bool downloadPriceListProducts(CommunicationRun &r)
         switch (prices) {
         case 1:
         case 2:
-        case 3: x.preco1 = c.number(2 + prices); break;
+        case 3:
+            x.preco1 = c.number(2 + prices);
+            break;
         default:
             x.preco1 = c.number(3);
             x.preco2 = c.number(4);
@@ -881,11 +925,13 @@ bool downloadStock(CommunicationRun &r)
         QStringLiteral("SELECT a.id_empresa, a.id_erp, ") + quantity + QStringLiteral(" ")
         + QStringLiteral("  FROM gestao.produto A   ")
         + QStringLiteral("  LEFT OUTER JOIN gestao.grupo B ON (a.cod_grupo=b.codigo AND a.id_empresa=b.id_empresa)  ")
-        + QStringLiteral("  LEFT OUTER JOIN gestao.grupo C ON (a.cod_subgrupo=c.codigo AND a.id_empresa=c.id_empresa)  ")
+        + QStringLiteral(
+            "  LEFT OUTER JOIN gestao.grupo C ON (a.cod_subgrupo=c.codigo AND a.id_empresa=c.id_empresa)  ")
         + QStringLiteral("  LEFT OUTER JOIN gestao.estsaldo D ON (a.id_erp=d.id_produto AND d.id_empresa=")
         + num(r.cfg.id_empresa) + QStringLiteral(" AND ") + place + QStringLiteral("=d.id_estlocal) ")
         + QStringLiteral("  WHERE (c.produto_variacao=0 OR a.id_prodvinc>0) AND a.id_empresa=") + num(r.headCompany())
-        + QStringLiteral(" AND a.id_erp IS NOT NULL AND a.lista_pauta=1 AND a.ativo=1 AND b.int_zev=1 AND c.int_zev=1 ");
+        + QStringLiteral(
+            " AND a.id_erp IS NOT NULL AND a.lista_pauta=1 AND a.ativo=1 AND b.int_zev=1 AND c.int_zev=1 ");
     if (!r.total())
         sql += QStringLiteral(" AND d.data>=") + since(r);
     sql += QStringLiteral(" ORDER BY a.id_erp");
@@ -922,13 +968,15 @@ bool downloadCosts(CommunicationRun &r)
     r.log(QStringLiteral("Atualizando Custo dos Produtos..."));
     const int32_t costCompany = r.sql->empresaTabComp(QStringLiteral("cstpadrao"), r.cfg.id_empresa);
     const QString sql =
-        QStringLiteral("SELECT a.id_produto,dt_atual_custo,valor FROM ( SELECT A1.id_produto,max(A1.data) as dt_atual_custo   "
-                       "FROM gestao.cstpadrao A1   LEFT OUTER JOIN gestao.produto B1 ON (A1.id_produto=B1.id_erp AND "
-                       "B1.id_empresa=")
+        QStringLiteral(
+            "SELECT a.id_produto,dt_atual_custo,valor FROM ( SELECT A1.id_produto,max(A1.data) as dt_atual_custo   "
+            "FROM gestao.cstpadrao A1   LEFT OUTER JOIN gestao.produto B1 ON (A1.id_produto=B1.id_erp AND "
+            "B1.id_empresa=")
         + num(r.headCompany()) + QStringLiteral(") ") + QStringLiteral("  WHERE A1.id_empresa=") + num(costCompany)
         + QStringLiteral(" AND B1.tipo IN ('00','04') ") + QStringLiteral("  GROUP BY A1.id_produto ")
         + QStringLiteral(") A ")
-        + QStringLiteral("  LEFT OUTER JOIN gestao.cstpadrao B ON (a.id_produto=b.id_produto AND a.dt_atual_custo=b.data);");
+        + QStringLiteral(
+            "  LEFT OUTER JOIN gestao.cstpadrao B ON (a.id_produto=b.id_produto AND a.dt_atual_custo=b.data);");
 
     ProductFields cost(r.local, {QStringLiteral("dt_atual_custo"), QStringLiteral("vl_custo")});
     if (!cost.valid() || !cost.readAll(r.cfg.id_empresa)) {
@@ -962,7 +1010,8 @@ bool downloadFreight(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Custo dos Fretes..."));
     const QString sql = QStringLiteral(
-        "SELECT a.id_regiao,a.id_mun_carreg,a.dt_atual,vl_custo_m3,vl_custo_kg,tx_frete,c.descricao AS nm_regiao,d.nome,"
+        "SELECT a.id_regiao,a.id_mun_carreg,a.dt_atual,vl_custo_m3,vl_custo_kg,tx_frete,c.descricao AS "
+        "nm_regiao,d.nome,"
         "d.estado  FROM (SELECT id_regiao,id_mun_carreg,max(data) as dt_atual    FROM sig.fretexreg    GROUP BY "
         "id_regiao,id_mun_carreg) A LEFT OUTER JOIN sig.fretexreg B ON (a.id_regiao=b.id_regiao AND "
         "a.id_mun_carreg=b.id_mun_carreg AND a.dt_atual=b.data) LEFT OUTER JOIN sig.regiao C ON "
@@ -992,8 +1041,8 @@ bool downloadFreight(CommunicationRun &r)
         if (c.failed())
             return false;
         if (const int rc = found ? t.put(false) : t.add()) {
-            r.error(writeError(rc, "ao gravar custo do frete!|Região ") + num(region) + QStringLiteral(" - Mun. Carga: ")
-                    + num(town));
+            r.error(writeError(rc, "ao gravar custo do frete!|Região ") + num(region)
+                    + QStringLiteral(" - Mun. Carga: ") + num(town));
             return false;
         }
         ++counter;

@@ -4,11 +4,11 @@
 // items.
 #include "sync/communication_run.h"
 
-#include "sync/download_rows.h"
-#include "store/handle.h"
 #include "common/picture.h"
-#include "store/schema.h"
 #include "common/stddate.h"
+#include "store/handle.h"
+#include "store/schema.h"
+#include "sync/download_rows.h"
 
 #include <QHash>
 #include <QSet>
@@ -27,11 +27,20 @@ using namespace zev::store;
 
 namespace {
 
-QString num(long long v) { return QString::number(v); }
+QString num(long long v)
+{
+    return QString::number(v);
+}
 
 // A date of the filters as the statements write it: '2026/04/15'.
-QString dateLiteral(int32_t day) { return sqlTexto(formatDate(day, u"d010")); }
-QString lastCommunicationLiteral(const CommunicationRun &r) { return sqlTexto(r.lastCommunicationText()); }
+QString dateLiteral(int32_t day)
+{
+    return sqlTexto(formatDate(day, u"d010"));
+}
+QString lastCommunicationLiteral(const CommunicationRun &r)
+{
+    return sqlTexto(r.lastCommunicationText());
+}
 // The start of the history the receivables and the back-office orders bring:
 // the last communication on a "Parcial" run, else today minus the days of
 // history.
@@ -114,10 +123,16 @@ std::vector<int64_t> positions(TableHandle &t)
     return out;
 }
 
-QString errorText(int code, const QString &what) { return QStringLiteral("Erro (%1) ao %2").arg(code).arg(what); }
+QString errorText(int code, const QString &what)
+{
+    return QStringLiteral("Erro (%1) ao %2").arg(code).arg(what);
+}
 
 // The code of this thread's current error (1 when it has none).
-int failedCode() { return currentError().code > 0 ? currentError().code : 1; }
+int failedCode()
+{
+    return currentError().code > 0 ? currentError().code : 1;
+}
 
 // The rows of a local statement with whole-number parameters, one at a time;
 // false after an error, which is then this thread's current error.
@@ -147,11 +162,12 @@ bool downloadConfiguration(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Configurações do ZEV..."));
     const QString statement =
-        QStringLiteral("SELECT id_tes_dentro, id_tes_dentro_cf, id_tes_dentro_rv,        id_tes_dentro_cf_rv, id_tes_fora, "
-                       "id_tes_fora_cf, id_tes_fora_rv,         id_tes_fora_cf_rv, preco_com_ipi, dias_bloqueio,        "
-                       "cod_pauta1, cod_pauta2, cod_pauta3, ativar_prod_pauta, preco_padrao,        bloq_preco_pedido, "
-                       "origem_descmax, ativa_rel_com, tp_estoque, bloq_relatorios, bloq_volumes, bloq_frete    FROM "
-                       "gestao.zevcfg  WHERE id_empresa=")
+        QStringLiteral(
+            "SELECT id_tes_dentro, id_tes_dentro_cf, id_tes_dentro_rv,        id_tes_dentro_cf_rv, id_tes_fora, "
+            "id_tes_fora_cf, id_tes_fora_rv,         id_tes_fora_cf_rv, preco_com_ipi, dias_bloqueio,        "
+            "cod_pauta1, cod_pauta2, cod_pauta3, ativar_prod_pauta, preco_padrao,        bloq_preco_pedido, "
+            "origem_descmax, ativa_rel_com, tp_estoque, bloq_relatorios, bloq_volumes, bloq_frete    FROM "
+            "gestao.zevcfg  WHERE id_empresa=")
         + num(r.cfg.id_empresa) + u';';
     r.sql->executaSql(statement); // a driver error shows its box here
     if (r.sql->lastError().isSet())
@@ -175,10 +191,12 @@ bool downloadConfiguration(CommunicationRun &r)
     }
     OdbcError conversion;
     if (!copyColumns(ZevCfg::def(), &t.rec, row, 1,
-                     {"id_tes_dentro", "id_tes_dentro_cf", "id_tes_dentro_rv", "id_tes_dentro_cf_rv", "id_tes_fora",
-                      "id_tes_fora_cf", "id_tes_fora_rv", "id_tes_fora_cf_rv", "preco_com_ipi", "dias_bloqueio",
-                      "cod_pauta1", "cod_pauta2", "cod_pauta3", "ativar_prod_pauta", "preco_padrao", "bloqueios1",
-                      "origem_descmax", "ativa_rel_com", "tp_estoque", "bloq_relatorios", "bloq_volumes", "bloq_frete"},
+                     {"id_tes_dentro",  "id_tes_dentro_cf",  "id_tes_dentro_rv", "id_tes_dentro_cf_rv",
+                      "id_tes_fora",    "id_tes_fora_cf",    "id_tes_fora_rv",   "id_tes_fora_cf_rv",
+                      "preco_com_ipi",  "dias_bloqueio",     "cod_pauta1",       "cod_pauta2",
+                      "cod_pauta3",     "ativar_prod_pauta", "preco_padrao",     "bloqueios1",
+                      "origem_descmax", "ativa_rel_com",     "tp_estoque",       "bloq_relatorios",
+                      "bloq_volumes",   "bloq_frete"},
                      &conversion)) {
         r.statementError(conversion, statement);
         return false;
@@ -189,8 +207,8 @@ bool downloadConfiguration(CommunicationRun &r)
     t.rec.sistema = r.flavour;
     t.rec.modelo_pedido = 0;
 
-    const QString keys =
-        QStringLiteral("SELECT  chave, nome, valor FROM gestao.zevconfig WHERE id_empresa=") + num(r.cfg.id_empresa) + u';';
+    const QString keys = QStringLiteral("SELECT  chave, nome, valor FROM gestao.zevconfig WHERE id_empresa=")
+                         + num(r.cfg.id_empresa) + u';';
     // A driver error is shown and the step goes on without these settings.
     eachRow(r, keys, [&](const FetchedRow &s) {
         if (clip(s.text(1)) != QStringLiteral("Configuração"))
@@ -226,12 +244,14 @@ bool downloadConfiguration(CommunicationRun &r)
     }
 
     // The rest of the run works with what was just stored.
-    for (const char *name :
-         {"id_tes_dentro", "id_tes_dentro_cf", "id_tes_dentro_rv", "id_tes_dentro_cf_rv", "id_tes_fora", "id_tes_fora_cf",
-          "id_tes_fora_rv", "id_tes_fora_cf_rv", "preco_com_ipi", "dias_bloqueio", "cod_pauta1", "cod_pauta2",
-          "cod_pauta3", "ativar_prod_pauta", "preco_padrao", "bloqueios1", "origem_descmax", "ativa_rel_com",
-          "tp_estoque", "bloq_relatorios", "bloq_volumes", "bloq_frete", "permitir_flex", "saldo_flex", "sistema",
-          "modelo_pedido", "dias_bloq_credito", "tp_com", "bloq_pauta", "dt_ult_com"}) {
+    for (const char *name : {"id_tes_dentro",  "id_tes_dentro_cf",  "id_tes_dentro_rv",  "id_tes_dentro_cf_rv",
+                             "id_tes_fora",    "id_tes_fora_cf",    "id_tes_fora_rv",    "id_tes_fora_cf_rv",
+                             "preco_com_ipi",  "dias_bloqueio",     "cod_pauta1",        "cod_pauta2",
+                             "cod_pauta3",     "ativar_prod_pauta", "preco_padrao",      "bloqueios1",
+                             "origem_descmax", "ativa_rel_com",     "tp_estoque",        "bloq_relatorios",
+                             "bloq_volumes",   "bloq_frete",        "permitir_flex",     "saldo_flex",
+                             "sistema",        "modelo_pedido",     "dias_bloq_credito", "tp_com",
+                             "bloq_pauta",     "dt_ult_com"}) {
         const int f = fieldOf(ZevCfg::def(), name);
         setFieldText(ZevCfg::def(), &r.cfg, f, fieldText(ZevCfg::def(), &t.rec, f));
     }
@@ -250,14 +270,15 @@ bool downloadCompany(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Empresa..."));
     const QString statement =
-        QStringLiteral("SELECT id_empresa, nome, razao_social, endereco, numero, bairro, id_municipio,         estado, "
-                       "cnpj, inscr_estadual, inscr_municipal, fax, email, nome_contato,        dt_bloq_estoque, "
-                       "taxa_juros, fc_juros, serie_nf, numero_nf, arq_mod_nf,         serie_gta, id_portador_padrao, "
-                       "integrado_siscon, cep, tp_amb_nfe,         certificado_digital, serie_nfe, numero_nfe, "
-                       "telefone, complemento,         cod_pais_ibge, nome_pais, cnae_fiscal, moddocfiscal, "
-                       "tipo_certificado,         gs1_prefixo_empresa, gs1_unidade_fabril, gs1_sequencial_sscc,         "
-                       "serie_nf2, numero_nf2, id_matriz, cod_ccusto_estoque, contribuinte_ipi,         pasta_dados, "
-                       "gera_sped_fiscal, crt, tp_imp_danfe   FROM gestao.empresa  WHERE id_empresa=")
+        QStringLiteral(
+            "SELECT id_empresa, nome, razao_social, endereco, numero, bairro, id_municipio,         estado, "
+            "cnpj, inscr_estadual, inscr_municipal, fax, email, nome_contato,        dt_bloq_estoque, "
+            "taxa_juros, fc_juros, serie_nf, numero_nf, arq_mod_nf,         serie_gta, id_portador_padrao, "
+            "integrado_siscon, cep, tp_amb_nfe,         certificado_digital, serie_nfe, numero_nfe, "
+            "telefone, complemento,         cod_pais_ibge, nome_pais, cnae_fiscal, moddocfiscal, "
+            "tipo_certificado,         gs1_prefixo_empresa, gs1_unidade_fabril, gs1_sequencial_sscc,         "
+            "serie_nf2, numero_nf2, id_matriz, cod_ccusto_estoque, contribuinte_ipi,         pasta_dados, "
+            "gera_sped_fiscal, crt, tp_imp_danfe   FROM gestao.empresa  WHERE id_empresa=")
         + num(r.cfg.id_empresa) + u';';
     // The statement selects one row by its key; it is read whole before the
     // statements that complete it are sent.
@@ -297,7 +318,8 @@ bool downloadCompany(CommunicationRun &r)
         e.rec.id_municipio = g.id_municipio;
 
         QString value;
-        for (const auto &[table, field] : {std::pair{"produtos", &e.rec.id_empresa_prod}, {"grupos", &e.rec.id_empresa_grup}}) {
+        for (const auto &[table, field] :
+             {std::pair{"produtos", &e.rec.id_empresa_prod}, {"grupos", &e.rec.id_empresa_grup}}) {
             if (!scalar(r,
                         QStringLiteral("SELECT coalesce(b.id_empresa_tabcomp,a.id_empresa) FROM gestao.empresa A LEFT "
                                        "OUTER JOIN gestao.tabcomp B ON (b.id_empresa=a.id_empresa AND b.nome_tabcomp=")
@@ -309,8 +331,8 @@ bool downloadCompany(CommunicationRun &r)
         }
         if (r.flavour == QStringLiteral("sig")) {
             if (!scalar(r,
-                        QStringLiteral("SELECT taxa_fin,adic_comissao FROM sig.tabdesp WHERE id_empresa=") + num(g.id_empresa)
-                            + QStringLiteral(" AND tab_padrao=1 ORDER BY data DESC LIMIT 1;"),
+                        QStringLiteral("SELECT taxa_fin,adic_comissao FROM sig.tabdesp WHERE id_empresa=")
+                            + num(g.id_empresa) + QStringLiteral(" AND tab_padrao=1 ORDER BY data DESC LIMIT 1;"),
                         &value))
                 return false;
             if (!r.sql->row().isEmpty()) {
@@ -413,8 +435,9 @@ bool downloadSeller(CommunicationRun &r)
 bool downloadOrderTypes(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Tipos de Pedido..."));
-    const QString statement = QStringLiteral("SELECT id_zevtipoped, id_empresa, cod_vendedor, descricao, ativo, cod_tes, "
-                                             "cod_tes_nc, id_estlocal   FROM gestao.zevtipoped   WHERE id_empresa=")
+    const QString statement =
+        QStringLiteral("SELECT id_zevtipoped, id_empresa, cod_vendedor, descricao, ativo, cod_tes, "
+                       "cod_tes_nc, id_estlocal   FROM gestao.zevtipoped   WHERE id_empresa=")
         + num(r.cfg.id_empresa) + QStringLiteral(" AND (cod_vendedor=") + num(r.sellerCode())
         + QStringLiteral(" OR cod_vendedor IS NULL);");
     int counter = 0;
@@ -423,9 +446,10 @@ bool downloadOrderTypes(CommunicationRun &r)
     eachRow(r, statement, [&](const FetchedRow &s) {
         ZevTipoPed row;
         OdbcError conversion;
-        if (!copyColumns(ZevTipoPed::def(), &row, s.row(), 1,
-                         {"id", "id_empresa", "cod_vendedor", "descricao", "ativo", "cod_tes", "cod_tes_nc", "id_estlocal"},
-                         &conversion)) {
+        if (!copyColumns(
+                ZevTipoPed::def(), &row, s.row(), 1,
+                {"id", "id_empresa", "cod_vendedor", "descricao", "ativo", "cod_tes", "cod_tes_nc", "id_estlocal"},
+                &conversion)) {
             r.statementError(conversion, statement);
             return false;
         }
@@ -435,7 +459,8 @@ bool downloadOrderTypes(CommunicationRun &r)
         t.rec = row;
         const int rc = found ? t.put(false) : t.add();
         if (rc != NoError) {
-            r.error(errorText(rc, QStringLiteral("gravar zevtipoped!|ID: ")) + num(row.id) + u' ' + row.descricao.value());
+            r.error(errorText(rc, QStringLiteral("gravar zevtipoped!|ID: ")) + num(row.id) + u' '
+                    + row.descricao.value());
             stopped = true;
             return false;
         }
@@ -471,11 +496,12 @@ bool downloadPaymentMethods(CommunicationRun &r)
     }
     r.log(QStringLiteral("Atualizando Forma de Pagtos..."));
     QString statement =
-        QStringLiteral("SELECT id_formapag, id_empresa, codigo, descr, desco, acresc, numparc,        frete, ipi, arred, "
-                       "cobr_ban, integrar_zev, lancar_fila_cf, ativa,        id_carteira, id_portador, "
-                       "forma_pagto_normal, tipo_correntista,        (SELECT (sum(prazo*porpag))/100 FROM "
-                       "gestao.prazopag WHERE id_formapag=a.id_formapag), libera_credito   FROM gestao.formapag A  "
-                       "WHERE id_empresa=")
+        QStringLiteral(
+            "SELECT id_formapag, id_empresa, codigo, descr, desco, acresc, numparc,        frete, ipi, arred, "
+            "cobr_ban, integrar_zev, lancar_fila_cf, ativa,        id_carteira, id_portador, "
+            "forma_pagto_normal, tipo_correntista,        (SELECT (sum(prazo*porpag))/100 FROM "
+            "gestao.prazopag WHERE id_formapag=a.id_formapag), libera_credito   FROM gestao.formapag A  "
+            "WHERE id_empresa=")
         + num(r.headCompany()) + QStringLiteral(" AND integrar_zev=1");
     if (r.parcial())
         statement += QStringLiteral(" AND dt_atual>=") + lastCommunicationLiteral(r);
@@ -534,8 +560,9 @@ bool downloadReceivables(CommunicationRun &r)
     QSet<int64_t> sent;
     QString statement;
     if (r.flavour == QStringLiteral("sig")) {
-        statement = QStringLiteral("SELECT numero,docto,deved,emiss,vecto,valor,juros,desp_cobranca,data_baixa,recbt,"
-                                   "desco,saldo,judia,bcomis,comis,porta,id_tpcobr   FROM sig.ctr A   WHERE a.id_empresa=")
+        statement =
+            QStringLiteral("SELECT numero,docto,deved,emiss,vecto,valor,juros,desp_cobranca,data_baixa,recbt,"
+                           "desco,saldo,judia,bcomis,comis,porta,id_tpcobr   FROM sig.ctr A   WHERE a.id_empresa=")
             + num(company) + QStringLiteral(" AND a.cod_vendedor=") + num(r.sellerCode())
             + QStringLiteral(" AND (a.situacao='A' OR data_baixa>=") + historyLiteral(r) + QStringLiteral(")")
             + QStringLiteral(" ORDER BY a.numero,a.vecto;");
@@ -543,7 +570,7 @@ bool downloadReceivables(CommunicationRun &r)
         statement = QStringLiteral("SELECT numero,docto,deved,emiss,vecto,valor,juros,despcart,dt_baixa,recbt,desco,"
                                    "saldo,judia,base_comissao,taxa_comissao,porta,cod_carteira   FROM orvane.ctr A   "
                                    "WHERE a.id_empresa=")
-            + num(company) + QStringLiteral(" AND a.cod_vendedor=") + num(r.sellerCode());
+                    + num(company) + QStringLiteral(" AND a.cod_vendedor=") + num(r.sellerCode());
         if (r.parcial())
             statement += QStringLiteral(" AND (a.situacao='A' OR dt_baixa>=") + lastCommunicationLiteral(r) + u')';
         statement += QStringLiteral(" ORDER BY a.numero,a.vecto;");
@@ -554,7 +581,8 @@ bool downloadReceivables(CommunicationRun &r)
             OdbcError conversion;
             if (!copyColumns(Ctr::def(), &row, s.row(), 1,
                              {"numer", "docto", "deved", "emiss", "vecto", "valor", "juros", "desp_cobranca",
-                              "data_recbto", "recbt", "desco", "saldo", "judia", "bcomis", "comis", "portador", "carteira"},
+                              "data_recbto", "recbt", "desco", "saldo", "judia", "bcomis", "comis", "portador",
+                              "carteira"},
                              &conversion)) {
                 r.statementError(conversion, statement);
                 return false;
@@ -583,10 +611,11 @@ bool downloadReceivables(CommunicationRun &r)
         return false;
 
     std::vector<int64_t> gone;
-    if (!eachLocalRow(r.local, QStringLiteral("SELECT rowid FROM ctr WHERE data_recbto IS NULL"), {}, [&](const Stmt &s) {
-            if (!sent.contains(s.int64(0)))
-                gone.push_back(s.int64(0));
-        })) {
+    if (!eachLocalRow(r.local, QStringLiteral("SELECT rowid FROM ctr WHERE data_recbto IS NULL"), {},
+                      [&](const Stmt &s) {
+                          if (!sent.contains(s.int64(0)))
+                              gone.push_back(s.int64(0));
+                      })) {
         r.error(errorText(failedCode(), QStringLiteral("excluir contas a receber!")));
         return false;
     }
@@ -615,7 +644,7 @@ bool deleteItems(CommunicationRun &r, int32_t company, const QSet<int32_t> &numb
     std::vector<int32_t> sorted(numbers.begin(), numbers.end());
     std::sort(sorted.begin(), sorted.end());
     const QString sql = QStringLiteral("DELETE FROM pedicon WHERE num_pedido=?1 AND id_empresa=?2 AND ")
-        + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO);
+                        + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO);
     for (const int32_t number : sorted) {
         Stmt s = r.local.prepare(sql);
         int rc = SQLITE_ERROR;
@@ -625,7 +654,8 @@ bool deleteItems(CommunicationRun &r, int32_t company, const QSet<int32_t> &numb
             rc = s.step();
         }
         if (rc != SQLITE_DONE) {
-            r.error(errorText(s.valid() ? r.local.fail(rc).code : failedCode(), QStringLiteral("excluir item pedido consulta!")));
+            r.error(errorText(s.valid() ? r.local.fail(rc).code : failedCode(),
+                              QStringLiteral("excluir item pedido consulta!")));
             return false;
         }
         r.local.noteWrite(PedICon::def().label);
@@ -634,9 +664,15 @@ bool deleteItems(CommunicationRun &r, int32_t company, const QSet<int32_t> &numb
 }
 
 // A back-office order by (number, delivery), as KEYNUMERO finds it within a company.
-qint64 orderKey(int32_t number, int32_t delivery) { return (qint64(number) << 32) | quint32(delivery); }
+qint64 orderKey(int32_t number, int32_t delivery)
+{
+    return (qint64(number) << 32) | quint32(delivery);
+}
 // A back-office item by (order id, line), as KEYID_PEDCON finds it.
-qint64 itemKey(int32_t order, int32_t line) { return orderKey(order, line); }
+qint64 itemKey(int32_t order, int32_t line)
+{
+    return orderKey(order, line);
+}
 
 // Deletes rows of a table by position; false after an error, which is then
 // this thread's current error.
@@ -661,7 +697,8 @@ bool deleteRows(Database &db, const TableDef &def, const std::vector<int64_t> &r
 
 // The company's back-office orders here, as KEYNUMERO finds them: numero and
 // num_entrega, then the other columns asked for; false after an error.
-bool localOrders(CommunicationRun &r, int32_t company, const QString &columns, const std::function<void(const Stmt &)> &row)
+bool localOrders(CommunicationRun &r, int32_t company, const QString &columns,
+                 const std::function<void(const Stmt &)> &row)
 {
     return eachLocalRow(r.local,
                         QStringLiteral("SELECT numero, num_entrega") + (columns.isEmpty() ? QString() : u',' + columns)
@@ -682,8 +719,9 @@ bool orderVolumes(CommunicationRun &r, const std::vector<int32_t> &ids, QHash<in
         for (size_t i = from; i < std::min(ids.size(), from + kBatch); ++i)
             list << num(ids[i]);
         const QString statement =
-            QStringLiteral("SELECT a.id_pedido, sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON "
-                           "(b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND b.id_empresa=")
+            QStringLiteral(
+                "SELECT a.id_pedido, sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON "
+                "(b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND b.id_empresa=")
             + num(r.headCompany()) + QStringLiteral(") WHERE a.id_pedido IN (") + list.join(u',')
             + QStringLiteral(") GROUP BY a.id_pedido");
         OdbcStatement s(r.conn);
@@ -721,36 +759,40 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
     if (sig) {
         const int32_t invoiceCompany = company > 9000 ? company - 9000 : company;
         statement =
-            QStringLiteral("SELECT b.numero,coalesce(b.data,a.data) as data,a.dtprevent,a.data_emissao,a.situa,a.clien,"
-                           "a.conta,a.cod_vendedor,c.descr,a.total,a.obs,a.tipo,b.num_ped_zev,a.numero,d.numero,"
-                           "d.chave_acesso_nfe,b.situa as sit_ped,null,a.id_pedido   FROM sig.pedidos A      LEFT OUTER "
-                           "JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND a.id_empresa=b.id_empresa AND "
-                           "b.tipo='P')      LEFT OUTER JOIN gestao.formapag C ON (c.id_empresa=")
+            QStringLiteral(
+                "SELECT b.numero,coalesce(b.data,a.data) as data,a.dtprevent,a.data_emissao,a.situa,a.clien,"
+                "a.conta,a.cod_vendedor,c.descr,a.total,a.obs,a.tipo,b.num_ped_zev,a.numero,d.numero,"
+                "d.chave_acesso_nfe,b.situa as sit_ped,null,a.id_pedido   FROM sig.pedidos A      LEFT OUTER "
+                "JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND a.id_empresa=b.id_empresa AND "
+                "b.tipo='P')      LEFT OUTER JOIN gestao.formapag C ON (c.id_empresa=")
             + head + QStringLiteral(" AND a.cod_formapag=c.codigo)    ")
-            + QStringLiteral("  LEFT OUTER JOIN gestao.nf D ON (a.numero=d.num_entrega AND d.id_empresa=") + num(invoiceCompany)
-            + QStringLiteral(")    ") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
-            + QStringLiteral(" AND a.tipo='E' AND a.cod_vendedor=") + code + QStringLiteral(" and b.id_pedido is not null")
-            + QStringLiteral(" AND coalesce(a.data,b.data)>=") + historyLiteral(r) + QStringLiteral(" UNION ALL ")
+            + QStringLiteral("  LEFT OUTER JOIN gestao.nf D ON (a.numero=d.num_entrega AND d.id_empresa=")
+            + num(invoiceCompany) + QStringLiteral(")    ") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.tipo='E' AND a.cod_vendedor=") + code
+            + QStringLiteral(" and b.id_pedido is not null") + QStringLiteral(" AND coalesce(a.data,b.data)>=")
+            + historyLiteral(r) + QStringLiteral(" UNION ALL ")
             + QStringLiteral("SELECT a.numero,a.data,a.dtprevent,a.data_emissao,a.situa,a.clien,a.conta,a.cod_vendedor,"
                              "b.descr,a.total,a.obs,a.tipo,a.num_ped_zev,null,null,null,null,c.descricao,a.id_pedido ")
             + QStringLiteral("  FROM sig.pedidos A ")
             + QStringLiteral("  LEFT OUTER JOIN gestao.formapag B ON (b.id_empresa=1 AND a.cod_formapag=b.codigo) ")
             + QStringLiteral("  LEFT OUTER JOIN sig.sitpedido C ON (c.id_sitpedido=a.situa) ")
-            + QStringLiteral("  WHERE a.id_empresa=") + num(company) + QStringLiteral(" AND a.tipo='P' AND a.cod_vendedor=")
-            + code + QStringLiteral(" AND (a.situa NOT IN (3,4,5,6) or (a.situa=5 AND a.data>=") + cancelledSince
+            + QStringLiteral("  WHERE a.id_empresa=") + num(company)
+            + QStringLiteral(" AND a.tipo='P' AND a.cod_vendedor=") + code
+            + QStringLiteral(" AND (a.situa NOT IN (3,4,5,6) or (a.situa=5 AND a.data>=") + cancelledSince
             + QStringLiteral("))") + QStringLiteral("  ORDER BY data;");
     } else {
-        statement = QStringLiteral("SELECT a.numero,a.data,a.previ,a.dtemi,a.situa,a.clien,a.conta,a.cod_vendedor,b.descr,"
-                                   "a.total,a.obs,a.tipo,a.num_ped_zev,c.numero,c.chave_acesso_nfe,a.id_pedido   FROM "
-                                   "orvane.pedidos A   LEFT OUTER JOIN gestao.formapag B ON (a.id_empresa=b.id_empresa AND "
-                                   "a.cod_formapag=b.codigo)   LEFT OUTER JOIN gestao.nf C ON (a.numero=c.num_pedido AND "
-                                   "c.id_empresa=")
+        statement =
+            QStringLiteral("SELECT a.numero,a.data,a.previ,a.dtemi,a.situa,a.clien,a.conta,a.cod_vendedor,b.descr,"
+                           "a.total,a.obs,a.tipo,a.num_ped_zev,c.numero,c.chave_acesso_nfe,a.id_pedido   FROM "
+                           "orvane.pedidos A   LEFT OUTER JOIN gestao.formapag B ON (a.id_empresa=b.id_empresa AND "
+                           "a.cod_formapag=b.codigo)   LEFT OUTER JOIN gestao.nf C ON (a.numero=c.num_pedido AND "
+                           "c.id_empresa=")
             + head + QStringLiteral(")    ") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
             + QStringLiteral(" AND a.cod_vendedor=") + code;
         if (r.parcial()) {
             const QString since = lastCommunicationLiteral(r);
             statement += QStringLiteral(" AND (a.dtemi IS NULL OR a.dtemi>=") + since + QStringLiteral(" OR a.data>=")
-                + since + u')';
+                         + since + u')';
         }
         statement += QStringLiteral(" ORDER BY a.data");
     }
@@ -774,7 +816,7 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
         r.error(errorText(failedCode(), QStringLiteral("gravar pedido consulta!")));
         return false;
     }
-    std::vector<qint64> keys; // the orders the server returned, in their order
+    std::vector<qint64> keys;   // the orders the server returned, in their order
     QSet<int32_t> withoutItems; // numbers of the orders that went
     r.backOfficeResent.clear();
     int counter = 0;
@@ -907,47 +949,51 @@ bool downloadBackOfficeItems(CommunicationRun &r)
     QString statement;
     if (sig) {
         statement =
-            QStringLiteral("SELECT b.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE "
-                           "WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,a.numero,p.descr_det,"
-                           "a.id_pedido,c.ordem   FROM sig.peditens C    LEFT OUTER JOIN sig.pedidos A ON "
-                           "(a.id_pedido=c.id_pedido)      LEFT OUTER JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND "
-                           "a.id_empresa=b.id_empresa AND b.tipo='P')      LEFT OUTER JOIN gestao.produto P ON "
-                           "(p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END) AND p.id_empresa=")
+            QStringLiteral(
+                "SELECT b.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE "
+                "WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,a.numero,p.descr_det,"
+                "a.id_pedido,c.ordem   FROM sig.peditens C    LEFT OUTER JOIN sig.pedidos A ON "
+                "(a.id_pedido=c.id_pedido)      LEFT OUTER JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND "
+                "a.id_empresa=b.id_empresa AND b.tipo='P')      LEFT OUTER JOIN gestao.produto P ON "
+                "(p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END) AND p.id_empresa=")
             + head + QStringLiteral(")") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
-            + QStringLiteral(" AND a.tipo='E' AND a.cod_vendedor=") + code + QStringLiteral(" and b.id_pedido is not null")
-            + QStringLiteral(" AND coalesce(a.data,b.data)>=") + historyLiteral(r) + QStringLiteral(" UNION ALL ")
-            + QStringLiteral(" SELECT a.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE "
-                             "WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,null,p.descr_det,"
-                             "a.id_pedido,c.ordem  ")
+            + QStringLiteral(" AND a.tipo='E' AND a.cod_vendedor=") + code
+            + QStringLiteral(" and b.id_pedido is not null") + QStringLiteral(" AND coalesce(a.data,b.data)>=")
+            + historyLiteral(r) + QStringLiteral(" UNION ALL ")
+            + QStringLiteral(
+                " SELECT a.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE "
+                "WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,null,p.descr_det,"
+                "a.id_pedido,c.ordem  ")
             + QStringLiteral("    FROM sig.peditens C    ")
             + QStringLiteral("    LEFT OUTER JOIN sig.pedidos A ON (a.id_pedido=c.id_pedido)    ")
-            + QStringLiteral("   LEFT OUTER JOIN gestao.produto P ON (p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod "
-                             "ELSE c.produ END) AND p.id_empresa=")
+            + QStringLiteral(
+                "   LEFT OUTER JOIN gestao.produto P ON (p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod "
+                "ELSE c.produ END) AND p.id_empresa=")
             + head + QStringLiteral(")") + QStringLiteral("    WHERE a.id_empresa=") + num(company)
             + QStringLiteral(" AND a.tipo='P' AND a.cod_vendedor=") + code
             + QStringLiteral(" AND (a.situa NOT IN (3,4,5,6) or (a.situa=5 AND a.data>=")
             + dateLiteral(r.lastCommunication - 60) + QStringLiteral(")) ");
     } else {
-        statement = QStringLiteral("SELECT a.numero,c.produ,c.obs,c.qtd,CASE WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 "
-                                   "END as tx_desc,c.pruni,p.descr_det,a.id_pedido,c.ordem   FROM orvane.peditens C    LEFT "
-                                   "OUTER JOIN orvane.pedidos A ON (c.id_pedido=a.id_pedido)   LEFT OUTER JOIN "
-                                   "gestao.formapag B ON (a.id_empresa=b.id_empresa AND a.cod_formapag=b.codigo)   LEFT "
-                                   "OUTER JOIN gestao.produto P ON (p.id_erp=c.produ AND p.id_empresa=")
+        statement =
+            QStringLiteral("SELECT a.numero,c.produ,c.obs,c.qtd,CASE WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 "
+                           "END as tx_desc,c.pruni,p.descr_det,a.id_pedido,c.ordem   FROM orvane.peditens C    LEFT "
+                           "OUTER JOIN orvane.pedidos A ON (c.id_pedido=a.id_pedido)   LEFT OUTER JOIN "
+                           "gestao.formapag B ON (a.id_empresa=b.id_empresa AND a.cod_formapag=b.codigo)   LEFT "
+                           "OUTER JOIN gestao.produto P ON (p.id_erp=c.produ AND p.id_empresa=")
             + head + QStringLiteral(")") + QStringLiteral("  WHERE a.id_empresa=") + num(company)
             + QStringLiteral(" AND a.cod_vendedor=") + code;
         if (r.parcial()) {
             const QString since = lastCommunicationLiteral(r);
             statement += QStringLiteral(" AND (a.dtemi IS NULL OR a.dtemi>=") + since + QStringLiteral(" OR a.data>=")
-                + since + u')';
+                         + since + u')';
         }
         statement += QStringLiteral(" ORDER BY a.data");
     }
 
     // The orders here, as KEYNUMERO finds them.
     QSet<qint64> orders;
-    if (!localOrders(r, company, QString(), [&](const Stmt &s) {
-            orders.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1))));
-        })) {
+    if (!localOrders(r, company, QString(),
+                     [&](const Stmt &s) { orders.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1)))); })) {
         r.error(errorText(failedCode(), QStringLiteral("gravar item do pedido consulta!")));
         return false;
     }
@@ -983,12 +1029,12 @@ bool downloadBackOfficeItems(CommunicationRun &r)
                                  {"num_pedido", "id_produto", "comple", "qtdade", "descp", "preco_unit", nullptr,
                                   "descr_produto", "id_pedcon", "ordem"},
                                  &conversion)
-                    && copyColumns(PedCon::def(), &key, s.row(), 7, {"num_entrega"}, &conversion);
+                     && copyColumns(PedCon::def(), &key, s.row(), 7, {"num_entrega"}, &conversion);
                 delivery = key.num_entrega;
             } else {
                 ok = copyColumns(PedICon::def(), &row, s.row(), 1,
-                                 {"num_pedido", "id_produto", "comple", "qtdade", "descp", "preco_unit", "descr_produto",
-                                  "id_pedcon", "ordem"},
+                                 {"num_pedido", "id_produto", "comple", "qtdade", "descp", "preco_unit",
+                                  "descr_produto", "id_pedcon", "ordem"},
                                  &conversion);
             }
             if (!ok) {

@@ -2,9 +2,9 @@
 // (both flavours) and their partners.
 #include "sync/communication_run.h"
 
-#include "sync/download_rows.h"
 #include "store/handle.h"
 #include "store/table_rules.h"
+#include "sync/download_rows.h"
 
 #include <type_traits>
 
@@ -14,8 +14,14 @@ using namespace zev::store;
 
 namespace {
 
-QString num(long long v) { return QString::number(v); }
-QString lastCommunicationLiteral(const CommunicationRun &r) { return sqlTexto(r.lastCommunicationText()); }
+QString num(long long v)
+{
+    return QString::number(v);
+}
+QString lastCommunicationLiteral(const CommunicationRun &r)
+{
+    return sqlTexto(r.lastCommunicationText());
+}
 
 // Field copies between a server record and a local one, by type.
 template <int N, int M>
@@ -29,8 +35,7 @@ void copy(QString &to, const Str<M> &from) // the long texts
     to = from.value();
 }
 template <class T, class U>
-    requires(std::is_integral_v<T> && std::is_integral_v<U>)
-void copy(T &to, U from)
+requires(std::is_integral_v<T> &&std::is_integral_v<U>) void copy(T &to, U from)
 {
     to = T(from);
 }
@@ -44,8 +49,14 @@ void copy(Dec<D, P> &to, const Dec<E, Q> &from)
 {
     to = from.value();
 }
-inline void copy(double &to, double from) { to = from; }
-inline void copy(store::Date &to, store::Date from) { to = from; }
+inline void copy(double &to, double from)
+{
+    to = from;
+}
+inline void copy(store::Date &to, store::Date from)
+{
+    to = from;
+}
 
 // A percentage kept as a whole number of one byte.
 template <int D, int P>
@@ -57,18 +68,20 @@ uint8_t wholePercent(const Dec<D, P> &v)
 
 #define ZEV_SAME(f) copy(c.f, s.f);
 // The columns both customer statements share, under the local names.
-#define ZEV_SHARED_CUSTOMER_FIELDS(X)                                                                  \
-    X(ativo) X(pesso) X(consfinal) X(cgcpf) X(suf_cgcpf) X(inscr) X(nome) X(razao) X(num_endereco)     \
-    X(cxpostal) X(compl_) X(bairr) X(id_municipio) X(cep) X(e_ender) X(e_bairr) X(e_cep) X(c_ender)     \
-    X(c_bairr) X(c_cep) X(e_mail) X(grupo_eco) X(dt_const) X(no_reg) X(dt_reg) X(hor_descarga)          \
-    X(fat_anul) X(cap_social) X(cap_realiz) X(cap_aberto) X(con_ac_privado) X(con_ac_nacional)          \
-    X(ramo_ativ) X(no_empregados) X(importa) X(p_importa) X(exporta) X(p_exporta) X(princ_produ1)       \
-    X(princ_produ2) X(princ_produ3) X(www) X(banc1) X(banc2) X(banc3) X(agen1) X(agen2) X(agen3)        \
-    X(nagen1) X(nagen2) X(nagen3) X(ct_nu) X(ct_se) X(ci1) X(ci2) X(orgex) X(uf) X(dtemi) X(ddd)        \
-    X(telef) X(fax) X(data) X(cod_vendedor) X(conta) X(c_dm_nascto) X(c_fone) X(con_f) X(f_dm_nascto)    \
-    X(f_fone) X(c_ctb) X(c_ctb_consig) X(nasct) X(sexo) X(e_civ) X(pai) X(mae) X(conju) X(ocupa)         \
-    X(c_spc) X(natur) X(t_ser) X(l_tra) X(t_end) X(inscr_pro) X(classe) X(limcred) X(tolatr) X(alerta)  \
-    X(id_tipo) X(inscr_suframa) X(st_especifica) X(cod_pauta) X(indicador_ie) X(i_ban) X(i_com) X(obs)
+#define ZEV_SHARED_CUSTOMER_FIELDS(X)                                                                                  \
+    X(ativo)                                                                                                           \
+    X(pesso) X(consfinal) X(cgcpf) X(suf_cgcpf) X(inscr) X(nome) X(razao) X(num_endereco) X(cxpostal) X(compl_)        \
+        X(bairr) X(id_municipio) X(cep) X(e_ender) X(e_bairr) X(e_cep) X(c_ender) X(c_bairr) X(c_cep) X(e_mail)        \
+            X(grupo_eco) X(dt_const) X(no_reg) X(dt_reg) X(hor_descarga) X(fat_anul) X(cap_social) X(cap_realiz)       \
+                X(cap_aberto) X(con_ac_privado) X(con_ac_nacional) X(ramo_ativ) X(no_empregados) X(importa)            \
+                    X(p_importa) X(exporta) X(p_exporta) X(princ_produ1) X(princ_produ2) X(princ_produ3) X(www)        \
+                        X(banc1) X(banc2) X(banc3) X(agen1) X(agen2) X(agen3) X(nagen1) X(nagen2) X(nagen3) X(ct_nu)   \
+                            X(ct_se) X(ci1) X(ci2) X(orgex) X(uf) X(dtemi) X(ddd) X(telef) X(fax) X(data)              \
+                                X(cod_vendedor) X(conta) X(c_dm_nascto) X(c_fone) X(con_f) X(f_dm_nascto) X(f_fone)    \
+                                    X(c_ctb) X(c_ctb_consig) X(nasct) X(sexo) X(e_civ) X(pai) X(mae) X(conju) X(ocupa) \
+                                        X(c_spc) X(natur) X(t_ser) X(l_tra) X(t_end) X(inscr_pro) X(classe) X(limcred) \
+                                            X(tolatr) X(alerta) X(id_tipo) X(inscr_suframa) X(st_especifica)           \
+                                                X(cod_pauta) X(indicador_ie) X(i_ban) X(i_com) X(obs)
 
 void copyCustomer(const comm::Sigcor &s, Clientes &c)
 {
@@ -127,13 +140,15 @@ struct CustomerDownload {
     Table<Municip> mun;
     int counter = 0;
 
-    explicit CustomerDownload(CommunicationRun &run) : r(run), code(run.sellerCode()), cli(run.local), other(run.local), mun(run.local)
+    explicit CustomerDownload(CommunicationRun &run)
+        : r(run), code(run.sellerCode()), cli(run.local), other(run.local), mun(run.local)
     {
         // The seller as the seller step stored it.
         Table<Vendedor> v(r.local);
         v.rec.codigo = code;
         v.rec.id_empresa = r.cfg.id_empresa;
-        allCustomers = (v.get(Vendedor::KEYCODIGO) == NoError ? v.rec.zev_todos_clientes : r.seller.zev_todos_clientes) != 0;
+        allCustomers =
+            (v.get(Vendedor::KEYCODIGO) == NoError ? v.rec.zev_todos_clientes : r.seller.zev_todos_clientes) != 0;
     }
 
     // Reads the local row of `id` into cli; a new row starts cleared.
@@ -176,7 +191,8 @@ struct CustomerDownload {
         }
         const int rc = found ? cli.put(false) : cli.add();
         if (rc != NoError) {
-            r.error(QStringLiteral("Erro (%1) ao gravar cliente!|Cliente: ").arg(rc) + num(c.id) + u' ' + c.razao.value());
+            r.error(QStringLiteral("Erro (%1) ao gravar cliente!|Cliente: ").arg(rc) + num(c.id) + u' '
+                    + c.razao.value());
             return false;
         }
         ++counter;
@@ -222,27 +238,37 @@ bool downloadSigCustomers(CommunicationRun &r)
     CustomerDownload d(r);
     const QString code = num(d.code);
     QString statement = QStringLiteral(
-        "SELECT id_corrent, ativo, pesso, consfinal, cgcpf, inscr, nome, razao,         endereco, cxpostal, compl, bairr, "
+        "SELECT id_corrent, ativo, pesso, consfinal, cgcpf, inscr, nome, razao,         endereco, cxpostal, compl, "
+        "bairr, "
         "id_municipio, cep, e_ender,         e_bairr, id_municipio_entrega, e_cep, c_ender, c_bairr, "
         "id_municipio_cobranca,         c_cep, e_mail, grupo_eco, dt_const, no_reg, dt_reg, hor_descarga,         "
-        "fat_anul, cap_social, cap_realiz, cap_aberto, con_ac_privado,         con_ac_nacional, ramo_ativ, cod_ativ_ir, "
-        "no_empregados, importa,         p_importa, exporta, p_exporta, princ_produ1, princ_produ2, princ_produ3,         "
-        "perc_vendas1, perc_vendas2, perc_vendas3, www, banc1, banc2,         banc3, agen1, agen2, agen3, nagen1, nagen2, "
+        "fat_anul, cap_social, cap_realiz, cap_aberto, con_ac_privado,         con_ac_nacional, ramo_ativ, "
+        "cod_ativ_ir, "
+        "no_empregados, importa,         p_importa, exporta, p_exporta, princ_produ1, princ_produ2, princ_produ3,      "
+        "   "
+        "perc_vendas1, perc_vendas2, perc_vendas3, www, banc1, banc2,         banc3, agen1, agen2, agen3, nagen1, "
+        "nagen2, "
         "nagen3, ct_nu, ct_se,         ci1, ci2, orgex, uf, dtemi, ddd, telef, fax, data, cod_vendedor,         "
         "cod_vendedor2, cod_vendedor3, conta, c_dm_nascto, c_fone, con_f,         f_dm_nascto, f_fone, c_ctb, "
-        "c_ctb_consig, nasct, sexo, e_civ,         pai, mae, conju, ocupa, c_spc, natur, t_ser, l_tra, t_end, inscr_pro,  "
+        "c_ctb_consig, nasct, sexo, e_civ,         pai, mae, conju, ocupa, c_spc, natur, t_ser, l_tra, t_end, "
+        "inscr_pro,  "
         "       classe, limcred, tolatr, cod_formapag, id_st, inscr_suframa,         lei_livre, dt_ult_verif, codigo, "
-        "id_transportadora, aviso_protesto,         codigo_vend_prep, id_tipo, id_regiao, i_ban, i_com, obs, repr_nome,  "
-        "       repr_ddd, repr_fone, repr_fax, cc1, fornecedor, cliente, id_ant_forne,         suf_cgcpf, num_endereco, "
-        "email_nfe, alerta, cod_pais,         st_especifica, cod_tes, regra_exclusiva, indicador_ie, cod_pauta FROM        "
+        "id_transportadora, aviso_protesto,         codigo_vend_prep, id_tipo, id_regiao, i_ban, i_com, obs, "
+        "repr_nome,  "
+        "       repr_ddd, repr_fone, repr_fax, cc1, fornecedor, cliente, id_ant_forne,         suf_cgcpf, "
+        "num_endereco, "
+        "email_nfe, alerta, cod_pais,         st_especifica, cod_tes, regra_exclusiva, indicador_ie, cod_pauta FROM    "
+        "    "
         "sig.corrent");
     if (r.firstCommunication)
-        statement += QStringLiteral(" WHERE ") + code + QStringLiteral(" IN (cod_vendedor,cod_vendedor2,cod_vendedor3)");
+        statement +=
+            QStringLiteral(" WHERE ") + code + QStringLiteral(" IN (cod_vendedor,cod_vendedor2,cod_vendedor3)");
     else if (r.parcial())
         statement += QStringLiteral(" WHERE dt_atual>=") + lastCommunicationLiteral(r);
     else if (!d.allCustomers)
-        statement += QStringLiteral(" WHERE ") + code + QStringLiteral(" IN (cod_vendedor,cod_vendedor2,cod_vendedor3) OR dt_atual>=")
-            + lastCommunicationLiteral(r);
+        statement += QStringLiteral(" WHERE ") + code
+                     + QStringLiteral(" IN (cod_vendedor,cod_vendedor2,cod_vendedor3) OR dt_atual>=")
+                     + lastCommunicationLiteral(r);
 
     if (!eachRecord<comm::Sigcor>(r, statement, [&](const comm::Sigcor &s) {
             r.action(QStringLiteral("Atualizando Cliente: ") + num(s.id) + u' ' + s.razao.value());
@@ -270,27 +296,35 @@ bool downloadOrvaneCustomers(CommunicationRun &r)
     const QString code = num(d.code);
     QString statement = QStringLiteral(
         "SELECT id_cliente, ativo, pesso, consfinal, cgcpf, suf_cgcpf, inscr,         nome, razao, ender, cxpostal, "
-        "compl, bairr, id_municipio, cep,         e_ender, e_bairr, e_munic, e_estad, e_cep, c_ender, c_bairr,          "
+        "compl, bairr, id_municipio, cep,         e_ender, e_bairr, e_munic, e_estad, e_cep, c_ender, c_bairr,         "
+        " "
         "c_munic, c_estad, c_cep, e_mail, grupo_eco, dt_const, no_reg,          dt_reg, hor_descarga, fat_anul, "
         "cap_social, cap_realiz, cap_aberto,          con_ac_privado, con_ac_nacional, ramo_ativ, cnae_fiscal, "
         "no_empregados,          importa, p_importa, exporta, p_exporta, princ_produ1, princ_produ2,          "
-        "princ_produ3, perc_vendas1, perc_vendas2, perc_vendas3, n_suframa,          www, praca, ceppraca, banc1, banc2, "
-        "banc3, agen1, agen2, agen3,          nagen1, nagen2, nagen3, ct_nu, ct_se, ci1, ci2, orgex, uf, dtemi,          "
+        "princ_produ3, perc_vendas1, perc_vendas2, perc_vendas3, n_suframa,          www, praca, ceppraca, banc1, "
+        "banc2, "
+        "banc3, agen1, agen2, agen3,          nagen1, nagen2, nagen3, ct_nu, ct_se, ci1, ci2, orgex, uf, dtemi,        "
+        "  "
         "ddd, telef, fax, data, cod_vendedor, conta, c_dm_nascto, c_fone,          con_f, f_dm_nascto, f_fone, c_ctb, "
-        "c_ctb_consig, nasct, sexo,          e_civ, pai, mae, conju, ocupa, c_spc, natur, t_end, endereco_anterior,      "
-        "    l_tra, end_empresa, bairro_empresa, id_municip_emp, fone_empresa,          dt_admissao, t_ser, renda_mensal, "
-        "outras_rendas, aluguel, inscr_pro,          classe, limcred, tolatr, lib_cred, cod_formapag, dt_ult_verif,     "
+        "c_ctb_consig, nasct, sexo,          e_civ, pai, mae, conju, ocupa, c_spc, natur, t_end, endereco_anterior,    "
+        "  "
+        "    l_tra, end_empresa, bairro_empresa, id_municip_emp, fone_empresa,          dt_admissao, t_ser, "
+        "renda_mensal, "
+        "outras_rendas, aluguel, inscr_pro,          classe, limcred, tolatr, lib_cred, cod_formapag, dt_ult_verif,    "
+        " "
         "     alerta, id_tipo, data_tipo, inscr_suframa, i_ban, i_com, obs,          idxfti, id_transportador, "
         "id_redespacho, redespacho_frete, pessoa_aut1,          perc_ramo_ativ, num_endereco, tx_desc_pedido, "
         "tx_desc_fatura,          e_cnpj, e_num_endereco, obs_redespacho, pessoa_aut2, pessoa_aut3,          cpf_aut1, "
-        "cpf_aut2, cpf_aut3, email_nfe, cod_pais, cpf_conjuge,          dias_multa, taxa_multa, st_especifica, dt_atual, "
+        "cpf_aut2, cpf_aut3, email_nfe, cod_pais, cpf_conjuge,          dias_multa, taxa_multa, st_especifica, "
+        "dt_atual, "
         "c_num_endereco,        cod_pauta, indicador_ie, desc_cliente_rede   FROM orvane.clientes");
     if (r.firstCommunication)
         statement += QStringLiteral(" WHERE cod_vendedor=") + code;
     else if (r.parcial())
         statement += QStringLiteral(" WHERE dt_atual>=") + lastCommunicationLiteral(r);
     else if (!d.allCustomers)
-        statement += QStringLiteral(" WHERE cod_vendedor=") + code + QStringLiteral(" OR dt_atual>=") + lastCommunicationLiteral(r);
+        statement += QStringLiteral(" WHERE cod_vendedor=") + code + QStringLiteral(" OR dt_atual>=")
+                     + lastCommunicationLiteral(r);
 
     if (!eachRecord<comm::Gcli>(r, statement, [&](const comm::Gcli &s) {
             r.action(QStringLiteral("Atualizando Cliente: ") + num(s.id_cliente) + u' ' + s.razao.value());
@@ -321,8 +355,9 @@ bool downloadOrvaneCustomers(CommunicationRun &r)
 bool downloadMunicipalities(CommunicationRun &r)
 {
     r.log(QStringLiteral("Atualizando Municípios..."));
-    QString statement = QStringLiteral("SELECT id_municipio, codigo_ibge, codigo_estadual, nome, estado, id_regiao,        "
-                                       "cst_frete_m3, populacao, codigo_federal, dt_atual   FROM gestao.municipio ");
+    QString statement =
+        QStringLiteral("SELECT id_municipio, codigo_ibge, codigo_estadual, nome, estado, id_regiao,        "
+                       "cst_frete_m3, populacao, codigo_federal, dt_atual   FROM gestao.municipio ");
     if (r.parcial())
         statement += QStringLiteral(" WHERE dt_atual>=") + lastCommunicationLiteral(r);
     int counter = 0;
@@ -344,8 +379,8 @@ bool downloadMunicipalities(CommunicationRun &r)
             m.rec.cst_frete_m3 = g.cst_frete_m3.value();
             const int rc = found ? m.put(false) : m.add();
             if (rc != NoError) {
-                r.error(QStringLiteral("Erro (%1) ao gravar município!|Município: ").arg(rc) + num(g.id_municipio) + u' '
-                        + g.nome.value());
+                r.error(QStringLiteral("Erro (%1) ao gravar município!|Município: ").arg(rc) + num(g.id_municipio)
+                        + u' ' + g.nome.value());
                 return false;
             }
             ++counter;
@@ -371,14 +406,16 @@ bool downloadPartners(CommunicationRun &r)
     const QString code = num(r.sellerCode());
     QString statement =
         r.flavour == QStringLiteral("sig")
-            ? QStringLiteral("SELECT a.id_socio, a.id_cliente, a.nome, a.cpf, a.naciona, a.ma_entrada, a.vl_quotas,        "
-                             "a.funcao   FROM gestao.socios A   LEFT OUTER JOIN sig.corrent B ON "
-                             "(a.id_cliente=b.id_corrent)   WHERE ")
-                + code + QStringLiteral(" IN (cod_vendedor,cod_vendedor2,cod_vendedor3)")
-            : QStringLiteral("SELECT a.id_socio, a.id_cliente, a.nome, a.cpf, a.naciona, a.ma_entrada, a.vl_quotas,        "
-                             "a.funcao   FROM gestao.socios A   LEFT OUTER JOIN orvane.clientes B ON "
-                             "(a.id_cliente=b.id_cliente)   WHERE b.cod_vendedor=")
-                + code;
+            ? QStringLiteral(
+                  "SELECT a.id_socio, a.id_cliente, a.nome, a.cpf, a.naciona, a.ma_entrada, a.vl_quotas,        "
+                  "a.funcao   FROM gestao.socios A   LEFT OUTER JOIN sig.corrent B ON "
+                  "(a.id_cliente=b.id_corrent)   WHERE ")
+                  + code + QStringLiteral(" IN (cod_vendedor,cod_vendedor2,cod_vendedor3)")
+            : QStringLiteral(
+                  "SELECT a.id_socio, a.id_cliente, a.nome, a.cpf, a.naciona, a.ma_entrada, a.vl_quotas,        "
+                  "a.funcao   FROM gestao.socios A   LEFT OUTER JOIN orvane.clientes B ON "
+                  "(a.id_cliente=b.id_cliente)   WHERE b.cod_vendedor=")
+                  + code;
     if (r.parcial())
         statement += QStringLiteral(" AND b.dt_atual>=") + lastCommunicationLiteral(r);
     int counter = 0;
@@ -401,7 +438,8 @@ bool downloadPartners(CommunicationRun &r)
             t.rec.funcao = g.funcao.value();
             const int rc = found ? t.put(false) : t.add();
             if (rc != NoError) {
-                r.error(QStringLiteral("Erro (%1) ao gravar sócio!|Sócio: ").arg(rc) + num(g.id_socio) + u' ' + g.nome.value());
+                r.error(QStringLiteral("Erro (%1) ao gravar sócio!|Sócio: ").arg(rc) + num(g.id_socio) + u' '
+                        + g.nome.value());
                 return false;
             }
             ++counter;

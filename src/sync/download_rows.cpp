@@ -5,9 +5,13 @@ namespace zev::sync {
 ReadAhead readRow(OdbcStatement &s, FetchedRow &f)
 {
     switch (s.fetch()) {
-    case OdbcStatement::Fetch::Row: f = FetchedRow(s.row()); return ReadAhead::Item;
-    case OdbcStatement::Fetch::End: return ReadAhead::End;
-    case OdbcStatement::Fetch::Error: break;
+    case OdbcStatement::Fetch::Row:
+        f = FetchedRow(s.row());
+        return ReadAhead::Item;
+    case OdbcStatement::Fetch::End:
+        return ReadAhead::End;
+    case OdbcStatement::Fetch::Error:
+        break;
     }
     return ReadAhead::Error;
 }

@@ -47,9 +47,13 @@ bool eachRecord(CommunicationRun &r, const QString &statement, F &&row)
     const Prefetched done = prefetch<R>(
         [&](R &rec) {
             switch (c.next()) {
-            case ServerQuery::Result::Row: rec = c.rec; return ReadAhead::Item;
-            case ServerQuery::Result::End: return ReadAhead::End;
-            case ServerQuery::Result::Error: break;
+            case ServerQuery::Result::Row:
+                rec = c.rec;
+                return ReadAhead::Item;
+            case ServerQuery::Result::End:
+                return ReadAhead::End;
+            case ServerQuery::Result::Error:
+                break;
             }
             return ReadAhead::Error;
         },

@@ -11,7 +11,10 @@ namespace zev::sync {
 
 namespace {
 
-QString fromDriver(const char *bytes, size_t n) { return decodeUtf8OrCp1252(QByteArray(bytes, qsizetype(n))); }
+QString fromDriver(const char *bytes, size_t n)
+{
+    return decodeUtf8OrCp1252(QByteArray(bytes, qsizetype(n)));
+}
 
 // Every diagnostic record of a handle: the first one's state and code, all
 // texts one per line (psqlODBC adds "Error while executing the query" as a
@@ -104,10 +107,10 @@ std::string connectionString(const ConnectionSettings &s, OdbcError *error)
     // No driver log files (they would hold the connection string), text in
     // UTF-8 whatever the server's encoding, and a dead peer noticed.
     c += "Debug=0;CommLog=0;ConnSettings={SET client_encoding TO 'UTF8'};";
-    c += "KeepaliveTime=" + std::to_string(std::max(1, s.keepaliveIdle)) +
-         ";KeepaliveInterval=" + std::to_string(std::max(1, s.keepaliveInterval)) + ';';
-    c += "pqopt={keepalives_count=" + std::to_string(std::max(1, s.keepaliveCount)) +
-         " tcp_user_timeout=" + std::to_string(std::max(0, s.tcpUserTimeoutSeconds) * 1000) + "};";
+    c += "KeepaliveTime=" + std::to_string(std::max(1, s.keepaliveIdle))
+         + ";KeepaliveInterval=" + std::to_string(std::max(1, s.keepaliveInterval)) + ';';
+    c += "pqopt={keepalives_count=" + std::to_string(std::max(1, s.keepaliveCount))
+         + " tcp_user_timeout=" + std::to_string(std::max(0, s.tcpUserTimeoutSeconds) * 1000) + "};";
     return c;
 }
 
@@ -115,7 +118,10 @@ std::string connectionString(const ConnectionSettings &s, OdbcError *error)
 
 OdbcConnection::OdbcConnection() = default;
 
-OdbcConnection::~OdbcConnection() { close(); }
+OdbcConnection::~OdbcConnection()
+{
+    close();
+}
 
 void OdbcConnection::close()
 {
@@ -145,8 +151,9 @@ bool OdbcConnection::open(const ConnectionSettings &settings)
 
     SQLHENV env = SQL_NULL_HENV;
     SQLHDBC dbc = SQL_NULL_HDBC;
-    bool ok = SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)) &&
-              SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+    bool ok =
+        SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))
+        && SQL_SUCCEEDED(SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
     if (!ok) {
         error_ = {QStringLiteral("HY001"), 0, QStringLiteral("Não foi possível iniciar o gerenciador ODBC.")};
     } else if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) {
@@ -155,8 +162,8 @@ bool OdbcConnection::open(const ConnectionSettings &settings)
     } else {
         SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                           reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(1, settings.loginTimeout))), 0);
-        const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(conn.data()), SQL_NTS,
-                                              nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+        const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(conn.data()), SQL_NTS, nullptr,
+                                              0, nullptr, SQL_DRIVER_NOPROMPT);
         if (!SQL_SUCCEEDED(rc)) {
             error_ = diagnostics(SQL_HANDLE_DBC, dbc);
             error_.message = scrub(error_.message);
@@ -269,8 +276,8 @@ bool OdbcStatement::execute(const QString &sql)
     }
     db_->noteStatement(sql);
     QByteArray text = sql.toUtf8();
-    const SQLRETURN rc = SQLExecDirect(static_cast<SQLHSTMT>(stmt_), reinterpret_cast<SQLCHAR *>(text.data()),
-                                       SQLINTEGER(text.size()));
+    const SQLRETURN rc =
+        SQLExecDirect(static_cast<SQLHSTMT>(stmt_), reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
     // SQL_NO_DATA: an UPDATE or DELETE that found no row.
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
         return fail(rc);

@@ -49,10 +49,14 @@ constexpr const char *kDriverName = "PostgreSQL ANSI";
 const QStringList &driverFolders()
 {
     static const QStringList folders = {
-        QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"), QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
-        QStringLiteral("/usr/lib/i386-linux-gnu/odbc"),   QStringLiteral("/usr/lib64"),
-        QStringLiteral("/usr/lib/odbc"),                  QStringLiteral("/usr/lib"),
-        QStringLiteral("/usr/local/lib"),                 QStringLiteral("/usr/lib64/odbc"),
+        QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc"),
+        QStringLiteral("/usr/lib/aarch64-linux-gnu/odbc"),
+        QStringLiteral("/usr/lib/i386-linux-gnu/odbc"),
+        QStringLiteral("/usr/lib64"),
+        QStringLiteral("/usr/lib/odbc"),
+        QStringLiteral("/usr/lib"),
+        QStringLiteral("/usr/local/lib"),
+        QStringLiteral("/usr/lib64/odbc"),
     };
     return folders;
 }
@@ -77,7 +81,8 @@ DriverEntry readEntry(const QString &path)
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
-            inSection = line.mid(1, line.size() - 2).trimmed().compare(QLatin1String(kDriverName), Qt::CaseInsensitive) == 0;
+            inSection =
+                line.mid(1, line.size() - 2).trimmed().compare(QLatin1String(kDriverName), Qt::CaseInsensitive) == 0;
             e.found = e.found || inSection;
             continue;
         }
@@ -88,9 +93,9 @@ DriverEntry readEntry(const QString &path)
         const QString value = line.mid(eq + 1).trimmed();
         if (key.compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0)
             e.library = value;
-        else if ((key.compare(QLatin1String("Debug"), Qt::CaseInsensitive) == 0 ||
-                  key.compare(QLatin1String("CommLog"), Qt::CaseInsensitive) == 0) &&
-                 value != QLatin1String("0") && !value.isEmpty())
+        else if ((key.compare(QLatin1String("Debug"), Qt::CaseInsensitive) == 0
+                  || key.compare(QLatin1String("CommLog"), Qt::CaseInsensitive) == 0)
+                 && value != QLatin1String("0") && !value.isEmpty())
             e.logging = true;
     }
     return e;
@@ -112,12 +117,12 @@ QString existingLibrary(const QString &library)
 // a fresh one otherwise.
 QString privateFolder()
 {
-    const QByteArray fixed = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zevplus-odbc-") +
-                                               QString::number(getuid()));
+    const QByteArray fixed =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/zevplus-odbc-") + QString::number(getuid()));
     if (mkdir(fixed.constData(), 0700) == 0 || errno == EEXIST) {
         struct stat st {};
-        if (lstat(fixed.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
-            (st.st_mode & 077) == 0)
+        if (lstat(fixed.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()
+            && (st.st_mode & 077) == 0)
             return QFile::decodeName(fixed);
     }
     QByteArray templ = QFile::encodeName(QDir::tempPath() + QStringLiteral("/zevplus-odbc-XXXXXX"));

@@ -3,9 +3,9 @@
 #include "sync/communication_run.h"
 
 #include "common/config_files.h"
-#include "store/handle.h"
 #include "common/picture.h"
 #include "common/stddate.h"
+#include "store/handle.h"
 
 #include <QDate>
 
@@ -16,7 +16,10 @@ using namespace zev::store;
 namespace {
 
 // The release number of a version text: 187 of "2026.187".
-int releaseOf(const QString &version) { return version.section(u'.', 1).toInt(); }
+int releaseOf(const QString &version)
+{
+    return version.section(u'.', 1).toInt();
+}
 
 } // namespace
 
@@ -63,9 +66,10 @@ bool connectAndValidate(CommunicationRun &r)
     r.connected = true;
     r.sql = std::make_unique<SqlSession>(r.conn, r.presenter);
 
-    r.flavour = r.sql->executaSql(QStringLiteral(
-                                      "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
-                                      "('zevpalm');"))
+    r.flavour = r.sql
+                    ->executaSql(QStringLiteral(
+                        "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
+                        "('zevpalm');"))
                     .left(20)
                     .trimmed();
     const QString version = r.sql->executaSql(QStringLiteral("SELECT version();"));
@@ -73,13 +77,18 @@ bool connectAndValidate(CommunicationRun &r)
         r.sql->executaSql(QStringLiteral("SELECT set_curcfg('default');"));
 
     r.log(QStringLiteral("Validando Vendedor/Representante..."));
-    const QString seller = QStringLiteral(
-        "SELECT id_vendedor, id_empresa, codigo, ativo, tipo, nome, ender, num_endereco,        bairro, id_municipio, cep, "
-        "ie, cnpj_cpf, contato, fone, fax,         celular, e_mail, origem_com, taxa_com, taxa_com2, forma_pag, exp_zev,  "
-        "       pontos_instalacao_zev, senha, data, cod_supervisor, taxa_com_super, forma_pag_super,        cod_grupo1, "
-        "cod_grupo2, cod_grupo3, cod_pauta1, cod_pauta2, cod_pauta3,        desconto_max, com_ven, com_rec, bc_comissao, "
-        "permitir_flex, desc_pauta_flex,        cod_pauta4, cod_pauta5, cod_pauta6, desc_rateio_com, zev_todos_clientes, "
-        "permitir_analise_lucro, vl_ped_minimo   FROM gestao.vendedor  WHERE id_empresa=");
+    const QString seller =
+        QStringLiteral("SELECT id_vendedor, id_empresa, codigo, ativo, tipo, nome, ender, num_endereco,        bairro, "
+                       "id_municipio, cep, "
+                       "ie, cnpj_cpf, contato, fone, fax,         celular, e_mail, origem_com, taxa_com, taxa_com2, "
+                       "forma_pag, exp_zev,  "
+                       "       pontos_instalacao_zev, senha, data, cod_supervisor, taxa_com_super, forma_pag_super,    "
+                       "    cod_grupo1, "
+                       "cod_grupo2, cod_grupo3, cod_pauta1, cod_pauta2, cod_pauta3,        desconto_max, com_ven, "
+                       "com_rec, bc_comissao, "
+                       "permitir_flex, desc_pauta_flex,        cod_pauta4, cod_pauta5, cod_pauta6, desc_rateio_com, "
+                       "zev_todos_clientes, "
+                       "permitir_analise_lucro, vl_ped_minimo   FROM gestao.vendedor  WHERE id_empresa=");
     const QString found = r.sql->executaSql(seller + QString::number(r.headCompany()) + QStringLiteral(" AND codigo=")
                                                 + QString::number(c.cod_vendedor) + u';',
                                             r.seller);
@@ -100,15 +109,19 @@ bool connectAndValidate(CommunicationRun &r)
         r.notice(QStringLiteral("Vendedor/Representante inativo!"));
         return false;
     }
-    r.typeText = r.total() ? QStringLiteral("Completa") : r.parcial() ? QStringLiteral("Parcial") : QStringLiteral("Somente Pedidos");
+    r.typeText = r.total()     ? QStringLiteral("Completa")
+                 : r.parcial() ? QStringLiteral("Parcial")
+                               : QStringLiteral("Somente Pedidos");
     if (r.flavour != QStringLiteral("orvane") && r.flavour != QStringLiteral("sig")) {
         r.notice(QStringLiteral("Sistema \"") + r.flavour + QStringLiteral("\" desconhecido!"));
         return false;
     }
-    if (!r.send(QStringLiteral("INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
-                               "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
+    if (!r.send(QStringLiteral(
+                    "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
+                    "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
                 + QString::number(r.seller.id) + QStringLiteral(", 'Inicio - ") + r.typeText + QStringLiteral("/ZEV+ ")
-                + cfg::programVersion() + QStringLiteral("',") + QString::number(r.headCompany()) + QStringLiteral(");")))
+                + cfg::programVersion() + QStringLiteral("',") + QString::number(r.headCompany())
+                + QStringLiteral(");")))
         return false;
 
     const QString now = r.sql->executaSql(QStringLiteral("SELECT now();"));
@@ -124,11 +137,12 @@ bool connectAndValidate(CommunicationRun &r)
     if (releasedVersion != 0) {
         const int mine = releaseOf(cfg::programVersion());
         if (mine < releasedVersion) {
-            const QString text =
-                QStringLiteral("Comunicação Bloqueada! Atualizar ZEV para versão %1 ou superior").arg(released.trimmed());
+            const QString text = QStringLiteral("Comunicação Bloqueada! Atualizar ZEV para versão %1 ou superior")
+                                     .arg(released.trimmed());
             r.log(text + QStringLiteral("..."));
-            if (r.show(Message::question(QStringLiteral("Aviso/Confirma"),
-                                         text + QStringLiteral("!|Deseja abrir página WEB para baixar atualização do ZEV agora?")))
+            if (r.show(Message::question(
+                    QStringLiteral("Aviso/Confirma"),
+                    text + QStringLiteral("!|Deseja abrir página WEB para baixar atualização do ZEV agora?")))
                     == Button::Yes
                 && r.openDownloadPage)
                 r.openDownloadPage();
@@ -156,7 +170,8 @@ bool uploadOrders(CommunicationRun &r)
 {
     // The order upload comes with its own part of the run; until then the
     // released orders stay for a later run.
-    r.log(QStringLiteral("Envio de pedidos ainda não disponível nesta versão; pedidos liberados permanecem para a próxima comunicação..."));
+    r.log(QStringLiteral("Envio de pedidos ainda não disponível nesta versão; pedidos liberados permanecem para a "
+                         "próxima comunicação..."));
     return true;
 }
 

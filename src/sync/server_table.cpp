@@ -11,7 +11,10 @@ namespace zev::sync {
 
 namespace {
 
-void *member(const store::FieldDesc &f, const void *record) { return f.member(const_cast<void *>(record)); }
+void *member(const store::FieldDesc &f, const void *record)
+{
+    return f.member(const_cast<void *>(record));
+}
 
 int fieldOf(const ServerTable &t, const char *name)
 {
@@ -62,8 +65,8 @@ std::vector<int> ServerTable::writtenFields() const
             ++j;
         if (j == i) {
             owner[i] = int(i);
-        } else if (columns[i] == QLatin1String(layout->fields[i].name) &&
-                   columns[j] != QLatin1String(layout->fields[j].name)) {
+        } else if (columns[i] == QLatin1String(layout->fields[i].name)
+                   && columns[j] != QLatin1String(layout->fields[j].name)) {
             owner[j] = -1;
             owner[i] = int(i);
         }
@@ -115,14 +118,21 @@ QString sqlValue(const ServerTable &t, const void *record, int field)
     const store::FieldDesc &f = t.def().fields[size_t(field)];
     const void *p = member(f, record);
     switch (f.type) {
-    case store::FieldType::Long: return numberText(*static_cast<const int32_t *>(p));
-    case store::FieldType::Short: return numberText(*static_cast<const int16_t *>(p));
-    case store::FieldType::Byte: return numberText(*static_cast<const uint8_t *>(p));
-    case store::FieldType::Real: return numberText(*static_cast<const double *>(p));
-    case store::FieldType::Decimal: return numberText(*static_cast<const Decimal *>(p), f.places);
+    case store::FieldType::Long:
+        return numberText(*static_cast<const int32_t *>(p));
+    case store::FieldType::Short:
+        return numberText(*static_cast<const int16_t *>(p));
+    case store::FieldType::Byte:
+        return numberText(*static_cast<const uint8_t *>(p));
+    case store::FieldType::Real:
+        return numberText(*static_cast<const double *>(p));
+    case store::FieldType::Decimal:
+        return numberText(*static_cast<const Decimal *>(p), f.places);
     case store::FieldType::String:
-    case store::FieldType::Memo: return sqlTexto(*static_cast<const QString *>(p), 0);
-    case store::FieldType::Date: return sqlData(*static_cast<const int32_t *>(p));
+    case store::FieldType::Memo:
+        return sqlTexto(*static_cast<const QString *>(p), 0);
+    case store::FieldType::Date:
+        return sqlData(*static_cast<const int32_t *>(p));
     }
     return QStringLiteral("Null");
 }
@@ -199,9 +209,14 @@ ServerQuery::Result ServerQuery::next()
 {
     error_.clear();
     switch (stmt_.fetch()) {
-    case OdbcStatement::Fetch::Row: return readRow(*table_, record_, stmt_, &error_) ? Result::Row : Result::Error;
-    case OdbcStatement::Fetch::End: clearRecord(table_->def(), record_); return Result::End;
-    case OdbcStatement::Fetch::Error: error_ = stmt_.error(); return Result::Error;
+    case OdbcStatement::Fetch::Row:
+        return readRow(*table_, record_, stmt_, &error_) ? Result::Row : Result::Error;
+    case OdbcStatement::Fetch::End:
+        clearRecord(table_->def(), record_);
+        return Result::End;
+    case OdbcStatement::Fetch::Error:
+        error_ = stmt_.error();
+        return Result::Error;
     }
     return Result::Error;
 }

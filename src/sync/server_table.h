@@ -129,20 +129,20 @@ public:
 
 // Declares a server record struct from an X-macro list of fields and keys,
 // like ZEV_DECLARE_RECORD, with its server declaration.
-#define ZEV_DECLARE_SERVER_RECORD(Struct, FIELDS, KEYS)                                               \
-    struct Struct {                                                                                   \
-        FIELDS(ZEV_FIELD_MEMBER)                                                                      \
-        enum Key : int { KEYS(ZEV_KEY_ENUM) KeyCount };                                               \
-        static const ::zev::store::TableDef &def();                                                   \
-        static const ::zev::sync::ServerTable &server();                                              \
+#define ZEV_DECLARE_SERVER_RECORD(Struct, FIELDS, KEYS)                                                                \
+    struct Struct {                                                                                                    \
+        FIELDS(ZEV_FIELD_MEMBER)                                                                                       \
+        enum Key : int { KEYS(ZEV_KEY_ENUM) KeyCount };                                                                \
+        static const ::zev::store::TableDef &def();                                                                    \
+        static const ::zev::sync::ServerTable &server();                                                               \
     };
 
 // label: "GVEN"; name: its lower-case form; table: "gestao.vendedor"; then
 // the ColumnSpecs of the fields whose column differs or is read-only.
-#define ZEV_DEFINE_SERVER_RECORD(Struct, label, name, table, FIELDS, KEYS, ...)                        \
-    ZEV_DEFINE_RECORD(Struct, name, label, table, FIELDS, KEYS)                                       \
-    const ::zev::sync::ServerTable &Struct::server()                                                  \
-    {                                                                                                 \
-        static const ::zev::sync::ServerTable t = ::zev::sync::makeServerTable(def(), table, {__VA_ARGS__}); \
-        return t;                                                                                     \
+#define ZEV_DEFINE_SERVER_RECORD(Struct, label, name, table, FIELDS, KEYS, ...)                                        \
+    ZEV_DEFINE_RECORD(Struct, name, label, table, FIELDS, KEYS)                                                        \
+    const ::zev::sync::ServerTable &Struct::server()                                                                   \
+    {                                                                                                                  \
+        static const ::zev::sync::ServerTable t = ::zev::sync::makeServerTable(def(), table, {__VA_ARGS__});           \
+        return t;                                                                                                      \
     }

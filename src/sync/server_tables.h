@@ -15,6 +15,7 @@
 // are never written.
 namespace zev::sync::comm {
 
+// clang-format off
 #define ZEV_COMM_GVEN_FIELDS(F) \
     F(ZEV_LONG, id) F(ZEV_LONG, id_empresa) F(ZEV_LONG, codigo) F(ZEV_BYTE, ativo) F(ZEV_BYTE, tipo) \
     F(ZEV_STR(40), nome) F(ZEV_STR(40), ender) F(ZEV_STR(20), num_endereco) F(ZEV_STR(25), bairro) \
@@ -185,5 +186,6 @@ ZEV_DECLARE_SERVER_RECORD(Gcli, ZEV_COMM_GCLI_FIELDS, ZEV_COMM_GCLI_KEYS)
     K(KEYCGC, "cgcpf,suf_cgcpf", Unique | NoCase | Optional, "") K(KEYVENDE, "cod_vendedor", 0, "") \
     K(KEYFANTA, "nome,id", NoCase | Optional, "")
 ZEV_DECLARE_SERVER_RECORD(Sigcor, ZEV_COMM_SIGCOR_FIELDS, ZEV_COMM_SIGCOR_KEYS)
+// clang-format on
 
 } // namespace zev::sync::comm

@@ -1,7 +1,7 @@
 #include "sync/sql_helpers.h"
 
-#include "store/handle.h"
 #include "common/picture.h"
+#include "store/handle.h"
 
 namespace zev::sync {
 
@@ -31,20 +31,35 @@ QString sqlTexto(const QString &text, int mode)
     return mode == 2 ? QStringLiteral("' '") : QStringLiteral("Null");
 }
 
-QString numberText(long long value) { return QString::number(value); }
+QString numberText(long long value)
+{
+    return QString::number(value);
+}
 
-QString numberText(const Decimal &value, int places) { return QString::fromStdString(value.toString(places)); }
+QString numberText(const Decimal &value, int places)
+{
+    return QString::fromStdString(value.toString(places));
+}
 
-QString numberText(double value) { return QString::fromStdString(Decimal::fromDouble(value).toString()); }
+QString numberText(double value)
+{
+    return QString::fromStdString(Decimal::fromDouble(value).toString());
+}
 
-QString sqlNumero(long long value) { return value == 0 ? QStringLiteral("Null") : numberText(value); }
+QString sqlNumero(long long value)
+{
+    return value == 0 ? QStringLiteral("Null") : numberText(value);
+}
 
 QString sqlNumero(const Decimal &value, int places)
 {
     return value.rounded(places).isZero() ? QStringLiteral("Null") : numberText(value, places);
 }
 
-QString sqlNumero(double value) { return value == 0 ? QStringLiteral("Null") : numberText(value); }
+QString sqlNumero(double value)
+{
+    return value == 0 ? QStringLiteral("Null") : numberText(value);
+}
 
 QString sqlData(int32_t dayNumber)
 {
@@ -58,10 +73,9 @@ QString sqlData(int32_t dayNumber)
 ZEV_DEFINE_SERVER_RECORD(Sql, "SQL", "sql", "pg_catalog.pg_namespace", ZEV_SQL_FIELDS, ZEV_SQL_KEYS,
                          {"c1", "nspname", 0}, {"c2", "nspname", 0}, {"c3", "nspname", 0}, {"c4", "nspname", 0},
                          {"c5", "nspname", 0}, {"c6", "nspname", 0}, {"c7", "nspname", 0}, {"c8", "nspname", 0},
-                         {"c9", "nspname", 0}, {"c10", "nspname", 0}, {"c11", "nspname", 0},
-                         {"c12", "nspname", 0}, {"c13", "nspname", 0}, {"c14", "nspname", 0},
-                         {"c15", "nspname", 0}, {"c16", "nspname", 0}, {"c17", "nspname", 0},
-                         {"c18", "nspname", 0}, {"c19", "nspname", 0}, {"c20", "nspname", 0},
+                         {"c9", "nspname", 0}, {"c10", "nspname", 0}, {"c11", "nspname", 0}, {"c12", "nspname", 0},
+                         {"c13", "nspname", 0}, {"c14", "nspname", 0}, {"c15", "nspname", 0}, {"c16", "nspname", 0},
+                         {"c17", "nspname", 0}, {"c18", "nspname", 0}, {"c19", "nspname", 0}, {"c20", "nspname", 0},
                          {"c21", "nspname", 0}, {"c22", "nspname", 0})
 ZEV_DEFINE_SERVER_RECORD(Sql2, "SQL2", "sql2", "pg_catalog.pg_namespace", ZEV_SQL2_FIELDS, ZEV_SQL2_KEYS,
                          {"c1", "nspname", 0})
@@ -92,7 +106,10 @@ QString SqlSession::c(int n) const
     return store::fieldText(Sql::def(), &sql_, n - 1);
 }
 
-bool SqlSession::isNull(int n) const { return n < 1 || size_t(n) > nulls_.size() || nulls_[size_t(n - 1)]; }
+bool SqlSession::isNull(int n) const
+{
+    return n < 1 || size_t(n) > nulls_.size() || nulls_[size_t(n - 1)];
+}
 
 QString SqlSession::executaSql(const QString &statement)
 {
@@ -110,8 +127,10 @@ QString SqlSession::executaSql(const QString &statement)
         return lastError_.message.isEmpty() && !select ? QStringLiteral("1") : QString();
     }
     switch (stmt_->fetch()) {
-    case OdbcStatement::Fetch::Row: break;
-    case OdbcStatement::Fetch::End: return select ? QString() : QStringLiteral("1");
+    case OdbcStatement::Fetch::Row:
+        break;
+    case OdbcStatement::Fetch::End:
+        return select ? QString() : QStringLiteral("1");
     case OdbcStatement::Fetch::Error:
         lastError_ = stmt_->error();
         report(lastError_, statement);
@@ -136,9 +155,12 @@ QString SqlSession::executaSql(const QString &statement, const ServerTable &tabl
         return {};
     }
     switch (q.next()) {
-    case ServerQuery::Result::Row: return QStringLiteral("1");
-    case ServerQuery::Result::End: return {};
-    case ServerQuery::Result::Error: break;
+    case ServerQuery::Result::Row:
+        return QStringLiteral("1");
+    case ServerQuery::Result::End:
+        return {};
+    case ServerQuery::Result::Error:
+        break;
     }
     lastError_ = q.error();
     report(lastError_, statement);
@@ -152,8 +174,8 @@ int32_t SqlSession::empresaTabComp(const QString &name, int32_t idEmpresa)
         return tabCompResult_;
     if (!stmt2_)
         stmt2_ = std::make_unique<OdbcStatement>(*db_);
-    const QString statement = QStringLiteral("SELECT id_empresa_tabcomp FROM gestao.tabcomp WHERE id_empresa=") +
-                              numberText(idEmpresa) + QStringLiteral(" AND nome_tabcomp=") + sqlTexto(name) + u';';
+    const QString statement = QStringLiteral("SELECT id_empresa_tabcomp FROM gestao.tabcomp WHERE id_empresa=")
+                              + numberText(idEmpresa) + QStringLiteral(" AND nome_tabcomp=") + sqlTexto(name) + u';';
     int32_t result = idEmpresa;
     OdbcStatement::Fetch f = OdbcStatement::Fetch::Error;
     if (stmt2_->execute(statement))

@@ -2,9 +2,9 @@
 
 #include "common/decimal.h"
 #include "common/message.h"
+#include "common/text.h"
 #include "sync/odbc.h"
 #include "sync/server_table.h"
-#include "common/text.h"
 
 #include <QString>
 #include <QStringList>
@@ -41,8 +41,7 @@ QString sqlTexto(const Str<N> &field, int mode = 0)
 // point), or "Null" when it is 0.
 QString sqlNumero(long long value);
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, long long>)
-QString sqlNumero(T value)
+requires(std::is_integral_v<T> && !std::is_same_v<T, long long>) QString sqlNumero(T value)
 {
     return sqlNumero(static_cast<long long>(value));
 }
@@ -62,8 +61,7 @@ QString sqlData(int32_t dayNumber);
 // The plain number forms without the "Null" for zero (record write-back).
 QString numberText(long long value);
 template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, long long>)
-QString numberText(T value)
+requires(std::is_integral_v<T> && !std::is_same_v<T, long long>) QString numberText(T value)
 {
     return numberText(static_cast<long long>(value));
 }
@@ -71,6 +69,7 @@ QString numberText(const Decimal &value, int places);
 QString numberText(double value);
 
 // --- Passthrough table SQL: the 22 text columns of 80 characters
+// clang-format off
 #define ZEV_SQL_FIELDS(F)                                                                             \
     F(ZEV_CSTR(80), c1) F(ZEV_CSTR(80), c2) F(ZEV_CSTR(80), c3) F(ZEV_CSTR(80), c4) F(ZEV_CSTR(80), c5) \
     F(ZEV_CSTR(80), c6) F(ZEV_CSTR(80), c7) F(ZEV_CSTR(80), c8) F(ZEV_CSTR(80), c9) F(ZEV_CSTR(80), c10) \
@@ -84,6 +83,7 @@ ZEV_DECLARE_SERVER_RECORD(Sql, ZEV_SQL_FIELDS, ZEV_SQL_KEYS)
 #define ZEV_SQL2_FIELDS(F) F(ZEV_CSTR(30), c1)
 #define ZEV_SQL2_KEYS(K)
 ZEV_DECLARE_SERVER_RECORD(Sql2, ZEV_SQL2_FIELDS, ZEV_SQL2_KEYS)
+// clang-format on
 
 // --- Statements
 

@@ -4,7 +4,10 @@ namespace zev::ui {
 
 using namespace zev::store;
 
-QString formatField(const Picture &p, const Decimal &v) { return p.format(v); }
+QString formatField(const Picture &p, const Decimal &v)
+{
+    return p.format(v);
+}
 QString formatField(const Picture &p, int32_t v)
 {
     if (p.kind() == Picture::Kind::Date)
@@ -13,9 +16,18 @@ QString formatField(const Picture &p, int32_t v)
         return p.formatTime(v);
     return p.format(Decimal(v));
 }
-QString formatField(const Picture &p, double v) { return p.format(Decimal::fromDouble(v)); }
-QString formatField(const Picture &p, const QString &v) { return p.formatText(v); }
-QString formatField(const Picture &p, const Date &v) { return p.formatDate(v.day()); }
+QString formatField(const Picture &p, double v)
+{
+    return p.format(Decimal::fromDouble(v));
+}
+QString formatField(const Picture &p, const QString &v)
+{
+    return p.formatText(v);
+}
+QString formatField(const Picture &p, const Date &v)
+{
+    return p.formatDate(v.day());
+}
 
 // Views and checkers look at the rows while a change is announced; they must
 // not start fetching in the middle of one.
@@ -225,8 +237,14 @@ int BrowseModel::reget(int row, void *buffer) const
     return h.reget(position(row));
 }
 
-int BrowseModel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
-int BrowseModel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int BrowseModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+int BrowseModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant BrowseModel::data(const QModelIndex &index, int role) const
 {
@@ -234,10 +252,14 @@ QVariant BrowseModel::data(const QModelIndex &index, int role) const
         return {};
     const Row &r = rows_[size_t(index.row())];
     switch (role) {
-    case Qt::DisplayRole: return r.texts.value(index.column());
-    case Qt::TextAlignmentRole: return QVariant::fromValue(columns_[index.column()].alignment);
-    case PositionRole: return QVariant::fromValue<qlonglong>(r.position);
-    default: return {};
+    case Qt::DisplayRole:
+        return r.texts.value(index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columns_[index.column()].alignment);
+    case PositionRole:
+        return QVariant::fromValue<qlonglong>(r.position);
+    default:
+        return {};
     }
 }
 
@@ -248,8 +270,10 @@ QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const
     return {};
 }
 
-void BrowseModel::finishReset() { endResetModel(); }
-
+void BrowseModel::finishReset()
+{
+    endResetModel();
+}
 
 bool BrowseModel::canFetchMore(const QModelIndex &parent) const
 {

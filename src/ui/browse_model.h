@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/handle.h"
 #include "common/picture.h"
+#include "store/handle.h"
 
 #include <QAbstractTableModel>
 
@@ -122,8 +122,14 @@ QString formatField(const Picture &p, const Str<N> &v)
 {
     return formatField(p, v.value());
 }
-inline QString formatField(const Picture &p, int16_t v) { return formatField(p, int32_t(v)); }
-inline QString formatField(const Picture &p, uint8_t v) { return formatField(p, int32_t(v)); }
+inline QString formatField(const Picture &p, int16_t v)
+{
+    return formatField(p, int32_t(v));
+}
+inline QString formatField(const Picture &p, uint8_t v)
+{
+    return formatField(p, int32_t(v));
+}
 
 template <class R, class T>
 BrowseColumn fieldColumn(const QString &header, const QString &picture, T R::*member, int width)

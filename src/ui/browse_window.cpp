@@ -1,9 +1,9 @@
 #include "ui/browse_window.h"
 
+#include "store/warnings.h"
 #include "ui/keyboard.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
-#include "store/warnings.h"
 
 #include <QBoxLayout>
 #include <QCloseEvent>
@@ -163,9 +163,15 @@ QPushButton *BrowseWindow::addButton(const QString &text, std::function<void()> 
     return b;
 }
 
-int BrowseWindow::currentTab() const { return tabs_->currentIndex(); }
+int BrowseWindow::currentTab() const
+{
+    return tabs_->currentIndex();
+}
 
-void BrowseWindow::setCurrentTab(int tab) { tabs_->setCurrentIndex(tab); }
+void BrowseWindow::setCurrentTab(int tab)
+{
+    tabs_->setCurrentIndex(tab);
+}
 
 void BrowseWindow::readTab()
 {
@@ -198,7 +204,10 @@ void BrowseWindow::showTabControls()
     searchLabel_->clear();
 }
 
-void BrowseWindow::refresh() { refreshAt(highlightedPosition()); }
+void BrowseWindow::refresh()
+{
+    refreshAt(highlightedPosition());
+}
 
 void BrowseWindow::refreshAt(int64_t position)
 {

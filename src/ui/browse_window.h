@@ -30,7 +30,7 @@ struct BrowseTab {
 
     enum class Locator { None, Code, Name };
     Locator locator = Locator::None;
-    QString codePrompt;               // Code: the entry's prompt
+    QString codePrompt; // Code: the entry's prompt
     QString codePicture = QStringLiteral("n08");
     // Sets the key values to locate in a record buffer: from the code typed,
     // or from the name search text.

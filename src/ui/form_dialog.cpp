@@ -1,8 +1,8 @@
 #include "ui/form_dialog.h"
 
+#include "store/warnings.h"
 #include "ui/keyboard.h"
 #include "ui/placement.h"
-#include "store/warnings.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -32,8 +32,8 @@ QHash<QString, QHash<QString, QString>> &dittoCopies()
 bool isDittoKey(const QKeyEvent *k)
 {
     return (k->modifiers() & Qt::ControlModifier)
-        && (k->key() == Qt::Key_Apostrophe || k->key() == Qt::Key_QuoteLeft || k->key() == Qt::Key_Dead_Acute
-            || k->key() == Qt::Key_Dead_Grave);
+           && (k->key() == Qt::Key_Apostrophe || k->key() == Qt::Key_QuoteLeft || k->key() == Qt::Key_Dead_Acute
+               || k->key() == Qt::Key_Dead_Grave);
 }
 } // namespace
 
@@ -81,7 +81,10 @@ int FormDialog::addPage(const QString &title)
     return pages_->count() - 1;
 }
 
-QGridLayout *FormDialog::pageGrid(int page) { return grids_.value(page, grids_.first()); }
+QGridLayout *FormDialog::pageGrid(int page)
+{
+    return grids_.value(page, grids_.first());
+}
 
 void FormDialog::addWidget(int page, const QString &prompt, FormField field)
 {
@@ -339,7 +342,8 @@ Response FormDialog::run()
                 f.widget->setEnabled(false);
         }
         break;
-    default: break;
+    default:
+        break;
     }
     reloadFields();
     installKeyboardRules(this);

@@ -19,7 +19,7 @@ namespace zev::ui {
 // One field of a form: its control, how it is filled from the record buffer
 // and written back, and the rule that runs when it is accepted.
 struct FormField {
-    QString name;            // the field's name ("SOC:NOME"): ditto copies go by it
+    QString name; // the field's name ("SOC:NOME"): ditto copies go by it
     QWidget *widget = nullptr;
     std::function<void()> load;  // buffer -> control
     std::function<bool()> store; // control -> buffer; false: what was typed does not fit
@@ -27,9 +27,9 @@ struct FormField {
     // true), where rules that look up or recompute skip those actions and
     // validations still run. False keeps the focus on the field.
     std::function<bool(bool okPass)> rule;
-    std::function<QString()> dittoText;              // what the ditto copy keeps
+    std::function<QString()> dittoText;                // what the ditto copy keeps
     std::function<void(const QString &)> setDittoText; // how it is put back
-    std::function<void(QWidget *)> attach;           // gives bound closures their control
+    std::function<void(QWidget *)> attach;             // gives bound closures their control
 };
 
 // A form over one record of a table, with the behaviour every form shares:
@@ -118,8 +118,6 @@ private:
 };
 
 // --- binding a control to a field of a record
-
-
 
 template <class R, class T>
 FormField FormDialog::bind(const QString &name, T R::*member)

@@ -12,20 +12,30 @@ Button showMessage(QWidget *parent, const Message &m)
     box.setWindowTitle(m.caption);
     box.setText(m.displayText());
     switch (m.icon) {
-    case Icon::Information: box.setIcon(QMessageBox::Information); break;
-    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     case Icon::Warning:
-    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Icon::Error: box.setIcon(QMessageBox::Critical); break;
-    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Error:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
     }
     static const struct {
         Button button;
         QMessageBox::ButtonRole role;
     } kButtons[] = {
-        {Button::Ok, QMessageBox::AcceptRole},  {Button::Yes, QMessageBox::YesRole},
-        {Button::No, QMessageBox::NoRole},      {Button::Abort, QMessageBox::RejectRole},
-        {Button::Retry, QMessageBox::AcceptRole}, {Button::Ignore, QMessageBox::AcceptRole},
+        {Button::Ok, QMessageBox::AcceptRole},     {Button::Yes, QMessageBox::YesRole},
+        {Button::No, QMessageBox::NoRole},         {Button::Abort, QMessageBox::RejectRole},
+        {Button::Retry, QMessageBox::AcceptRole},  {Button::Ignore, QMessageBox::AcceptRole},
         {Button::Cancel, QMessageBox::RejectRole}, {Button::Help, QMessageBox::HelpRole},
     };
     QHash<QAbstractButton *, Button> which;

@@ -44,13 +44,21 @@ void PicturedEdit::redisplay()
 {
     QString shown;
     switch (picture_.kind()) {
-    case Picture::Kind::Number: shown = picture_.format(number_); break;
-    case Picture::Kind::Date: shown = picture_.formatDate(day_); break;
-    case Picture::Kind::Time: shown = picture_.formatTime(day_); break;
+    case Picture::Kind::Number:
+        shown = picture_.format(number_);
+        break;
+    case Picture::Kind::Date:
+        shown = picture_.formatDate(day_);
+        break;
+    case Picture::Kind::Time:
+        shown = picture_.formatTime(day_);
+        break;
     case Picture::Kind::Pattern:
         shown = text_.isEmpty() && !number_.isZero() ? picture_.format(number_) : picture_.formatText(text_);
         break;
-    default: shown = text_; break;
+    default:
+        shown = text_;
+        break;
     }
     setText(shown);
     setModified(false);

@@ -1,15 +1,15 @@
 #include "app/company_selection.h"
-#include "common/config_files.h"
-#include "store/conventions.h"
-#include "gui_helpers.h"
-#include "store/handle.h"
-#include "common/installation.h"
 #include "app/main_frame.h"
+#include "app/startup.h"
+#include "common/config_files.h"
+#include "common/installation.h"
+#include "common/stddate.h"
+#include "gui_helpers.h"
+#include "store/conventions.h"
+#include "store/handle.h"
+#include "store/table_rules.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
-#include "app/startup.h"
-#include "common/stddate.h"
-#include "store/table_rules.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,7 +44,10 @@ struct Installation {
     }
 };
 
-QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(name); }
+QPushButton *button(QWidget *w, const char *name)
+{
+    return w->findChild<QPushButton *>(name);
+}
 
 } // namespace
 
@@ -72,12 +75,14 @@ private slots:
         QVERIFY(!button(&sel, "CRIAR")->isEnabled());
         QVERIFY(!sel.findChild<QComboBox *>("V:PASTA")->isEnabled());
         MessageAnswerer answers;
-        whenShown([&] {
-            button(&sel, "BUTTON2")->click();
-            QTRY_COMPARE(answers.seen.size(), 1);
-            button(&sel, "COMUNICACAO")->click();
-            button(&sel, "CANCEL")->click();
-        }, 50);
+        whenShown(
+            [&] {
+                button(&sel, "BUTTON2")->click();
+                QTRY_COMPARE(answers.seen.size(), 1);
+                button(&sel, "COMUNICACAO")->click();
+                button(&sel, "CANCEL")->click();
+            },
+            50);
         QCOMPARE(sel.exec(), int(QDialog::Rejected));
         QCOMPARE(answers.seen, QStringList({"Aviso: Empresa inválida!"}));
         QCOMPARE(communications, 1);
@@ -110,13 +115,15 @@ private slots:
         QVERIFY(!button(&sel, "COMUNICACAO")->isEnabled());
 
         auto *id = sel.findChild<ui::PicturedEdit *>("ID_EMP_ATIVA");
-        whenShown([&] {
-            id->setFocus();
-            id->selectAll();
-            QTest::keyClicks(id, "1");
-            QTest::keyClick(id, Qt::Key_Return);
-            button(&sel, "BUTTON2")->click();
-        }, 50);
+        whenShown(
+            [&] {
+                id->setFocus();
+                id->selectAll();
+                QTest::keyClicks(id, "1");
+                QTest::keyClick(id, Qt::Key_Return);
+                button(&sel, "BUTTON2")->click();
+            },
+            50);
         QCOMPARE(sel.exec(), int(QDialog::Accepted));
         QCOMPARE(sel.companyId(), 1);
         QVERIFY(sel.store());
@@ -190,13 +197,15 @@ private slots:
 
         Installation inst;
         auto db = inst.store("dados");
-        QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Distribuidora Horizonte');"
-                          "INSERT INTO zevcfg(id_empresa, cod_vendedor, permitir_flex) VALUES (1, 12, 1);"
-                          "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, nome) VALUES (5, 1, 12, 'João Silva')"),
-                 0);
+        QCOMPARE(
+            db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Distribuidora Horizonte');"
+                     "INSERT INTO zevcfg(id_empresa, cod_vendedor, permitir_flex) VALUES (1, 12, 1);"
+                     "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, nome) VALUES (5, 1, 12, 'João Silva')"),
+            0);
         MainFrame frame(*db, 1);
         frame.start(stddate::today());
-        QCOMPARE(frame.windowTitle(), QString("ZEV+ 2026.187 [ 000001 Distribuidora Horizonte ] - [ 000012 - João Silva ]"));
+        QCOMPARE(frame.windowTitle(),
+                 QString("ZEV+ 2026.187 [ 000001 Distribuidora Horizonte ] - [ 000012 - João Silva ]"));
         QVERIFY(frame.zoneText(3).startsWith(weekdayName(stddate::today()) + ", "));
         QVERIFY(frame.zoneText(3).endsWith(QDate::currentDate().toString("dd/MM/yyyy")));
         QCOMPARE(frame.zoneText(4).size(), 8);
@@ -208,7 +217,7 @@ private slots:
         QVERIFY(!frame.menu("MADM")->isEnabled());
         QVERIFY(!frame.menuItem("Vendedores")->isEnabled());
         frame.setAction("Vendedores", [] {});
-        QVERIFY(!frame.menuItem("Vendedores")->isEnabled()); // nothing enables it
+        QVERIFY(!frame.menuItem("Vendedores")->isEnabled());  // nothing enables it
         QVERIFY(!frame.menuItem("RelComissao")->isVisible()); // commission report off
     }
 
@@ -217,7 +226,8 @@ private slots:
         Installation inst;
         auto db = inst.store("dados");
         QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa');"
-                          "INSERT INTO zevcfg(id_empresa, sistema_bloqueado, bloq_relatorios, permitir_flex, ativa_rel_com, zev_hub) "
+                          "INSERT INTO zevcfg(id_empresa, sistema_bloqueado, bloq_relatorios, permitir_flex, "
+                          "ativa_rel_com, zev_hub) "
                           "VALUES (1, 1, 'N', 0, 1, 0)"),
                  0);
         MessageAnswerer answers;
@@ -227,17 +237,20 @@ private slots:
         frame.setAction("Comunicacao", [] {});
         frame.show();
         frame.start(stddate::today());
-        QTRY_COMPARE(answers.seen, QStringList({"Aviso: Sistema bloqueado! Para liberar efetuar comunicação parcial ou completa!"}));
+        QTRY_COMPARE(answers.seen,
+                     QStringList({"Aviso: Sistema bloqueado! Para liberar efetuar comunicação parcial ou completa!"}));
         QVERIFY(!frame.menu("CADASTROS")->isEnabled());
         QVERIFY(!frame.menu("CONSULTAS")->isEnabled());
         QVERIFY(!frame.menu("RELATORIOS")->isEnabled());
         QVERIFY(frame.menuItem("Comunicacao")->isEnabled());
-        QVERIFY(!frame.menuItem("CONSULTAFLEX")->isEnabled());      // no flex
+        QVERIFY(!frame.menuItem("CONSULTAFLEX")->isEnabled());     // no flex
         QVERIFY(!frame.menuItem("INTEGRACAOORVANE")->isEnabled()); // no hub
         QVERIFY(frame.menuItem("RelComissao")->isVisible());
 
         // A communication run clears the block: the next tick brings the menus back.
-        QCOMPARE(db->exec("UPDATE zevcfg SET sistema_bloqueado = 0, bloq_relatorios = 'S', permitir_flex = 1, zev_hub = 1"), 0);
+        QCOMPARE(
+            db->exec("UPDATE zevcfg SET sistema_bloqueado = 0, bloq_relatorios = 'S', permitir_flex = 1, zev_hub = 1"),
+            0);
         frame.tick();
         QVERIFY(frame.menu("CADASTROS")->isEnabled());
         QVERIFY(frame.menu("CONSULTAS")->isEnabled());

@@ -6,8 +6,14 @@ using zev::Dec;
 using zev::Decimal;
 
 namespace {
-Decimal D(const char *s) { return *Decimal::fromString(s); }
-QString S(const Decimal &d) { return QString::fromStdString(d.toString()); }
+Decimal D(const char *s)
+{
+    return *Decimal::fromString(s);
+}
+QString S(const Decimal &d)
+{
+    return QString::fromStdString(d.toString());
+}
 } // namespace
 
 class TestDecimal : public QObject {
@@ -19,16 +25,26 @@ private slots:
         QTest::addColumn<QChar>("op");
         QTest::addColumn<QString>("b");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("sum aligns scales") << "1234.5" << QChar('+') << "0.005" << "1234.505";
-        QTest::newRow("difference goes negative") << "0.1" << QChar('-') << "0.3" << "-0.2";
-        QTest::newRow("exact product") << "1.0005" << QChar('*') << "3.3" << "3.30165";
-        QTest::newRow("money times quantity") << "19.9900" << QChar('*') << "3.000" << "59.97";
-        QTest::newRow("division keeps many places") << "10" << QChar('/') << "3" << "3.333333333333333333333333";
-        QTest::newRow("division rounds last place half away") << "2" << QChar('/') << "3" << "0.666666666666666666666667";
-        QTest::newRow("negative division") << "-2" << QChar('/') << "3" << "-0.666666666666666666666667";
-        QTest::newRow("division by zero gives 0") << "5" << QChar('/') << "0" << "0";
-        QTest::newRow("exact division") << "7.5" << QChar('/') << "2.5" << "3";
-        QTest::newRow("large values stay exact") << "999999999999999.99" << QChar('+') << "0.01" << "1000000000000000";
+        QTest::newRow("sum aligns scales") << "1234.5" << QChar('+') << "0.005"
+                                           << "1234.505";
+        QTest::newRow("difference goes negative") << "0.1" << QChar('-') << "0.3"
+                                                  << "-0.2";
+        QTest::newRow("exact product") << "1.0005" << QChar('*') << "3.3"
+                                       << "3.30165";
+        QTest::newRow("money times quantity") << "19.9900" << QChar('*') << "3.000"
+                                              << "59.97";
+        QTest::newRow("division keeps many places") << "10" << QChar('/') << "3"
+                                                    << "3.333333333333333333333333";
+        QTest::newRow("division rounds last place half away") << "2" << QChar('/') << "3"
+                                                              << "0.666666666666666666666667";
+        QTest::newRow("negative division") << "-2" << QChar('/') << "3"
+                                           << "-0.666666666666666666666667";
+        QTest::newRow("division by zero gives 0") << "5" << QChar('/') << "0"
+                                                  << "0";
+        QTest::newRow("exact division") << "7.5" << QChar('/') << "2.5"
+                                        << "3";
+        QTest::newRow("large values stay exact") << "999999999999999.99" << QChar('+') << "0.01"
+                                                 << "1000000000000000";
     }
     void arithmetic()
     {
@@ -39,10 +55,18 @@ private slots:
         const Decimal x = D(a.toUtf8()), y = D(b.toUtf8());
         Decimal r;
         switch (op.toLatin1()) {
-        case '+': r = x + y; break;
-        case '-': r = x - y; break;
-        case '*': r = x * y; break;
-        case '/': r = x / y; break;
+        case '+':
+            r = x + y;
+            break;
+        case '-':
+            r = x - y;
+            break;
+        case '*':
+            r = x * y;
+            break;
+        case '/':
+            r = x / y;
+            break;
         }
         QCOMPARE(S(r), expected);
     }
@@ -92,11 +116,26 @@ private slots:
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("rounded");
         QTest::addColumn<QString>("integer");
-        QTest::newRow("cents") << "12.345" << "0.01" << "12.35" << "12";
-        QTest::newRow("negative cents") << "-12.345" << "0.01" << "-12.35" << "-12";
-        QTest::newRow("to fives") << "12.5" << "5" << "15" << "12";
-        QTest::newRow("zero order leaves value") << "1.23456" << "0" << "1.23456" << "1";
-        QTest::newRow("INT of negative drops fraction") << "-0.99" << "1" << "-1" << "0";
+        QTest::newRow("cents") << "12.345"
+                               << "0.01"
+                               << "12.35"
+                               << "12";
+        QTest::newRow("negative cents") << "-12.345"
+                                        << "0.01"
+                                        << "-12.35"
+                                        << "-12";
+        QTest::newRow("to fives") << "12.5"
+                                  << "5"
+                                  << "15"
+                                  << "12";
+        QTest::newRow("zero order leaves value") << "1.23456"
+                                                 << "0"
+                                                 << "1.23456"
+                                                 << "1";
+        QTest::newRow("INT of negative drops fraction") << "-0.99"
+                                                        << "1"
+                                                        << "-1"
+                                                        << "0";
     }
     void intAndRoundTo()
     {

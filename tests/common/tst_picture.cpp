@@ -7,8 +7,14 @@ using zev::Decimal;
 using zev::Picture;
 
 namespace {
-Decimal D(const QString &s) { return *Decimal::fromString(s.toStdString()); }
-int32_t day(int y, int m, int d) { return *zev::stddate::fromYmd(y, m, d); }
+Decimal D(const QString &s)
+{
+    return *Decimal::fromString(s.toStdString());
+}
+int32_t day(int y, int m, int d)
+{
+    return *zev::stddate::fromYmd(y, m, d);
+}
 } // namespace
 
 class TestPicture : public QObject {
@@ -19,28 +25,72 @@ private slots:
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("grouped comma decimal") << "@n12`2" << "1234.5" << "1.234,50";
-        QTest::newRow("without the @") << "n12`2" << "1234.5" << "1.234,50";
-        QTest::newRow("millions") << "n15`2" << "1234567.891" << "1.234.567,89";
-        QTest::newRow("explicit point grouping") << "n12.`2" << "1234567.5" << "1.234.567,50";
-        QTest::newRow("percent suffix") << "@N7`2~%~" << "12.5" << "12,50%";
-        QTest::newRow("zero padded") << "@n06" << "42" << "000042";
-        QTest::newRow("zero padded order number") << "n08" << "1234" << "00001234";
-        QTest::newRow("zero shown") << "n12`2" << "0" << "0,00";
-        QTest::newRow("blank zero") << "@n7`2b" << "0" << "";
-        QTest::newRow("blank zero capital") << "n9.`2B" << "0.004" << "";
-        QTest::newRow("blank rule keeps non-zero") << "@n08b" << "7" << "00000007";
-        QTest::newRow("negative with minus") << "@N-15`2" << "-1234.5" << "-1.234,50";
-        QTest::newRow("negative keeps its sign") << "n12`2" << "-3" << "-3,00";
-        QTest::newRow("rounds at the last place") << "n12`2" << "2.345" << "2,35";
-        QTest::newRow("rounds negative half away") << "n-12`2" << "-2.345" << "-2,35";
-        QTest::newRow("4 places") << "@n15`4" << "1.23456" << "1,2346";
-        QTest::newRow("no places") << "n7.`0" << "1234.5" << "1.235";
-        QTest::newRow("decimal point") << "n5.2" << "12.5" << "12.50";
-        QTest::newRow("decimal point groups with comma") << "@n14.2" << "1234567.5" << "1,234,567.50";
-        QTest::newRow("too wide shows hashes") << "n6`2" << "12345.67" << "######";
-        QTest::newRow("one over the width") << "n8`2" << "12345.67" << "########";
-        QTest::newRow("fits exactly") << "n9`2" << "12345.67" << "12.345,67";
+        QTest::newRow("grouped comma decimal") << "@n12`2"
+                                               << "1234.5"
+                                               << "1.234,50";
+        QTest::newRow("without the @") << "n12`2"
+                                       << "1234.5"
+                                       << "1.234,50";
+        QTest::newRow("millions") << "n15`2"
+                                  << "1234567.891"
+                                  << "1.234.567,89";
+        QTest::newRow("explicit point grouping") << "n12.`2"
+                                                 << "1234567.5"
+                                                 << "1.234.567,50";
+        QTest::newRow("percent suffix") << "@N7`2~%~"
+                                        << "12.5"
+                                        << "12,50%";
+        QTest::newRow("zero padded") << "@n06"
+                                     << "42"
+                                     << "000042";
+        QTest::newRow("zero padded order number") << "n08"
+                                                  << "1234"
+                                                  << "00001234";
+        QTest::newRow("zero shown") << "n12`2"
+                                    << "0"
+                                    << "0,00";
+        QTest::newRow("blank zero") << "@n7`2b"
+                                    << "0"
+                                    << "";
+        QTest::newRow("blank zero capital") << "n9.`2B"
+                                            << "0.004"
+                                            << "";
+        QTest::newRow("blank rule keeps non-zero") << "@n08b"
+                                                   << "7"
+                                                   << "00000007";
+        QTest::newRow("negative with minus") << "@N-15`2"
+                                             << "-1234.5"
+                                             << "-1.234,50";
+        QTest::newRow("negative keeps its sign") << "n12`2"
+                                                 << "-3"
+                                                 << "-3,00";
+        QTest::newRow("rounds at the last place") << "n12`2"
+                                                  << "2.345"
+                                                  << "2,35";
+        QTest::newRow("rounds negative half away") << "n-12`2"
+                                                   << "-2.345"
+                                                   << "-2,35";
+        QTest::newRow("4 places") << "@n15`4"
+                                  << "1.23456"
+                                  << "1,2346";
+        QTest::newRow("no places") << "n7.`0"
+                                   << "1234.5"
+                                   << "1.235";
+        QTest::newRow("decimal point") << "n5.2"
+                                       << "12.5"
+                                       << "12.50";
+        QTest::newRow("decimal point groups with comma") << "@n14.2"
+                                                         << "1234567.5"
+                                                         << "1,234,567.50";
+        QTest::newRow("too wide shows hashes") << "n6`2"
+                                               << "12345.67"
+                                               << "######";
+        QTest::newRow("one over the width") << "n8`2"
+                                            << "12345.67"
+                                            << "########";
+        QTest::newRow("fits exactly") << "n9`2"
+                                      << "12345.67"
+                                      << "12.345,67";
     }
     void formatNumbers()
     {
@@ -56,27 +106,48 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("value");
-        QTest::newRow("grouped") << "n12`2" << "1.234,50" << true << "1234.5";
-        QTest::newRow("ungrouped") << "n12`2" << "1234,5" << true << "1234.5";
-        QTest::newRow("integer") << "n12`2" << "1234" << true << "1234";
-        QTest::newRow("extra places round") << "n12`2" << "1,005" << true << "1.01";
-        QTest::newRow("blank is zero") << "n12`2" << "   " << true << "0";
-        QTest::newRow("minus allowed") << "n-12`2" << "-3" << true << "-3";
-        QTest::newRow("trailing minus") << "n-12`2" << "3-" << true << "-3";
-        QTest::newRow("minus refused") << "n12`2" << "-3" << false << "";
-        QTest::newRow("letters") << "n12`2" << "12a" << false << "";
-        QTest::newRow("point in the wrong place") << "n12`2" << "1234.5" << false << "";
-        QTest::newRow("group too long") << "n12`2" << "1.2345,00" << false << "";
-        QTest::newRow("two commas") << "n12`2" << "1,2,3" << false << "";
-        QTest::newRow("too many digits") << "n6`2" << "12345" << false << "";
-        QTest::newRow("percent suffix typed") << "N7`2~%~" << "12,5%" << true << "12.5";
-        QTest::newRow("percent suffix omitted") << "N7`2~%~" << "12,5" << true << "12.5";
-        QTest::newRow("integer picture groups") << "n9" << "1.234" << true << "1234";
-        QTest::newRow("integer rejects fraction") << "n9" << "12,5" << false << "";
-        QTest::newRow("zero padded accepts short") << "n06" << "42" << true << "42";
-        QTest::newRow("point picture") << "n5.2" << "12.5" << true << "12.5";
-        QTest::newRow("point picture takes keypad comma") << "n5.2" << "12,5" << true << "12.5";
-        QTest::newRow("only a sign") << "n-7`2" << "-" << false << "";
+        QTest::newRow("grouped") << "n12`2"
+                                 << "1.234,50" << true << "1234.5";
+        QTest::newRow("ungrouped") << "n12`2"
+                                   << "1234,5" << true << "1234.5";
+        QTest::newRow("integer") << "n12`2"
+                                 << "1234" << true << "1234";
+        QTest::newRow("extra places round") << "n12`2"
+                                            << "1,005" << true << "1.01";
+        QTest::newRow("blank is zero") << "n12`2"
+                                       << "   " << true << "0";
+        QTest::newRow("minus allowed") << "n-12`2"
+                                       << "-3" << true << "-3";
+        QTest::newRow("trailing minus") << "n-12`2"
+                                        << "3-" << true << "-3";
+        QTest::newRow("minus refused") << "n12`2"
+                                       << "-3" << false << "";
+        QTest::newRow("letters") << "n12`2"
+                                 << "12a" << false << "";
+        QTest::newRow("point in the wrong place") << "n12`2"
+                                                  << "1234.5" << false << "";
+        QTest::newRow("group too long") << "n12`2"
+                                        << "1.2345,00" << false << "";
+        QTest::newRow("two commas") << "n12`2"
+                                    << "1,2,3" << false << "";
+        QTest::newRow("too many digits") << "n6`2"
+                                         << "12345" << false << "";
+        QTest::newRow("percent suffix typed") << "N7`2~%~"
+                                              << "12,5%" << true << "12.5";
+        QTest::newRow("percent suffix omitted") << "N7`2~%~"
+                                                << "12,5" << true << "12.5";
+        QTest::newRow("integer picture groups") << "n9"
+                                                << "1.234" << true << "1234";
+        QTest::newRow("integer rejects fraction") << "n9"
+                                                  << "12,5" << false << "";
+        QTest::newRow("zero padded accepts short") << "n06"
+                                                   << "42" << true << "42";
+        QTest::newRow("point picture") << "n5.2"
+                                       << "12.5" << true << "12.5";
+        QTest::newRow("point picture takes keypad comma") << "n5.2"
+                                                          << "12,5" << true << "12.5";
+        QTest::newRow("only a sign") << "n-7`2"
+                                     << "-" << false << "";
     }
     void parseNumbers()
     {
@@ -123,17 +194,28 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<int>("day");
         const int d = day(2026, 4, 15);
-        QTest::newRow("slashes") << "@d06b" << "15/04/2026" << d;
-        QTest::newRow("digits only") << "@d06b" << "15042026" << d;
-        QTest::newRow("short year") << "@d06b" << "15/4/26" << d;
-        QTest::newRow("six digits") << "@d05b" << "150426" << d;
-        QTest::newRow("blank") << "@d06b" << "  /  /    " << 0;
-        QTest::newRow("year first") << "d010-" << "2026-04-15" << d;
-        QTest::newRow("month and year") << "@d14" << "04/2026" << day(2026, 4, 1);
-        QTest::newRow("31 February") << "@d06b" << "31/02/2026" << -1;
-        QTest::newRow("letters") << "@d06b" << "15/abr/2026" << -1;
-        QTest::newRow("seven digits") << "@d06b" << "1504202" << -1;
-        QTest::newRow("month 13") << "@d14" << "13/2026" << -1;
+        QTest::newRow("slashes") << "@d06b"
+                                 << "15/04/2026" << d;
+        QTest::newRow("digits only") << "@d06b"
+                                     << "15042026" << d;
+        QTest::newRow("short year") << "@d06b"
+                                    << "15/4/26" << d;
+        QTest::newRow("six digits") << "@d05b"
+                                    << "150426" << d;
+        QTest::newRow("blank") << "@d06b"
+                               << "  /  /    " << 0;
+        QTest::newRow("year first") << "d010-"
+                                    << "2026-04-15" << d;
+        QTest::newRow("month and year") << "@d14"
+                                        << "04/2026" << day(2026, 4, 1);
+        QTest::newRow("31 February") << "@d06b"
+                                     << "31/02/2026" << -1;
+        QTest::newRow("letters") << "@d06b"
+                                 << "15/abr/2026" << -1;
+        QTest::newRow("seven digits") << "@d06b"
+                                      << "1504202" << -1;
+        QTest::newRow("month 13") << "@d14"
+                                  << "13/2026" << -1;
     }
     void parseDates()
     {
@@ -166,13 +248,20 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
-        QTest::newRow("CNPJ digits") << "P##.###.###/####-##P" << "11222333000181" << true << "11.222.333/0001-81";
-        QTest::newRow("CNPJ punctuated") << "P##.###.###/####-##P" << "11.222.333/0001-81" << true << "11.222.333/0001-81";
-        QTest::newRow("CEP") << "p#####-###p" << "01310-100" << true << "01310-100";
-        QTest::newRow("phone") << "p(##)####-####p" << "1133334444" << true << "(11)3333-4444";
-        QTest::newRow("blank") << "p#####-###p" << "" << true << "";
-        QTest::newRow("short") << "p#####-###p" << "0131010" << false << "";
-        QTest::newRow("letters") << "p#####-###p" << "01310-1OO" << false << "";
+        QTest::newRow("CNPJ digits") << "P##.###.###/####-##P"
+                                     << "11222333000181" << true << "11.222.333/0001-81";
+        QTest::newRow("CNPJ punctuated") << "P##.###.###/####-##P"
+                                         << "11.222.333/0001-81" << true << "11.222.333/0001-81";
+        QTest::newRow("CEP") << "p#####-###p"
+                             << "01310-100" << true << "01310-100";
+        QTest::newRow("phone") << "p(##)####-####p"
+                               << "1133334444" << true << "(11)3333-4444";
+        QTest::newRow("blank") << "p#####-###p"
+                               << "" << true << "";
+        QTest::newRow("short") << "p#####-###p"
+                               << "0131010" << false << "";
+        QTest::newRow("letters") << "p#####-###p"
+                                 << "01310-1OO" << false << "";
     }
     void patterns()
     {

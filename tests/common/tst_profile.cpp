@@ -72,10 +72,10 @@ private slots:
         QTest::newRow("negative") << QByteArray("[S]\nN= -7 \n") << "N" << -7LL << "-7";
         QTest::newRow("leading number") << QByteArray("[S]\nN=12abc\n") << "N" << 12LL << "12abc";
         QTest::newRow("not a number gives default") << QByteArray("[S]\nN=abc\n") << "N" << 99LL << "abc";
-        QTest::newRow("windows-1252 key") << QByteArray("[S]\nUsu\xE1rio=Jo\xE3o\n") << QString::fromUtf8("Usuário") << 99LL
-                                         << QString::fromUtf8("João");
-        QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF[S]\nSitua\xC3\xA7\xC3\xA3o=3\n") << QString::fromUtf8("Situação")
-                                        << 3LL << "3";
+        QTest::newRow("windows-1252 key") << QByteArray("[S]\nUsu\xE1rio=Jo\xE3o\n") << QString::fromUtf8("Usuário")
+                                          << 99LL << QString::fromUtf8("João");
+        QTest::newRow("utf-8 with BOM") << QByteArray("\xEF\xBB\xBF[S]\nSitua\xC3\xA7\xC3\xA3o=3\n")
+                                        << QString::fromUtf8("Situação") << 3LL << "3";
         QTest::newRow("value with equals") << QByteArray("[S]\nK=a=b\n") << "K" << 99LL << "a=b";
     }
     void numbersAndEncodings()
@@ -117,7 +117,8 @@ private slots:
         QCOMPARE(cfg::readPref(cfg::kMailOutlookOffice), 0LL);
         QVERIFY(cfg::writePref(cfg::kMailOutlookOffice, 1));
         QVERIFY(QFile::exists(install::userConfigDir() + "/vornel.ini"));
-        QVERIFY(readAll(install::userConfigDir() + "/zev.ini").contains(QString::fromUtf8("[Pedidos]\nSituação=2").toUtf8()));
+        QVERIFY(readAll(install::userConfigDir() + "/zev.ini")
+                    .contains(QString::fromUtf8("[Pedidos]\nSituação=2").toUtf8()));
         QVERIFY(!QFile::exists(root.path() + "/pgms/zev.ini"));
 
         QCOMPARE(cfg::programVersion(), QString("2026.187"));
@@ -140,7 +141,8 @@ private slots:
         QCOMPARE(*back.x, 10);
         QCOMPARE(*back.height, 600);
         QVERIFY(!cfg::readPlacement("ConsultaSaldoFlex").width);
-        QVERIFY(readAll(root.path() + "/pgms/zevplus.INI").contains("[Main]\nMaximize=No\nMinimize=No\nXPos=10\nYPos=20\nWidth=800\nHeight=600\n"));
+        QVERIFY(readAll(root.path() + "/pgms/zevplus.INI")
+                    .contains("[Main]\nMaximize=No\nMinimize=No\nXPos=10\nYPos=20\nWidth=800\nHeight=600\n"));
     }
 };
 

@@ -29,7 +29,8 @@ private slots:
         QCOMPARE(static_cast<unsigned char>(bytes[5]), 0x80); // €
         QCOMPARE(fromCp1252(bytes), text);
         QCOMPARE(toCp1252(QString::fromUtf8("中")), QByteArray("?"));
-        QCOMPARE(decodeUtf8OrCp1252(QByteArray("A\xE7\xE3o")), QString::fromUtf8("Açõo").replace(QString::fromUtf8("õ"), QString::fromUtf8("ã")));
+        QCOMPARE(decodeUtf8OrCp1252(QByteArray("A\xE7\xE3o")),
+                 QString::fromUtf8("Açõo").replace(QString::fromUtf8("õ"), QString::fromUtf8("ã")));
         QCOMPARE(decodeUtf8OrCp1252(QString::fromUtf8("Ação").toUtf8()), QString::fromUtf8("Ação"));
     }
 
@@ -38,13 +39,20 @@ private slots:
         QTest::addColumn<QString>("a");
         QTest::addColumn<QString>("b");
         QTest::addColumn<bool>("same");
-        QTest::newRow("ascii") << "abc" << "ABC" << true;
-        QTest::newRow("tilde") << "JOÃO" << "joão" << true;
-        QTest::newRow("cedilla") << "AÇÃO" << "ação" << true;
-        QTest::newRow("all accents") << "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ" << "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ" << true;
-        QTest::newRow("high cp1252 letters") << "šœžÿ" << "ŠŒŽŸ" << true;
-        QTest::newRow("accent is not its base letter") << "joao" << "joão" << false;
-        QTest::newRow("division sign is no letter") << "÷" << "×" << false;
+        QTest::newRow("ascii") << "abc"
+                               << "ABC" << true;
+        QTest::newRow("tilde") << "JOÃO"
+                               << "joão" << true;
+        QTest::newRow("cedilla") << "AÇÃO"
+                                 << "ação" << true;
+        QTest::newRow("all accents") << "àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþ"
+                                     << "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏÐÑÒÓÔÕÖØÙÚÛÜÝÞ" << true;
+        QTest::newRow("high cp1252 letters") << "šœžÿ"
+                                             << "ŠŒŽŸ" << true;
+        QTest::newRow("accent is not its base letter") << "joao"
+                                                       << "joão" << false;
+        QTest::newRow("division sign is no letter") << "÷"
+                                                    << "×" << false;
     }
     void caseFolding()
     {
@@ -56,7 +64,8 @@ private slots:
 
     void messages()
     {
-        QCOMPARE(standardButtonCaptions().join(','), QString("&Ok,&Sim,&Não,&Abortar,&Repetir,&Ignorar,&Cancelar,&Ajuda"));
+        QCOMPARE(standardButtonCaptions().join(','),
+                 QString("&Ok,&Sim,&Não,&Abortar,&Repetir,&Ignorar,&Cancelar,&Ajuda"));
         QCOMPARE(buttonCaption(Button::Cancel), QString("&Cancelar"));
         const Message m = Message::notice("Linha 1|Linha 2");
         QCOMPARE(m.caption, QString("Aviso"));

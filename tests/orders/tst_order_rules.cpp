@@ -2,15 +2,15 @@
 // behaviour: rows added to the fixture store (fixture.json), then cases of
 // steps run on an order and the values expected afterwards, written as the
 // store keeps them. See cases/README.md for the format.
+#include "common/stddate.h"
 #include "orders/analysis.h"
 #include "orders/credit_checks.h"
 #include "orders/discount_rules.h"
-#include "store/handle.h"
 #include "orders/pricing.h"
 #include "orders/release_code.h"
-#include "scripted_presenter.h"
-#include "common/stddate.h"
 #include "orders/tax_class.h"
+#include "scripted_presenter.h"
+#include "store/handle.h"
 #include "temp_store.h"
 
 #include <QDir>
@@ -113,7 +113,10 @@ bool sameDecimal(const Decimal &got, const QJsonValue &want)
     return Decimal::fromString(textOf(want).toStdString()) == got;
 }
 
-QString dec(const Decimal &d) { return QString::fromStdString(d.toString()); }
+QString dec(const Decimal &d)
+{
+    return QString::fromStdString(d.toString());
+}
 
 Button buttonNamed(const QString &s)
 {
@@ -225,7 +228,9 @@ private slots:
                     QCOMPARE(item.put(), 0); // the item form saves what it computed
                 } else if (op == "quickAdd") {
                     const QuickAdd q = quickAdd(ctx, step["barcode"].toString());
-                    result = q == QuickAdd::Added ? "Added" : q == QuickAdd::InvalidCode ? "InvalidCode" : "WriteFailed";
+                    result = q == QuickAdd::Added         ? "Added"
+                             : q == QuickAdd::InvalidCode ? "InvalidCode"
+                                                          : "WriteFailed";
                 } else if (op == "reprice") {
                     result = repriceForPaymentSurcharge(ctx, step["payment"].toInt());
                 } else if (op == "freight") {
@@ -241,9 +246,9 @@ private slots:
                 } else if (op == "releaseCodeCheck") {
                     if (step.contains("issue")) { // a code issued for these values
                         const QJsonObject is = step["issue"].toObject();
-                        ctx.order.cod_liberacao = int32_t(*releaseCode(ctx.releaseKey, is["flag"].toInt(),
-                                                                      is["pedido"].toInt(), is["cliente"].toInt(),
-                                                                      totalInCents(is["total"].toDouble())));
+                        ctx.order.cod_liberacao =
+                            int32_t(*releaseCode(ctx.releaseKey, is["flag"].toInt(), is["pedido"].toInt(),
+                                                 is["cliente"].toInt(), totalInCents(is["total"].toDouble())));
                     }
                     result = releaseCodeCheck(ctx);
                 } else if (op == "priceOptions") {

@@ -28,7 +28,10 @@ private slots:
         f.write(QString("[Zev]\nPasta=dados\n\n[Liberação]\nChave1=segredo da empresa 1\n").toUtf8());
         f.close();
         QString out;
-        QCOMPARE(run({"--empresa", "1", "--pedido", "1234", "--cliente", "77", "--total", "1234.56", "--flag", "01", "--cfg", cfg}, &out), 0);
+        QCOMPARE(run({"--empresa", "1", "--pedido", "1234", "--cliente", "77", "--total", "1234.56", "--flag", "01",
+                      "--cfg", cfg},
+                     &out),
+                 0);
         QCOMPARE(out.size(), 8);
         QVERIFY(out.endsWith("01"));
         const qint64 code = out.toLongLong();
@@ -37,7 +40,10 @@ private slots:
         QVERIFY(!zev::orders::releaseCodeFits(key, code, 1234, 77, 1234.55));
 
         QString comma;
-        QCOMPARE(run({"--empresa", "1", "--pedido", "1234", "--cliente", "77", "--total", "1234,56", "--flag", "1", "--cfg", cfg}, &comma), 0);
+        QCOMPARE(run({"--empresa", "1", "--pedido", "1234", "--cliente", "77", "--total", "1234,56", "--flag", "1",
+                      "--cfg", cfg},
+                     &comma),
+                 0);
         QCOMPARE(comma, out);
     }
 
@@ -46,10 +52,18 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("company without a key") << QStringList{"--empresa", "2", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "00"} << 1 << "não tem chave de liberação";
-        QTest::newRow("flag out of range") << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "100"} << 2 << "--flag";
-        QTest::newRow("total missing") << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--flag", "00"} << 2 << "--total";
-        QTest::newRow("total not a number") << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "dez", "--flag", "00"} << 2 << "--total";
+        QTest::newRow("company without a key")
+            << QStringList{"--empresa", "2", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "00"} << 1
+            << "não tem chave de liberação";
+        QTest::newRow("flag out of range")
+            << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "100"} << 2
+            << "--flag";
+        QTest::newRow("total missing") << QStringList{"--empresa", "1", "--pedido", "1",
+                                                      "--cliente", "1", "--flag",   "00"}
+                                       << 2 << "--total";
+        QTest::newRow("total not a number")
+            << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "dez", "--flag", "00"} << 2
+            << "--total";
     }
     void refusesWhatItCannotIssue()
     {

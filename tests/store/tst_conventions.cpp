@@ -1,9 +1,9 @@
+#include "scripted_presenter.h"
 #include "store/order_form_lock.h"
 #include "store/table_rules.h"
 #include "store/tables.h"
-#include "temp_store.h"
-#include "scripted_presenter.h"
 #include "store/warnings.h"
+#include "temp_store.h"
 
 #include <QDir>
 #include <QFile>
@@ -335,7 +335,8 @@ private slots:
         ScriptedPresenter p;
         QCOMPARE(updateWithCheck(v, ChangedWarning::Form38, &p), 1);
         QCOMPARE(p.shown.at(0).caption, QString("Transaction Framing Error"));
-        QVERIFY(p.shown.at(0).text.contains("attempting to frame the update transaction on vendas.  Update transaction cancelled."));
+        QVERIFY(p.shown.at(0).text.contains(
+            "attempting to frame the update transaction on vendas.  Update transaction cancelled."));
         other->rollback();
     }
 
@@ -467,9 +468,10 @@ private slots:
     void warningTexts()
     {
         StoreError e = StoreError::make(FileLocked);
-        QCOMPARE(warningMessage(TransactionFramingError, "Delete", "clientes", e).text,
-                 QString("Error: (File Is Already Locked (32)) attempting to frame the delete transaction on clientes.  "
-                         "Delete transaction cancelled."));
+        QCOMPARE(
+            warningMessage(TransactionFramingError, "Delete", "clientes", e).text,
+            QString("Error: (File Is Already Locked (32)) attempting to frame the delete transaction on clientes.  "
+                    "Delete transaction cancelled."));
         e = StoreError::make(FileSystemError, 13, "database or disk is full");
         QCOMPARE(warningMessage(SaveError, "vendas", {}, e).text,
                  QString("Ocorreu um erro durante a operação!|database or disk is full (13)|Tabela: vendas."));

@@ -89,10 +89,14 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("found");
-        QTest::newRow("tilde") << "JOÃO DA SILVA" << "joão da silva" << true;
-        QTest::newRow("cedilla") << "AÇÃO COMERCIAL" << "ação comercial" << true;
-        QTest::newRow("trailing blanks") << "BETO" << "beto   " << true;
-        QTest::newRow("unaccented is another name") << "JOÃO" << "joao" << false;
+        QTest::newRow("tilde") << "JOÃO DA SILVA"
+                               << "joão da silva" << true;
+        QTest::newRow("cedilla") << "AÇÃO COMERCIAL"
+                                 << "ação comercial" << true;
+        QTest::newRow("trailing blanks") << "BETO"
+                                         << "beto   " << true;
+        QTest::newRow("unaccented is another name") << "JOÃO"
+                                                    << "joao" << false;
     }
     void caseInsensitiveLookups()
     {
@@ -116,7 +120,8 @@ private slots:
     void rowsWrittenOutsideTheHandlesKeepTheirKeys()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO clientes(id, razao, cgcpf, suf_cgcpf) VALUES (1, 'Élan Ação Ltda', 'ab', 'x')"), 0);
+        QCOMPARE(
+            s.db->exec("INSERT INTO clientes(id, razao, cgcpf, suf_cgcpf) VALUES (1, 'Élan Ação Ltda', 'ab', 'x')"), 0);
         Table<Clientes> c(*s);
         c.rec.razao = QString("ÉLAN AÇÃO LTDA");
         QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
@@ -148,11 +153,12 @@ private slots:
         c.rec.razao = QString("Ação");
         c.rec.nome = QString("Fantasia");
         QCOMPARE(c.add(), 0);
-        for (const char *sql : {"DROP INDEX clientes_keyrazao", "DROP INDEX clientes_keycgc", "DROP INDEX clientes_keyfanta",
-                                "DROP TRIGGER clientes__ci_razao_ins", "DROP TRIGGER clientes__ci_razao_upd",
-                                "ALTER TABLE clientes DROP COLUMN _ci_razao",
-                                "ALTER TABLE clientes ADD COLUMN _f_razao TEXT GENERATED ALWAYS AS (upper(razao)) VIRTUAL",
-                                "ALTER TABLE clientes ADD COLUMN _ci_razao TEXT GENERATED ALWAYS AS (replace(_f_razao,'ç','Ç')) VIRTUAL"})
+        for (const char *sql :
+             {"DROP INDEX clientes_keyrazao", "DROP INDEX clientes_keycgc", "DROP INDEX clientes_keyfanta",
+              "DROP TRIGGER clientes__ci_razao_ins", "DROP TRIGGER clientes__ci_razao_upd",
+              "ALTER TABLE clientes DROP COLUMN _ci_razao",
+              "ALTER TABLE clientes ADD COLUMN _f_razao TEXT GENERATED ALWAYS AS (upper(razao)) VIRTUAL",
+              "ALTER TABLE clientes ADD COLUMN _ci_razao TEXT GENERATED ALWAYS AS (replace(_f_razao,'ç','Ç')) VIRTUAL"})
             QVERIFY2(s.db->exec(sql) == 0, sql);
         s.db.reset();
 

@@ -23,20 +23,34 @@ private slots:
             const char *label, *prefix, *file;
             int columns;
         } rows[] = {
-            {"vendas", "VDA", "pedidos.tps", 56},        {"vendas_i", "VDAI", "peditens.tps", 43},
-            {"pedacessorio", "PEDACESSORIO", "pedacess.tps", 4}, {"clientes", "CLI", "clientes.tps", 124},
-            {"socios", "SOC", "socios.tps", 8},          {"produto", "PRO", "produto.tps", 64},
-            {"pauta", "PAUTA", "pauta.tps", 38},         {"pauxpro", "PAUXPRO", "pauxpro.tps", 30},
-            {"formapag", "FORPAG", "formapag.tps", 15},  {"prazopag", "PRA", "prazopag.tps", 4},
-            {"vendedor", "VEN", "vendedor.tps", 42},     {"representante", "REP", "represen.tps", 60},
-            {"supxven", "SUPXVEN", "supxven.tps", 2},    {"municip", "MUN", "municip.tps", 7},
-            {"grupo", "GRU", "grupo.tps", 18},           {"acessorio", "ACESSORIO", "acessori.tps", 7},
-            {"cstfrete", "CSTFRETE", "cstfrete.tps", 8}, {"sticms", "STICMS", "sticms.tps", 12},
-            {"zevtipoped", "ZEVTIPOPED", "zevtipoped.tps", 8}, {"transp", "TRA", "transp.tps", 10},
-            {"portador", "POR", "portador.tps", 19},     {"empresa", "EMP", "empresa.tps", 22},
-            {"zevcfg", "ZEVCFG", "zevcfg.tps", 52},      {"cfgsis", "CFGSIS", "cfgsis.tps", 4},
-            {"ctr", "CTR", "ctr.tps", 18},               {"pedcon", "PEDCON", "pedcon.tps", 21},
-            {"pedicon", "PEDICON", "pedicon.tps", 10},   {"rex", "REX", "rex.tps", 3},
+            {"vendas", "VDA", "pedidos.tps", 56},
+            {"vendas_i", "VDAI", "peditens.tps", 43},
+            {"pedacessorio", "PEDACESSORIO", "pedacess.tps", 4},
+            {"clientes", "CLI", "clientes.tps", 124},
+            {"socios", "SOC", "socios.tps", 8},
+            {"produto", "PRO", "produto.tps", 64},
+            {"pauta", "PAUTA", "pauta.tps", 38},
+            {"pauxpro", "PAUXPRO", "pauxpro.tps", 30},
+            {"formapag", "FORPAG", "formapag.tps", 15},
+            {"prazopag", "PRA", "prazopag.tps", 4},
+            {"vendedor", "VEN", "vendedor.tps", 42},
+            {"representante", "REP", "represen.tps", 60},
+            {"supxven", "SUPXVEN", "supxven.tps", 2},
+            {"municip", "MUN", "municip.tps", 7},
+            {"grupo", "GRU", "grupo.tps", 18},
+            {"acessorio", "ACESSORIO", "acessori.tps", 7},
+            {"cstfrete", "CSTFRETE", "cstfrete.tps", 8},
+            {"sticms", "STICMS", "sticms.tps", 12},
+            {"zevtipoped", "ZEVTIPOPED", "zevtipoped.tps", 8},
+            {"transp", "TRA", "transp.tps", 10},
+            {"portador", "POR", "portador.tps", 19},
+            {"empresa", "EMP", "empresa.tps", 22},
+            {"zevcfg", "ZEVCFG", "zevcfg.tps", 52},
+            {"cfgsis", "CFGSIS", "cfgsis.tps", 4},
+            {"ctr", "CTR", "ctr.tps", 18},
+            {"pedcon", "PEDCON", "pedcon.tps", 21},
+            {"pedicon", "PEDICON", "pedicon.tps", 10},
+            {"rex", "REX", "rex.tps", 3},
         };
         for (const auto &r : rows)
             QTest::newRow(r.label) << r.label << r.prefix << r.file << r.columns;
@@ -103,15 +117,18 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::newRow("unique optional") << "vendas_keynumer"
                                          << "CREATE UNIQUE INDEX vendas_keynumer ON vendas(numer) WHERE (numer <> 0)";
-        QTest::newRow("duplicates") << "vendas_keydata" << "CREATE INDEX vendas_keydata ON vendas(data)";
+        QTest::newRow("duplicates") << "vendas_keydata"
+                                    << "CREATE INDEX vendas_keydata ON vendas(data)";
         QTest::newRow("case-insensitive unique optional")
             << "vendas_i_keyid"
-            << "CREATE UNIQUE INDEX vendas_i_keyid ON vendas_i(id_venda, produ, _ci_obs) WHERE (id_venda <> 0 OR produ <> 0 OR obs <> '')";
+            << "CREATE UNIQUE INDEX vendas_i_keyid ON vendas_i(id_venda, produ, _ci_obs) WHERE (id_venda <> 0 OR produ "
+               "<> 0 OR obs <> '')";
         QTest::newRow("descending component")
             << "pedcon_keyid_cliente"
-            << "CREATE INDEX pedcon_keyid_cliente ON pedcon(id_cliente, ifnull(data_pedido,'') DESC) WHERE (id_cliente <> 0 OR data_pedido IS NOT NULL)";
-        QTest::newRow("primary with two components")
-            << "produto_keyid" << "CREATE UNIQUE INDEX produto_keyid ON produto(id, id_empresa)";
+            << "CREATE INDEX pedcon_keyid_cliente ON pedcon(id_cliente, ifnull(data_pedido,'') DESC) WHERE (id_cliente "
+               "<> 0 OR data_pedido IS NOT NULL)";
+        QTest::newRow("primary with two components") << "produto_keyid"
+                                                     << "CREATE UNIQUE INDEX produto_keyid ON produto(id, id_empresa)";
     }
     void keysBecomeIndexes()
     {

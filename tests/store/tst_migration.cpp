@@ -23,7 +23,7 @@ void makeOlderLayout(Database &db)
                      "DROP INDEX vendas_i_keyprodu;"
                      "DROP INDEX vendas_keysitua;"
                      "CREATE INDEX vendas_keysitua ON vendas(situa, data);" // an older shape of a key
-                     "CREATE INDEX vendas_keyantiga ON vendas(ctr);"       // a key since dropped
+                     "CREATE INDEX vendas_keyantiga ON vendas(ctr);"        // a key since dropped
                      "PRAGMA user_version = 186"),
              0);
 }

@@ -172,10 +172,14 @@ private slots:
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("key");
-        QTest::newRow("case-insensitive name") << "clientes" << "KEYRAZAO";
-        QTest::newRow("two components") << "vendas_i" << "KEYORDEM";
-        QTest::newRow("descending component") << "pedcon" << "KEYID_CLIENTE";
-        QTest::newRow("optional key") << "vendas" << "KEYNUMER";
+        QTest::newRow("case-insensitive name") << "clientes"
+                                               << "KEYRAZAO";
+        QTest::newRow("two components") << "vendas_i"
+                                        << "KEYORDEM";
+        QTest::newRow("descending component") << "pedcon"
+                                              << "KEYID_CLIENTE";
+        QTest::newRow("optional key") << "vendas"
+                                      << "KEYNUMER";
     }
     void pagesReadFromTheIndex()
     {

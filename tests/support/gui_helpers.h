@@ -47,4 +47,7 @@ private:
 };
 
 // Runs `f` once the event loop of a modal window is running.
-inline void whenShown(std::function<void()> f, int delayMs = 0) { QTimer::singleShot(delayMs, f); }
+inline void whenShown(std::function<void()> f, int delayMs = 0)
+{
+    QTimer::singleShot(delayMs, f);
+}

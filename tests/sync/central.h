@@ -89,8 +89,8 @@ struct SilentServer {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         a.sin_port = 0;
         socklen_t len = sizeof a;
-        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 ||
-            getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+            || getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len) != 0)
             return;
         port = ntohs(a.sin_port);
         if (listening)
@@ -107,5 +107,5 @@ struct SilentServer {
 
 // Skips nothing: without the fixture the tests fail, so a missing cluster is
 // never mistaken for a pass.
-#define REQUIRE_CENTRAL()                                                                             \
+#define REQUIRE_CENTRAL()                                                                                              \
     QVERIFY2(central::access().ok, "test cluster not found: run through ctest (fixture sync_central_db)")

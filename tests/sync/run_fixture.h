@@ -4,10 +4,10 @@
 // database per test (a copy of a flavour's demo data), a fresh local store
 // configured to reach it, and recorders for what the run shows and logs.
 #include "central.h"
-#include "sync/communication_run.h"
-#include "store/handle.h"
 #include "scripted_presenter.h"
+#include "store/handle.h"
 #include "store/table_rules.h"
+#include "sync/communication_run.h"
 #include "temp_store.h"
 
 #include <QProcess>
@@ -81,7 +81,8 @@ struct RunSetup {
     QString database;
     int32_t company = 1;
 
-    explicit RunSetup(const QString &db, int32_t companyId = 1, int32_t sellerCode = 12) : database(db), company(companyId)
+    explicit RunSetup(const QString &db, int32_t companyId = 1, int32_t sellerCode = 12)
+        : database(db), company(companyId)
     {
         zev::store::Table<zev::store::ZevCfg> t(*store);
         t.clear();

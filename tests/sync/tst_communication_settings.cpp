@@ -1,11 +1,11 @@
 // The communication window's rules that need no server: the settings row it
 // opens with, saving the technicians' settings, the transfer of orders to
 // the head company and the checks before a run.
-#include "sync/communication_settings.h"
+#include "scripted_presenter.h"
 #include "store/handle.h"
 #include "store/order_form_lock.h"
-#include "scripted_presenter.h"
 #include "store/table_rules.h"
+#include "sync/communication_settings.h"
 #include "temp_store.h"
 
 #include <QTest>
@@ -242,7 +242,8 @@ private slots:
         cfg.ativa_entrega_imediata = 1;
         QVERIFY(!mayStartRun(s.dir.path(), cfg, &p));
         QCOMPARE(p.shown.size(), 1);
-        QCOMPARE(p.shown[0].text, QString("Local de estoque não definido nas configurações!|Impossível fazer comunicação!"));
+        QCOMPARE(p.shown[0].text,
+                 QString("Local de estoque não definido nas configurações!|Impossível fazer comunicação!"));
         cfg.id_estlocal = 2;
 
         p.clear();

@@ -4,8 +4,8 @@
 // only with the reserved key.
 #include "run_fixture.h"
 
-#include "sync/ui/communication_window.h"
 #include "store/order_form_lock.h"
+#include "sync/ui/communication_window.h"
 #include "ui/pictured_edit.h"
 
 #include <QCheckBox>
@@ -133,7 +133,6 @@ private slots:
         QCOMPARE(field(w, "bd_senha")->echoMode(), QLineEdit::Password);
         QCOMPARE(field(w, "senha_vendedor")->echoMode(), QLineEdit::Password);
         QCOMPARE(field(w, "bd_porta")->text().trimmed(), QString("5.432")); // the port's picture groups with '.'
-
     }
 
     void typingACompanyLoadsItsSettingsAndSavingMakesItActive()

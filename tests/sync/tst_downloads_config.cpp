@@ -4,8 +4,8 @@
 #include "run_fixture.h"
 
 #include "common/picture.h"
-#include "sync/sql_helpers.h"
 #include "common/stddate.h"
+#include "sync/sql_helpers.h"
 
 #include <QTest>
 
@@ -68,7 +68,8 @@ struct Setup : RunSetup {
         QStringList columns;
         for (const FieldDesc &f : def.fields)
             columns << QStringLiteral("coalesce(%1,'~')").arg(QString::fromLatin1(f.name));
-        return localRows("SELECT " + columns.join(QStringLiteral(" || '|' || ")) + " FROM " + def.label + " ORDER BY 1").join(u'\n');
+        return localRows("SELECT " + columns.join(QStringLiteral(" || '|' || ")) + " FROM " + def.label + " ORDER BY 1")
+            .join(u'\n');
     }
     bool logged(const QString &text) const { return recorder.logs.contains(text); }
     QString lastServerLog()
@@ -87,17 +88,28 @@ void flavours()
 
 // The 22 columns of the configuration row and the fields they go to.
 const char *const kConfigColumns[][2] = {
-    {"id_tes_dentro", "id_tes_dentro"},         {"id_tes_dentro_cf", "id_tes_dentro_cf"},
-    {"id_tes_dentro_rv", "id_tes_dentro_rv"},   {"id_tes_dentro_cf_rv", "id_tes_dentro_cf_rv"},
-    {"id_tes_fora", "id_tes_fora"},             {"id_tes_fora_cf", "id_tes_fora_cf"},
-    {"id_tes_fora_rv", "id_tes_fora_rv"},       {"id_tes_fora_cf_rv", "id_tes_fora_cf_rv"},
-    {"preco_com_ipi", "preco_com_ipi"},         {"dias_bloqueio", "dias_bloqueio"},
-    {"cod_pauta1", "cod_pauta1"},               {"cod_pauta2", "cod_pauta2"},
-    {"cod_pauta3", "cod_pauta3"},               {"ativar_prod_pauta", "ativar_prod_pauta"},
-    {"preco_padrao", "preco_padrao"},           {"bloq_preco_pedido", "bloqueios1"},
-    {"origem_descmax", "origem_descmax"},       {"ativa_rel_com", "ativa_rel_com"},
-    {"tp_estoque", "tp_estoque"},               {"bloq_relatorios", "bloq_relatorios"},
-    {"bloq_volumes", "bloq_volumes"},           {"bloq_frete", "bloq_frete"},
+    {"id_tes_dentro", "id_tes_dentro"},
+    {"id_tes_dentro_cf", "id_tes_dentro_cf"},
+    {"id_tes_dentro_rv", "id_tes_dentro_rv"},
+    {"id_tes_dentro_cf_rv", "id_tes_dentro_cf_rv"},
+    {"id_tes_fora", "id_tes_fora"},
+    {"id_tes_fora_cf", "id_tes_fora_cf"},
+    {"id_tes_fora_rv", "id_tes_fora_rv"},
+    {"id_tes_fora_cf_rv", "id_tes_fora_cf_rv"},
+    {"preco_com_ipi", "preco_com_ipi"},
+    {"dias_bloqueio", "dias_bloqueio"},
+    {"cod_pauta1", "cod_pauta1"},
+    {"cod_pauta2", "cod_pauta2"},
+    {"cod_pauta3", "cod_pauta3"},
+    {"ativar_prod_pauta", "ativar_prod_pauta"},
+    {"preco_padrao", "preco_padrao"},
+    {"bloq_preco_pedido", "bloqueios1"},
+    {"origem_descmax", "origem_descmax"},
+    {"ativa_rel_com", "ativa_rel_com"},
+    {"tp_estoque", "tp_estoque"},
+    {"bloq_relatorios", "bloq_relatorios"},
+    {"bloq_volumes", "bloq_volumes"},
+    {"bloq_frete", "bloq_frete"},
 };
 
 QString configField(const ZevCfg &c, const char *field)
@@ -134,7 +146,7 @@ private slots:
         for (int i = 0; i < 22; ++i) {
             const QString column = kConfigColumns[i][0];
             const bool text = column == "origem_descmax" || column == "tp_estoque" || column == "bloq_relatorios"
-                || column == "bloq_volumes";
+                              || column == "bloq_volumes";
             const QString value = text ? QString(QChar(u'K' + i % 10)) : QString::number(i + 1);
             sets << column + u'=' + (nulls ? QStringLiteral("NULL") : text ? sqlTexto(value) : value);
             expected << (nulls ? (text ? QString() : QStringLiteral("0")) : value);
@@ -178,14 +190,17 @@ private slots:
         QFETCH(int, modelo);
         Setup s("zd_chaves", "sig");
         QVERIFY(s.ok);
-        QStringList rows = {"('Configuração', 'Dias Bloqueio Crédito', '15')", "('Configuração', 'Dias Bloqueio Comunicação', '45')",
+        QStringList rows = {"('Configuração', 'Dias Bloqueio Crédito', '15')",
+                            "('Configuração', 'Dias Bloqueio Comunicação', '45')",
                             "('Configuração', 'Tipo Comunicação', 'Completa')",
                             "('Configuração', 'Bloqueio Alterar Pauta de Preços', '1')",
-                            "('Integração', 'Dias Bloqueio Crédito', '99')", "('Configuração', 'Outra Chave', '7')"};
+                            "('Integração', 'Dias Bloqueio Crédito', '99')",
+                            "('Configuração', 'Outra Chave', '7')"};
         for (int i = 0; i < 4; ++i)
             rows << QStringLiteral("('Configuração', 'Modelo Pedido.%1', %2)").arg(i + 1).arg(sqlTexto(layouts[i]));
         QVERIFY(s.server("DELETE FROM gestao.zevconfig; INSERT INTO gestao.zevconfig (chave, nome, valor, id_empresa) "
-                         "SELECT v.*, 1 FROM (VALUES " + rows.join(", ") + ") v"));
+                         "SELECT v.*, 1 FROM (VALUES "
+                         + rows.join(", ") + ") v"));
         // Another company's settings are not this one's.
         QVERIFY(s.server("INSERT INTO gestao.zevconfig (id_empresa, chave, nome, valor) VALUES (2, 'Configuração', "
                          "'Dias Bloqueio Crédito', '77')"));
@@ -287,9 +302,10 @@ private slots:
         QFETCH(int, products);
         Setup s("zd_empresa", flavour, company);
         QVERIFY(s.ok);
-        QVERIFY(s.server(QStringLiteral("UPDATE gestao.empresa SET endereco='Rua D''Ávila   ', razao_social='Empresa \\ "
-                                        "Teste; Ltda' WHERE id_empresa=%1")
-                             .arg(company)));
+        QVERIFY(
+            s.server(QStringLiteral("UPDATE gestao.empresa SET endereco='Rua D''Ávila   ', razao_social='Empresa \\ "
+                                    "Teste; Ltda' WHERE id_empresa=%1")
+                         .arg(company)));
         QVERIFY(s.run(RunType::Total));
         const QStringList server = s.serverRows(
             QStringLiteral("SELECT numero, bairro, e.id_municipio, telefone, fax, cnpj, inscr_estadual, id_matriz, "
@@ -298,22 +314,26 @@ private slots:
                 .arg(company));
         QCOMPARE(server.size(), 1);
         const QStringList v = server[0].split(u'|');
-        const QString columns = "nome, ender, bairr, id_municipio, fone, fax, cnpj, ie, id_matriz, id_portador_padrao, cep, "
-                                "complemento, email, id_empresa_prod, id_empresa_grup";
+        const QString columns =
+            "nome, ender, bairr, id_municipio, fone, fax, cnpj, ie, id_matriz, id_portador_padrao, cep, "
+            "complemento, email, id_empresa_prod, id_empresa_grup";
         const QString select = "SELECT " + columns + " FROM empresa WHERE id_empresa=" + QString::number(company);
         QCOMPARE(s.local(select),
-                 QStringList({"Empresa \\ Teste; Ltda", "Rua D'Ávila, " + v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8],
-                              v[9], v[10], v[11], QString::number(products), QString::number(products)})
+                 QStringList({"Empresa \\ Teste; Ltda", "Rua D'Ávila, " + v[0], v[1], v[2], v[3], v[4], v[5], v[6],
+                              v[7], v[8], v[9], v[10], v[11], QString::number(products), QString::number(products)})
                      .join(u'|'));
         QVERIFY(s.logged("Atualizada 1 Empresa..."));
-        QVERIFY(s.recorder.actions.contains(QStringLiteral("Atualizando Empresa: %1 Empresa \\ Teste; Ltda").arg(company)));
+        QVERIFY(
+            s.recorder.actions.contains(QStringLiteral("Atualizando Empresa: %1 Empresa \\ Teste; Ltda").arg(company)));
         // The municipalities come after the company: its name and state are
         // there from the second run on.
-        QCOMPARE(s.local("SELECT munic || '/' || uf FROM empresa WHERE id_empresa=" + QString::number(company)), QString("/"));
+        QCOMPARE(s.local("SELECT munic || '/' || uf FROM empresa WHERE id_empresa=" + QString::number(company)),
+                 QString("/"));
         QVERIFY(s.run(RunType::Parcial));
         QCOMPARE(s.local("SELECT munic || '/' || uf FROM empresa WHERE id_empresa=" + QString::number(company)),
                  v[12].left(30) + u'/' + v[13]);
-        QCOMPARE(s.local("SELECT tx_financeira || '/' || adic_comissao FROM empresa WHERE id_empresa=" + QString::number(company)),
+        QCOMPARE(s.local("SELECT tx_financeira || '/' || adic_comissao FROM empresa WHERE id_empresa="
+                         + QString::number(company)),
                  flavour == "sig" && company == 1 ? QString("1.99/1") : QString("0.00/0"));
     }
 
@@ -344,30 +364,40 @@ private slots:
                                         "taxa_com2=3.5, nome='João D''Ávila \\ Repr.' WHERE id_empresa=1 AND codigo=12")
                              .arg(code)));
         if (alreadyHere)
-            QVERIFY(s.localExec(QStringLiteral("INSERT INTO vendedor (id_vendedor, id_empresa, codigo, nome) VALUES (999, 1, %1, 'Antigo')").arg(code)));
+            QVERIFY(s.localExec(
+                QStringLiteral(
+                    "INSERT INTO vendedor (id_vendedor, id_empresa, codigo, nome) VALUES (999, 1, %1, 'Antigo')")
+                    .arg(code)));
         QVERIFY(s.run(RunType::Total));
         QVERIFY(s.logged("Atualizados 1 Vendedor..."));
         QCOMPARE(s.count("SELECT count(*) FROM vendedor"), 1);
-        const QStringList server = s.serverRows(QStringLiteral(
-            "SELECT id_vendedor, ativo, ender, bairro, cep, ie, cnpj_cpf, contato, fone, e_mail, forma_pag, desconto_max, "
-            "data, cod_pauta2, cod_pauta3, zev_todos_clientes, permitir_analise_lucro, vl_ped_minimo, id_municipio "
-            "FROM gestao.vendedor WHERE id_empresa=1 AND codigo=%1").arg(code));
+        const QStringList server = s.serverRows(
+            QStringLiteral(
+                "SELECT id_vendedor, ativo, ender, bairro, cep, ie, cnpj_cpf, contato, fone, e_mail, forma_pag, "
+                "desconto_max, "
+                "data, cod_pauta2, cod_pauta3, zev_todos_clientes, permitir_analise_lucro, vl_ped_minimo, id_municipio "
+                "FROM gestao.vendedor WHERE id_empresa=1 AND codigo=%1")
+                .arg(code));
         QCOMPARE(server.size(), 1);
         const QStringList v = server[0].split(u'|');
-        QCOMPARE(s.local(QStringLiteral("SELECT id_vendedor, ativo, ender, bairro, cep, ie, cgcpf, contato, fone, e_mail, "
-                                        "forma_pag, tx_descmax, data, cod_pauta2, cod_pauta3, zev_todos_clientes, "
-                                        "permitir_analise_lucro, vl_ped_minimo FROM vendedor")),
-                 (v.mid(0, 12) + QStringList({QString::number(*stddate::fromYmd(v[12].left(4).toInt(), v[12].mid(5, 2).toInt(), v[12].mid(8, 2).toInt()))})
-                  + v.mid(13, 5))
-                     .join(u'|'));
+        QCOMPARE(
+            s.local(QStringLiteral("SELECT id_vendedor, ativo, ender, bairro, cep, ie, cgcpf, contato, fone, e_mail, "
+                                   "forma_pag, tx_descmax, data, cod_pauta2, cod_pauta3, zev_todos_clientes, "
+                                   "permitir_analise_lucro, vl_ped_minimo FROM vendedor")),
+            (v.mid(0, 12)
+             + QStringList({QString::number(
+                 *stddate::fromYmd(v[12].left(4).toInt(), v[12].mid(5, 2).toInt(), v[12].mid(8, 2).toInt()))})
+             + v.mid(13, 5))
+                .join(u'|'));
         QCOMPARE(s.local("SELECT codigo || '/' || id_empresa || '/' || id_representante || '/' || nome FROM vendedor"),
                  QStringLiteral("%1/1/%2/João D'Ávila \\ Repr.").arg(code).arg(representative));
         QCOMPARE(s.local("SELECT taxa_comissao || '/' || taxa_comissao2 FROM vendedor"), rates);
         // Municipalities come later in the run: name and state from the second run on.
         QCOMPARE(s.local("SELECT munic || uf FROM vendedor"), QString());
         QVERIFY(s.run(RunType::Parcial));
-        QCOMPARE(s.local("SELECT munic || '/' || uf FROM vendedor"),
-                 s.value("SELECT substr(nome, 1, 30) || '/' || estado FROM gestao.municipio WHERE id_municipio=" + v[18]));
+        QCOMPARE(
+            s.local("SELECT munic || '/' || uf FROM vendedor"),
+            s.value("SELECT substr(nome, 1, 30) || '/' || estado FROM gestao.municipio WHERE id_municipio=" + v[18]));
     }
 
     // --- order types
@@ -380,17 +410,20 @@ private slots:
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::Total));
         // Those of the company for everyone or for this seller.
-        QCOMPARE(s.localRows("SELECT id, id_empresa, cod_vendedor, descricao, ativo, cod_tes, cod_tes_nc, id_estlocal FROM "
-                             "zevtipoped ORDER BY id"),
-                 s.serverRows("SELECT id_zevtipoped, id_empresa, coalesce(cod_vendedor, 0), descricao, ativo, cod_tes, "
-                              "cod_tes_nc, id_estlocal FROM gestao.zevtipoped WHERE id_empresa=1 AND (cod_vendedor=12 OR "
-                              "cod_vendedor IS NULL) ORDER BY 1"));
+        QCOMPARE(
+            s.localRows("SELECT id, id_empresa, cod_vendedor, descricao, ativo, cod_tes, cod_tes_nc, id_estlocal FROM "
+                        "zevtipoped ORDER BY id"),
+            s.serverRows("SELECT id_zevtipoped, id_empresa, coalesce(cod_vendedor, 0), descricao, ativo, cod_tes, "
+                         "cod_tes_nc, id_estlocal FROM gestao.zevtipoped WHERE id_empresa=1 AND (cod_vendedor=12 OR "
+                         "cod_vendedor IS NULL) ORDER BY 1"));
         QCOMPARE(s.count("SELECT count(*) FROM zevtipoped"), 4);
         QVERIFY(s.logged("Atualizados 4 Tipos de Pedido..."));
         QVERIFY(s.recorder.actions.contains("Atualizando Tipo Pedido: 4 Feira da Construção"));
-        QVERIFY(s.server("UPDATE gestao.zevtipoped SET descricao='Feira D''Ávila \\ 2', ativo=0 WHERE id_zevtipoped=4"));
+        QVERIFY(
+            s.server("UPDATE gestao.zevtipoped SET descricao='Feira D''Ávila \\ 2', ativo=0 WHERE id_zevtipoped=4"));
         QVERIFY(s.run(RunType::Parcial));
-        QCOMPARE(s.local("SELECT descricao || '/' || ativo FROM zevtipoped WHERE id=4"), QString("Feira D'Ávila \\ 2/0"));
+        QCOMPARE(s.local("SELECT descricao || '/' || ativo FROM zevtipoped WHERE id=4"),
+                 QString("Feira D'Ávila \\ 2/0"));
         QCOMPARE(s.count("SELECT count(*) FROM zevtipoped"), 4);
     }
 
@@ -440,15 +473,17 @@ private slots:
         QVERIFY(s.ok);
         if (company != 1) {
             // A company of its own whose head company 1 keeps the payment methods.
-            QVERIFY(s.server(QStringLiteral("INSERT INTO gestao.zevcfg SELECT %1, numped_gestao, id_tes_dentro, id_tes_dentro_cf, "
-                                            "id_tes_dentro_rv, id_tes_dentro_cf_rv, id_tes_fora, id_tes_fora_cf, id_tes_fora_rv, "
-                                            "id_tes_fora_cf_rv FROM gestao.zevcfg WHERE id_empresa=1")
-                                 .arg(company)));
+            QVERIFY(s.server(
+                QStringLiteral("INSERT INTO gestao.zevcfg SELECT %1, numped_gestao, id_tes_dentro, id_tes_dentro_cf, "
+                               "id_tes_dentro_rv, id_tes_dentro_cf_rv, id_tes_fora, id_tes_fora_cf, id_tes_fora_rv, "
+                               "id_tes_fora_cf_rv FROM gestao.zevcfg WHERE id_empresa=1")
+                    .arg(company)));
             s.setConfig([](ZevCfg &c) { c.id_empmatriz = 1; });
         }
         QVERIFY(s.run(RunType::Total));
-        QCOMPARE(s.local(QStringLiteral("SELECT id_formapag, descr, prazo_medio, desco, acresc, numparc, libera_credito FROM "
-                                        "formapag WHERE codigo=%1 AND id_empresa=%2")
+        QCOMPARE(s.local(QStringLiteral(
+                             "SELECT id_formapag, descr, prazo_medio, desco, acresc, numparc, libera_credito FROM "
+                             "formapag WHERE codigo=%1 AND id_empresa=%2")
                              .arg(code)
                              .arg(company)),
                  expected);
@@ -467,8 +502,9 @@ private slots:
         QFETCH(QString, flavour);
         Setup s("zd_formas2", flavour);
         QVERIFY(s.ok);
-        QVERIFY(s.localExec("INSERT INTO formapag (id_formapag, id_empresa, codigo, descr) VALUES (990001, 1, 99, 'Antiga'), "
-                            "(990002, 2, 99, 'De Outra Empresa')"));
+        QVERIFY(s.localExec(
+            "INSERT INTO formapag (id_formapag, id_empresa, codigo, descr) VALUES (990001, 1, 99, 'Antiga'), "
+            "(990002, 2, 99, 'De Outra Empresa')"));
         QVERIFY(s.run(RunType::Parcial));
         QCOMPARE(s.count("SELECT count(*) FROM formapag"), 10);
         QVERIFY(s.server("UPDATE gestao.formapag SET descr='Alterada no Servidor' WHERE codigo=2"));
@@ -495,7 +531,8 @@ private slots:
         QTest::newRow("sig Total") << "sig" << int(RunType::Total) << history;
         QTest::newRow("sig Parcial") << "sig" << int(RunType::Parcial) << "(situacao='A' OR data_baixa>=current_date)";
         QTest::newRow("orvane Total") << "orvane" << int(RunType::Total) << "true";
-        QTest::newRow("orvane Parcial") << "orvane" << int(RunType::Parcial) << "(situacao='A' OR dt_baixa>=current_date)";
+        QTest::newRow("orvane Parcial") << "orvane" << int(RunType::Parcial)
+                                        << "(situacao='A' OR dt_baixa>=current_date)";
     }
     void receivables()
     {
@@ -505,15 +542,17 @@ private slots:
         Setup s("zd_ctr", flavour);
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::Total)); // the first communication: every paid title of the history
-        QVERIFY(s.localExec("INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (2, 'ABERTO', 1, '10.00', '10.00');"
-                            "INSERT INTO ctr (id_empresa, numer, deved, valor, saldo, data_recbto) VALUES (2, 'PAGO', 1, "
-                            "'10.00', '0.00', '2020-01-31')"));
+        QVERIFY(s.localExec(
+            "INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (2, 'ABERTO', 1, '10.00', '10.00');"
+            "INSERT INTO ctr (id_empresa, numer, deved, valor, saldo, data_recbto) VALUES (2, 'PAGO', 1, "
+            "'10.00', '0.00', '2020-01-31')"));
         const QString table = flavour == "sig" ? "sig.ctr" : "orvane.ctr";
         const QString paidColumn = flavour == "sig" ? "data_baixa" : "dt_baixa";
         QString f = filter;
         f.replace("data_baixa", paidColumn);
-        const QStringList expected = s.serverRows(QStringLiteral("SELECT numero FROM %1 WHERE id_empresa=1 AND cod_vendedor=12 AND %2 ORDER BY 1")
-                                                      .arg(table, f));
+        const QStringList expected = s.serverRows(
+            QStringLiteral("SELECT numero FROM %1 WHERE id_empresa=1 AND cod_vendedor=12 AND %2 ORDER BY 1")
+                .arg(table, f));
         QVERIFY(expected.size() > 20);
         s.recorder.logs.clear();
         QVERIFY(s.run(RunType(type)));
@@ -521,21 +560,25 @@ private slots:
         // Titles without a receipt date were deleted first, whatever their company.
         QCOMPARE(s.localRows("SELECT numer FROM ctr WHERE id_empresa=2"), QStringList({"PAGO"}));
         const QStringList stillOpen = s.serverRows(
-            QStringLiteral("SELECT numero FROM %1 WHERE id_empresa=1 AND cod_vendedor=12 AND %2 IS NULL ORDER BY 1").arg(table, paidColumn));
+            QStringLiteral("SELECT numero FROM %1 WHERE id_empresa=1 AND cod_vendedor=12 AND %2 IS NULL ORDER BY 1")
+                .arg(table, paidColumn));
         for (const QString &n : stillOpen)
             QVERIFY2(expected.contains(n), qPrintable(n));
         QCOMPARE(s.localRows("SELECT numer FROM ctr WHERE id_empresa=1 AND data_recbto IS NULL ORDER BY 1"), stillOpen);
 
         const QString number = stillOpen.first();
         const QString carteira = flavour == "sig" ? "coalesce(id_tpcobr::text, '')" : "coalesce(cod_carteira, '')";
-        QCOMPARE(s.local("SELECT numer, docto, deved, emiss, vecto, valor, juros, desp_cobranca, coalesce(data_recbto, ''), "
-                         "recbt, desco, saldo, judia, bcomis, comis, portador, carteira FROM ctr WHERE numer='" + number + "'"),
-                 s.serverRows(QStringLiteral("SELECT numero, docto, deved, emiss, vecto, valor, juros, %1, coalesce(%2::text, ''), "
-                                             "recbt, desco, saldo, judia, %3, %4, porta, %5 FROM %6 WHERE numero='%7'")
-                                  .arg(flavour == "sig" ? "desp_cobranca" : "despcart", paidColumn,
-                                       flavour == "sig" ? "bcomis" : "base_comissao", flavour == "sig" ? "comis" : "taxa_comissao",
-                                       carteira, table, number))
-                     .value(0));
+        QCOMPARE(
+            s.local("SELECT numer, docto, deved, emiss, vecto, valor, juros, desp_cobranca, coalesce(data_recbto, ''), "
+                    "recbt, desco, saldo, judia, bcomis, comis, portador, carteira FROM ctr WHERE numer='"
+                    + number + "'"),
+            s.serverRows(
+                 QStringLiteral("SELECT numero, docto, deved, emiss, vecto, valor, juros, %1, coalesce(%2::text, ''), "
+                                "recbt, desco, saldo, judia, %3, %4, porta, %5 FROM %6 WHERE numero='%7'")
+                     .arg(flavour == "sig" ? "desp_cobranca" : "despcart", paidColumn,
+                          flavour == "sig" ? "bcomis" : "base_comissao", flavour == "sig" ? "comis" : "taxa_comissao",
+                          carteira, table, number))
+                .value(0));
     }
 
     // The first communication counts from 1 January 1900: a "Parcial" run
@@ -554,8 +597,9 @@ private slots:
         QFETCH(bool, oldTitle);
         Setup s("zd_primeira_ctr", "sig");
         QVERIFY(s.ok);
-        QVERIFY(s.server("UPDATE sig.ctr SET situacao='B', data_baixa='1999-12-31', numero='ANTIGO' WHERE id_ctr=(SELECT "
-                         "min(id_ctr) FROM sig.ctr WHERE id_empresa=1 AND cod_vendedor=12)"));
+        QVERIFY(
+            s.server("UPDATE sig.ctr SET situacao='B', data_baixa='1999-12-31', numero='ANTIGO' WHERE id_ctr=(SELECT "
+                     "min(id_ctr) FROM sig.ctr WHERE id_empresa=1 AND cod_vendedor=12)"));
         QVERIFY(s.run(RunType(type)));
         QCOMPARE(s.count("SELECT count(*) FROM ctr WHERE numer='ANTIGO'"), oldTitle ? 1 : 0);
         QVERIFY(s.count("SELECT count(*) FROM ctr") > 20);
@@ -572,28 +616,33 @@ private slots:
         const bool sig = flavour == "sig";
         // Orders kept here: open ones the server no longer has go (with their
         // items), invoiced ones and those of another company stay.
-        QVERIFY(s.localExec("INSERT INTO pedcon (id_pedcon, id_empresa, numero, num_entrega, data_fatur) VALUES "
-                            "(99001, 1, 99999, 0, NULL), (99002, 1, 99998, 0, '2020-05-05'), (99003, 2, 99997, 0, NULL);"
-                            "INSERT INTO pedicon (id_pedcon, ordem, id_empresa, num_pedido, qtdade, descp, preco_unit) VALUES "
-                            "(99001, 1, 1, 99999, '1.00', '0.00', '1.0000'), (99003, 1, 2, 99997, '1.00', '0.00', '1.0000')"));
+        QVERIFY(s.localExec(
+            "INSERT INTO pedcon (id_pedcon, id_empresa, numero, num_entrega, data_fatur) VALUES "
+            "(99001, 1, 99999, 0, NULL), (99002, 1, 99998, 0, '2020-05-05'), (99003, 2, 99997, 0, NULL);"
+            "INSERT INTO pedicon (id_pedcon, ordem, id_empresa, num_pedido, qtdade, descp, preco_unit) VALUES "
+            "(99001, 1, 1, 99999, '1.00', '0.00', '1.0000'), (99003, 1, 2, 99997, '1.00', '0.00', '1.0000')"));
         QVERIFY(s.run(RunType::Total));
-        QCOMPARE(s.localRows("SELECT numero FROM pedcon WHERE numero>=99997 ORDER BY 1"), QStringList({"99997", "99998"}));
+        QCOMPARE(s.localRows("SELECT numero FROM pedcon WHERE numero>=99997 ORDER BY 1"),
+                 QStringList({"99997", "99998"}));
         QCOMPARE(s.localRows("SELECT num_pedido FROM pedicon WHERE num_pedido>=99997"), QStringList({"99997"}));
 
         // The orders that come: for "sig" the open sales orders and the
         // deliveries of the history; for "orvane" every order of the seller.
         const QString orders =
             sig ? "SELECT a.id_pedido FROM sig.pedidos a LEFT JOIN sig.pedidos b ON a.numer_ped_vinc=b.numero AND "
-                  "a.id_empresa=b.id_empresa AND b.tipo='P' WHERE a.id_empresa=1 AND a.cod_vendedor=12 AND ((a.tipo='E' "
-                  "AND b.id_pedido IS NOT NULL AND coalesce(a.data,b.data)>=current_date-360) OR (a.tipo='P' AND a.situa "
+                  "a.id_empresa=b.id_empresa AND b.tipo='P' WHERE a.id_empresa=1 AND a.cod_vendedor=12 AND "
+                  "((a.tipo='E' "
+                  "AND b.id_pedido IS NOT NULL AND coalesce(a.data,b.data)>=current_date-360) OR (a.tipo='P' AND "
+                  "a.situa "
                   "NOT IN (3,4,5,6)) OR (a.tipo='P' AND a.situa=5))"
                 : "SELECT id_pedido FROM orvane.pedidos WHERE id_empresa=1 AND cod_vendedor=12";
         const QStringList ids = s.serverRows(orders + " ORDER BY 1");
         QVERIFY(ids.size() > 10);
         QCOMPARE(s.localRows("SELECT id_pedcon FROM pedcon WHERE numero<99997 ORDER BY 1"), ids);
         QVERIFY(s.logged(QStringLiteral("Atualizados %1 Pedido(s) Consulta...").arg(ids.size())));
-        const QStringList items = s.serverRows(QStringLiteral("SELECT id_pedido || '/' || ordem FROM %1.peditens WHERE id_pedido IN (%2) ORDER BY 1")
-                                                   .arg(flavour, orders));
+        const QStringList items = s.serverRows(
+            QStringLiteral("SELECT id_pedido || '/' || ordem FROM %1.peditens WHERE id_pedido IN (%2) ORDER BY 1")
+                .arg(flavour, orders));
         QCOMPARE(s.localRows("SELECT id_pedcon || '/' || ordem FROM pedicon WHERE num_pedido<99997 ORDER BY 1"), items);
         QVERIFY(s.logged(QStringLiteral("Atualizados %1 Itens do Pedido Consulta...").arg(items.size())));
 
@@ -601,35 +650,45 @@ private slots:
         const QString first = items.first().section('/', 0, 0), ordem = items.first().section('/', 1);
         const QString product = sig ? "CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END" : "c.produ";
         QCOMPARE(s.local("SELECT id_empresa, id_produto, comple, qtdade, descp, preco_unit, descr_produto FROM pedicon "
-                         "WHERE id_pedcon=" + first + " AND ordem=" + ordem),
-                 s.serverRows(QStringLiteral("SELECT 1, %1, coalesce(c.obs, ''), round(c.qtd, 2), round(CASE WHEN c.total>0 THEN "
-                                             "c.descv/c.total*100 ELSE 0 END, 2), round(c.pruni, 4), p.descr_det FROM "
-                                             "%2.peditens c LEFT JOIN gestao.produto p ON p.id_erp=%1 AND p.id_empresa=1 WHERE "
-                                             "c.id_pedido=%3 AND c.ordem=%4")
+                         "WHERE id_pedcon="
+                         + first + " AND ordem=" + ordem),
+                 s.serverRows(QStringLiteral(
+                                  "SELECT 1, %1, coalesce(c.obs, ''), round(c.qtd, 2), round(CASE WHEN c.total>0 THEN "
+                                  "c.descv/c.total*100 ELSE 0 END, 2), round(c.pruni, 4), p.descr_det FROM "
+                                  "%2.peditens c LEFT JOIN gestao.produto p ON p.id_erp=%1 AND p.id_empresa=1 WHERE "
+                                  "c.id_pedido=%3 AND c.ordem=%4")
                                   .arg(product, flavour, first, ordem))
                      .value(0));
 
         if (sig) {
             // A delivery: its order's number, its own delivery number, the
             // linked order's status and the volume of its items.
-            QCOMPARE(s.local("SELECT numero || '/' || num_entrega || '/' || situacao || '/' || sit_ped || '/' || vol_m3 FROM "
-                             "pedcon WHERE id_pedcon=6"),
-                     s.value("SELECT b.numero || '/' || a.numero || '/' || a.situa || '/' || b.situa || '/' || "
-                             "(SELECT to_char(round(sum(i.qtd*p.vol_m3), 6), 'FM9999990.000000') FROM sig.peditens i JOIN "
-                             "gestao.produto p ON p.id_erp=(CASE WHEN i.id_varprod>0 THEN i.id_varprod ELSE i.produ END) AND "
-                             "p.id_empresa=1 WHERE i.id_pedido=6) FROM sig.pedidos a JOIN sig.pedidos b ON "
-                             "a.numer_ped_vinc=b.numero AND b.tipo='P' WHERE a.id_pedido=6"));
-            QCOMPARE(s.local("SELECT sit_descr FROM pedcon WHERE id_pedcon=4"), QString("Recebido do ZEV - em análise"));
+            QCOMPARE(
+                s.local(
+                    "SELECT numero || '/' || num_entrega || '/' || situacao || '/' || sit_ped || '/' || vol_m3 FROM "
+                    "pedcon WHERE id_pedcon=6"),
+                s.value(
+                    "SELECT b.numero || '/' || a.numero || '/' || a.situa || '/' || b.situa || '/' || "
+                    "(SELECT to_char(round(sum(i.qtd*p.vol_m3), 6), 'FM9999990.000000') FROM sig.peditens i JOIN "
+                    "gestao.produto p ON p.id_erp=(CASE WHEN i.id_varprod>0 THEN i.id_varprod ELSE i.produ END) AND "
+                    "p.id_empresa=1 WHERE i.id_pedido=6) FROM sig.pedidos a JOIN sig.pedidos b ON "
+                    "a.numer_ped_vinc=b.numero AND b.tipo='P' WHERE a.id_pedido=6"));
+            QCOMPARE(s.local("SELECT sit_descr FROM pedcon WHERE id_pedcon=4"),
+                     QString("Recebido do ZEV - em análise"));
         }
 
         // Rewritten orders lose the items kept here; the server's come again.
         const QString kept = ids.first();
-        QVERIFY(s.localExec("INSERT INTO pedicon (id_pedcon, ordem, id_empresa, num_pedido, qtdade, descp, preco_unit) SELECT "
-                            "id_pedcon, 999, 1, numero, '1.00', '0.00', '1.0000' FROM pedcon WHERE id_pedcon=" + kept));
+        QVERIFY(s.localExec(
+            "INSERT INTO pedicon (id_pedcon, ordem, id_empresa, num_pedido, qtdade, descp, preco_unit) SELECT "
+            "id_pedcon, 999, 1, numero, '1.00', '0.00', '1.0000' FROM pedcon WHERE id_pedcon="
+            + kept));
         QVERIFY(s.run(RunType::Total));
         QCOMPARE(s.count("SELECT count(*) FROM pedicon WHERE ordem=999"), 0);
-        QCOMPARE(s.localRows("SELECT ordem FROM pedicon WHERE id_pedcon=" + kept + " ORDER BY ordem"),
-                 s.serverRows(QStringLiteral("SELECT ordem FROM %1.peditens WHERE id_pedido=%2 ORDER BY ordem").arg(flavour, kept)));
+        QCOMPARE(
+            s.localRows("SELECT ordem FROM pedicon WHERE id_pedcon=" + kept + " ORDER BY ordem"),
+            s.serverRows(
+                QStringLiteral("SELECT ordem FROM %1.peditens WHERE id_pedido=%2 ORDER BY ordem").arg(flavour, kept)));
     }
 
     void backOfficeOrderStatus_data()
@@ -651,7 +710,8 @@ private slots:
         QVERIFY(s.ok);
         // For "sig" a delivery, which comes whatever its status.
         const QString id = flavour == "sig" ? "6" : "1";
-        QVERIFY(s.server(QStringLiteral("UPDATE %1.pedidos SET situa=%2 WHERE id_pedido=%3").arg(flavour).arg(central).arg(id)));
+        QVERIFY(s.server(
+            QStringLiteral("UPDATE %1.pedidos SET situa=%2 WHERE id_pedido=%3").arg(flavour).arg(central).arg(id)));
         QVERIFY(s.run(RunType::Total));
         QCOMPARE(s.local("SELECT situacao FROM pedcon WHERE id_pedcon=" + id), QString::number(local));
     }
@@ -671,8 +731,8 @@ private slots:
         QVERIFY(s.run(RunType::Parcial));
         auto state = [&] {
             QStringList tables;
-            for (const TableDef *t : {&Empresa::def(), &Vendedor::def(), &ZevTipoPed::def(), &FormaPag::def(), &Ctr::def(),
-                                      &PedCon::def(), &PedICon::def()})
+            for (const TableDef *t : {&Empresa::def(), &Vendedor::def(), &ZevTipoPed::def(), &FormaPag::def(),
+                                      &Ctr::def(), &PedCon::def(), &PedICon::def()})
                 tables << s.dump(*t);
             return tables;
         };
@@ -680,8 +740,9 @@ private slots:
         QVERIFY(s.count("SELECT count(*) FROM ctr WHERE data_recbto IS NULL") > 20);
         QVERIFY(s.count("SELECT count(*) FROM pedicon") > 20);
         // Versions count the rewrites of a row; a row deleted and added again gets a new position.
-        const QString versions = s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon) || '/' || "
-                                         "(SELECT sum(_ver) || '/' || max(rowid) FROM pedicon)");
+        const QString versions =
+            s.local("SELECT (SELECT sum(_ver) FROM ctr) || '/' || (SELECT sum(_ver) FROM pedcon) || '/' || "
+                    "(SELECT sum(_ver) || '/' || max(rowid) FROM pedicon)");
         const QStringList counted = s.recorder.logs.mid(s.recorder.logs.lastIndexOf("Conectando Servidor..."));
         s.recorder.logs.clear();
         QVERIFY(s.run(RunType::Parcial));
@@ -701,15 +762,19 @@ private slots:
         QTest::addColumn<QString>("flavour");
         // {s} the flavour's schema, {paid} its payment date, {order} an order it downloads.
         QTest::addColumn<QString>("change");
-        const QString title = "numero=(SELECT min(numero) FROM {s}.ctr WHERE id_empresa=1 AND cod_vendedor=12 AND situacao='A')";
-        const QString item = "id_pedido={order} AND ordem=(SELECT min(ordem) FROM {s}.peditens WHERE id_pedido={order})";
+        const QString title =
+            "numero=(SELECT min(numero) FROM {s}.ctr WHERE id_empresa=1 AND cod_vendedor=12 AND situacao='A')";
+        const QString item =
+            "id_pedido={order} AND ordem=(SELECT min(ordem) FROM {s}.peditens WHERE id_pedido={order})";
         const std::pair<const char *, QString> changes[] = {
             {"nothing", "SELECT 1"},
             {"title changed", "UPDATE {s}.ctr SET valor=valor+1, docto='ALTERADO', vecto=vecto+3 WHERE " + title},
             {"title paid", "UPDATE {s}.ctr SET situacao='B', {paid}=current_date, recbt=valor, saldo=0 WHERE " + title},
             {"title gone", "DELETE FROM {s}.ctr WHERE " + title},
-            {"order changed", "UPDATE {s}.pedidos SET obs='Pedido alterado', total=total+1, situa=4 WHERE id_pedido={order}"},
-            {"order gone", "DELETE FROM {s}.peditens WHERE id_pedido={order}; DELETE FROM {s}.pedidos WHERE id_pedido={order}"},
+            {"order changed",
+             "UPDATE {s}.pedidos SET obs='Pedido alterado', total=total+1, situa=4 WHERE id_pedido={order}"},
+            {"order gone",
+             "DELETE FROM {s}.peditens WHERE id_pedido={order}; DELETE FROM {s}.pedidos WHERE id_pedido={order}"},
             {"item changed", "UPDATE {s}.peditens SET qtd=qtd+2, obs='Item alterado' WHERE " + item},
             {"item gone", "DELETE FROM {s}.peditens WHERE " + item},
         };
@@ -725,9 +790,10 @@ private slots:
         Setup s("zd_mudancas", flavour);
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::Total));
-        QVERIFY(s.localExec("INSERT INTO ctr (id_empresa, numer, deved, valor, saldo, data_recbto) VALUES (1, 'PAGOLOC', 1, "
-                            "'10.00', '0.00', '2020-01-31'); INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, "
-                            "'ABERTLOC', 1, '10.00', '10.00')"));
+        QVERIFY(s.localExec(
+            "INSERT INTO ctr (id_empresa, numer, deved, valor, saldo, data_recbto) VALUES (1, 'PAGOLOC', 1, "
+            "'10.00', '0.00', '2020-01-31'); INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, "
+            "'ABERTLOC', 1, '10.00', '10.00')"));
         // An order that goes when the server no longer has it: not invoiced.
         const QString order = s.local("SELECT min(id_pedcon) FROM pedcon WHERE data_fatur IS NULL");
         QVERIFY(!order.isEmpty());
@@ -768,18 +834,24 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QStringList>("tables");
         // An order of the server whose id another order here holds.
-        const QString clash = "UPDATE pedcon SET numero=99999, num_entrega=0, data_fatur='2020-05-05' WHERE id_pedcon=(SELECT "
-                              "max(id_pedcon) FROM pedcon)";
-        QTest::newRow("sig volumes") << "sig" << "ALTER TABLE gestao.produto RENAME COLUMN vol_m3 TO volume" << ""
+        const QString clash =
+            "UPDATE pedcon SET numero=99999, num_entrega=0, data_fatur='2020-05-05' WHERE id_pedcon=(SELECT "
+            "max(id_pedcon) FROM pedcon)";
+        QTest::newRow("sig volumes") << "sig"
+                                     << "ALTER TABLE gestao.produto RENAME COLUMN vol_m3 TO volume"
+                                     << ""
                                      << "sum(a.qtd*b.vol_m3)" << QStringList({"pedcon", "pedicon"});
         for (const char *f : {"sig", "orvane"}) {
-            QTest::addRow("%s order id taken here", f) << QString(f) << "" << clash
-                                                       << "ao gravar pedido consulta!" << QStringList({"pedcon", "pedicon"});
-            QTest::addRow("%s receivables", f) << QString(f) << QStringLiteral("ALTER TABLE %1.ctr RENAME COLUMN porta TO portador").arg(f)
-                                               << "" << QStringLiteral("FROM %1.ctr").arg(f) << QStringList({"ctr"});
+            QTest::addRow("%s order id taken here", f)
+                << QString(f) << "" << clash << "ao gravar pedido consulta!" << QStringList({"pedcon", "pedicon"});
+            QTest::addRow("%s receivables", f)
+                << QString(f) << QStringLiteral("ALTER TABLE %1.ctr RENAME COLUMN porta TO portador").arg(f) << ""
+                << QStringLiteral("FROM %1.ctr").arg(f) << QStringList({"ctr"});
             // The orders were brought again; their items stay as they were.
-            QTest::addRow("%s items", f) << QString(f) << QStringLiteral("ALTER TABLE %1.peditens RENAME COLUMN pruni TO preco").arg(f)
-                                         << "" << QStringLiteral("FROM %1.peditens C").arg(f) << QStringList({"pedicon"});
+            QTest::addRow("%s items", f) << QString(
+                f) << QStringLiteral("ALTER TABLE %1.peditens RENAME COLUMN pruni TO preco").arg(f)
+                                         << "" << QStringLiteral("FROM %1.peditens C").arg(f)
+                                         << QStringList({"pedicon"});
         }
     }
     void aStepThatStopsLeavesItsTables()
@@ -796,9 +868,11 @@ private slots:
         QVERIFY(s.run(RunType::Total));
         QVERIFY(s.run(RunType::Total));
         // What the steps would write and delete.
-        QVERIFY(s.localExec("INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, 'ABERTLOC', 1, '10.00', "
-                            "'10.00'); UPDATE pedcon SET obs='Aqui', vol_m3='9.000000'; DELETE FROM pedicon WHERE ordem=1"));
-        QVERIFY(s.server(QStringLiteral("UPDATE %1.ctr SET valor=valor+1; UPDATE %1.pedidos SET obs='No servidor'").arg(flavour)));
+        QVERIFY(s.localExec(
+            "INSERT INTO ctr (id_empresa, numer, deved, valor, saldo) VALUES (1, 'ABERTLOC', 1, '10.00', "
+            "'10.00'); UPDATE pedcon SET obs='Aqui', vol_m3='9.000000'; DELETE FROM pedicon WHERE ordem=1"));
+        QVERIFY(s.server(
+            QStringLiteral("UPDATE %1.ctr SET valor=valor+1; UPDATE %1.pedidos SET obs='No servidor'").arg(flavour)));
         if (!server.isEmpty())
             QVERIFY(s.server(server));
         if (!local.isEmpty())
@@ -828,8 +902,9 @@ private slots:
         Setup s("zd_sopedidos", flavour);
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::SomentePedidos));
-        for (const TableDef *t : {&Empresa::def(), &Vendedor::def(), &ZevTipoPed::def(), &Municip::def(), &Clientes::def(),
-                                  &Socios::def(), &PedCon::def(), &PedICon::def(), &Ctr::def(), &FormaPag::def()})
+        for (const TableDef *t :
+             {&Empresa::def(), &Vendedor::def(), &ZevTipoPed::def(), &Municip::def(), &Clientes::def(), &Socios::def(),
+              &PedCon::def(), &PedICon::def(), &Ctr::def(), &FormaPag::def()})
             QVERIFY2(s.count("SELECT count(*) FROM " + t->label) == 0, qPrintable(t->label));
         QVERIFY(s.logged("Atualizada 1 Configuração..."));
         QCOMPARE(s.recorder.logs.filter("Atualizando").size(), 1);

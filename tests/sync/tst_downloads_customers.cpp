@@ -16,8 +16,14 @@ namespace {
 const QString kSeller = QStringLiteral("12");
 
 // The customer table of a flavour and how it names its id.
-QString customers(const QString &flavour) { return flavour == "sig" ? "sig.corrent" : "orvane.clientes"; }
-QString idColumn(const QString &flavour) { return flavour == "sig" ? "id_corrent" : "id_cliente"; }
+QString customers(const QString &flavour)
+{
+    return flavour == "sig" ? "sig.corrent" : "orvane.clientes";
+}
+QString idColumn(const QString &flavour)
+{
+    return flavour == "sig" ? "id_corrent" : "id_cliente";
+}
 // The condition that makes a central customer one of the seller's own.
 QString own(const QString &flavour)
 {
@@ -58,7 +64,10 @@ struct Setup : RunSetup {
             .toInt();
     }
     // Ids of the rows of a server query, in order, as one text.
-    QString serverIds(const QString &sql) { return value("SELECT string_agg(x::text, ',' ORDER BY x) FROM (" + sql + ") q(x)"); }
+    QString serverIds(const QString &sql)
+    {
+        return value("SELECT string_agg(x::text, ',' ORDER BY x) FROM (" + sql + ") q(x)");
+    }
     QString localIds(const QString &sql)
     {
         QStringList ids;
@@ -75,7 +84,10 @@ struct Setup : RunSetup {
             t.clear();
         return t.rec;
     }
-    bool hasCustomer(int32_t id) { return count(QStringLiteral("SELECT count(*) FROM clientes WHERE id=%1").arg(id)) == 1; }
+    bool hasCustomer(int32_t id)
+    {
+        return count(QStringLiteral("SELECT count(*) FROM clientes WHERE id=%1").arg(id)) == 1;
+    }
     bool addCustomer(int32_t id, const QString &cgcpf, const QString &razao)
     {
         Table<Clientes> t(*store);
@@ -105,7 +117,8 @@ struct Setup : RunSetup {
         QStringList columns;
         for (const FieldDesc &f : def.fields)
             columns << QStringLiteral("coalesce(%1,'~')").arg(QString::fromLatin1(f.name));
-        Stmt st = store.db->prepare("SELECT " + columns.join(QStringLiteral(" || '|' || ")) + " FROM " + def.label + " ORDER BY " + order);
+        Stmt st = store.db->prepare("SELECT " + columns.join(QStringLiteral(" || '|' || ")) + " FROM " + def.label
+                                    + " ORDER BY " + order);
         QStringList rows;
         while (st.step() == 100)
             rows << st.text(0);
@@ -157,10 +170,11 @@ struct ConnectionKiller : RunObserver {
             return;
         // Only client connections: terminating an autovacuum worker of the
         // database is refused, and the refusal would fail the whole query.
-        killed = central::value(database, "SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_stat_activity "
-                                          "WHERE datname = current_database() AND pid <> pg_backend_pid() "
-                                          "AND backend_type = 'client backend'")
-                     .toInt()
+        killed =
+            central::value(database, "SELECT count(*) FILTER (WHERE pg_terminate_backend(pid)) FROM pg_stat_activity "
+                                     "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                     "AND backend_type = 'client backend'")
+                .toInt()
             > 0;
     }
 };
@@ -204,19 +218,22 @@ private slots:
             QVERIFY(s.server("UPDATE gestao.vendedor SET zev_todos_clientes=1 WHERE codigo=12"));
         QVERIFY(s.run(RunType(type)));
 
-        const QString ownIds = s.serverIds(QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %1<=900000").arg(s.id(), s.table(), own(flavour)));
+        const QString ownIds = s.serverIds(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND %1<=900000").arg(s.id(), s.table(), own(flavour)));
         QVERIFY(ownIds.count(u',') > 100);
         QCOMPARE(s.localIds("SELECT id FROM clientes ORDER BY id"), ownIds);
         const int municipalities = s.value("SELECT count(*) FROM gestao.municipio").toInt();
         QCOMPARE(s.count("SELECT count(*) FROM municip"), municipalities);
-        const QString partners = s.serverIds(QStringLiteral("SELECT a.id_socio FROM gestao.socios a JOIN %1 b ON a.id_cliente=b.%2 WHERE %3")
-                                                 .arg(s.table(), s.id(), own(flavour)));
+        const QString partners =
+            s.serverIds(QStringLiteral("SELECT a.id_socio FROM gestao.socios a JOIN %1 b ON a.id_cliente=b.%2 WHERE %3")
+                            .arg(s.table(), s.id(), own(flavour)));
         QCOMPARE(s.localIds("SELECT id_socio FROM socios ORDER BY id_socio"), partners);
 
         const int customers = ownIds.count(u',') + 1;
-        const QStringList expected = {"Atualizando Municípios...", QStringLiteral("Atualizados %1 Municípios...").arg(municipalities),
-                                      "Atualizando Clientes...", QStringLiteral("Atualizados %1 Clientes...").arg(customers),
-                                      "Atualizando Sócios...", QStringLiteral("Atualizados %1 Sócios...").arg(partners.count(u',') + 1)};
+        const QStringList expected = {
+            "Atualizando Municípios...", QStringLiteral("Atualizados %1 Municípios...").arg(municipalities),
+            "Atualizando Clientes...",   QStringLiteral("Atualizados %1 Clientes...").arg(customers),
+            "Atualizando Sócios...",     QStringLiteral("Atualizados %1 Sócios...").arg(partners.count(u',') + 1)};
         const qsizetype at = s.recorder.logs.indexOf(expected.first());
         QVERIFY(at > 0);
         QCOMPARE(s.recorder.logs.mid(at, expected.size()), expected);
@@ -243,7 +260,8 @@ private slots:
                              .arg(s.table(), s.id())
                              .arg(changed)
                              .arg(other)));
-        QVERIFY(s.server("UPDATE gestao.municipio SET nome='Município Alterado' WHERE id_municipio=(SELECT min(id_municipio) FROM gestao.municipio)"));
+        QVERIFY(s.server("UPDATE gestao.municipio SET nome='Município Alterado' WHERE id_municipio=(SELECT "
+                         "min(id_municipio) FROM gestao.municipio)"));
         const int32_t localMunicipality = s.value("SELECT max(id_municipio) FROM gestao.municipio").toInt();
         QVERIFY(s.store.db->exec(QStringLiteral("UPDATE clientes SET razao='Mudado Aqui' WHERE id=%1;"
                                                 "UPDATE municip SET nome='Mudado Aqui' WHERE id=%2")
@@ -259,7 +277,9 @@ private slots:
         QVERIFY(!s.hasCustomer(other));
         QCOMPARE(s.count("SELECT count(*) FROM clientes"), before);
         QCOMPARE(s.count("SELECT count(*) FROM municip WHERE nome='Município Alterado'"), 1);
-        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM municip WHERE id=%1 AND nome='Mudado Aqui'").arg(localMunicipality)), 1);
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM municip WHERE id=%1 AND nome='Mudado Aqui'")
+                             .arg(localMunicipality)),
+                 1);
         QVERIFY(s.logged("Atualizados 1 Clientes..."));
         QVERIFY(s.logged("Atualizados 1 Municípios..."));
 
@@ -268,7 +288,9 @@ private slots:
         QCOMPARE(s.customer(untouched).razao.value(), untouchedRazao);
         QVERIFY(!s.hasCustomer(other));
         QCOMPARE(s.count("SELECT count(*) FROM clientes"), before);
-        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM municip WHERE id=%1 AND nome='Mudado Aqui'").arg(localMunicipality)), 0);
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM municip WHERE id=%1 AND nome='Mudado Aqui'")
+                             .arg(localMunicipality)),
+                 0);
         QVERIFY(s.logged(QStringLiteral("Atualizados %1 Clientes...").arg(before)));
     }
 
@@ -305,7 +327,9 @@ private slots:
         Setup s("zd_mudou", flavour);
         QVERIFY(s.ok);
         QVERIFY(s.run(RunType::Total));
-        const int32_t moved = s.value(QStringLiteral("SELECT min(%1) FROM %2 WHERE cod_vendedor=12 AND ativo=1").arg(s.id(), s.table())).toInt();
+        const int32_t moved =
+            s.value(QStringLiteral("SELECT min(%1) FROM %2 WHERE cod_vendedor=12 AND ativo=1").arg(s.id(), s.table()))
+                .toInt();
         QCOMPARE(s.customer(moved).ativo, uint8_t(1));
         QVERIFY(s.server(QStringLiteral("UPDATE %1 SET cod_vendedor=21%2 WHERE %3=%4")
                              .arg(s.table(), flavour == "sig" ? ", cod_vendedor2=NULL, cod_vendedor3=NULL" : "", s.id())
@@ -356,13 +380,17 @@ private slots:
         Setup s("zd_adota", "orvane");
         QVERIFY(s.ok);
         const int32_t central = s.ownCustomer(3);
-        QString document = s.value(QStringLiteral("SELECT cgcpf FROM orvane.clientes WHERE id_cliente=%1").arg(central));
-        QString centralRazao = s.value(QStringLiteral("SELECT razao FROM orvane.clientes WHERE id_cliente=%1").arg(central));
+        QString document =
+            s.value(QStringLiteral("SELECT cgcpf FROM orvane.clientes WHERE id_cliente=%1").arg(central));
+        QString centralRazao =
+            s.value(QStringLiteral("SELECT razao FROM orvane.clientes WHERE id_cliente=%1").arg(central));
         if (centralAlreadyHere) {
             QVERIFY(s.run(RunType::Total));
             QVERIFY(s.hasCustomer(central));
             document = "33.444.555/0001-81";
-            QVERIFY(s.server(QStringLiteral("UPDATE orvane.clientes SET cgcpf='%1' WHERE id_cliente=%2").arg(document).arg(central)));
+            QVERIFY(s.server(QStringLiteral("UPDATE orvane.clientes SET cgcpf='%1' WHERE id_cliente=%2")
+                                 .arg(document)
+                                 .arg(central)));
         }
         QVERIFY(s.addCustomer(900001, document, "Cadastro do Notebook"));
         QVERIFY(s.addCustomer(900002, "", "Outro do Notebook"));
@@ -376,7 +404,8 @@ private slots:
         QVERIFY(s.hasCustomer(900002));
         QCOMPARE(s.localIds("SELECT clien FROM vendas ORDER BY id"), QStringLiteral("%1,%1,900002").arg(central));
         // The row is not copied over the one that takes the central id.
-        QCOMPARE(s.customer(central).razao.value(), centralAlreadyHere ? centralRazao : QString("Cadastro do Notebook"));
+        QCOMPARE(s.customer(central).razao.value(),
+                 centralAlreadyHere ? centralRazao : QString("Cadastro do Notebook"));
         if (centralAlreadyHere)
             QCOMPARE(s.count("SELECT count(*) FROM clientes"), before - 1);
         QVERIFY(s.messages().filter("Erro").isEmpty());
@@ -412,10 +441,11 @@ private slots:
         }
         QVERIFY(s.run(RunType::Total));
         QCOMPARE(s.customer(first).suf_cgcpf.value(), QString());
-        QVERIFY(s.server(QStringLiteral("UPDATE %1 SET cgcpf=(SELECT cgcpf FROM %1 WHERE %2=%3), suf_cgcpf=NULL WHERE %2=%4")
-                             .arg(s.table(), s.id())
-                             .arg(first)
-                             .arg(second)));
+        QVERIFY(s.server(
+            QStringLiteral("UPDATE %1 SET cgcpf=(SELECT cgcpf FROM %1 WHERE %2=%3), suf_cgcpf=NULL WHERE %2=%4")
+                .arg(s.table(), s.id())
+                .arg(first)
+                .arg(second)));
         QVERIFY(s.run(RunType::Parcial));
         QCOMPARE(s.customer(second).cgcpf.value(), document);
         QCOMPARE(s.customer(second).suf_cgcpf.value(), QString::number(second).left(3));
@@ -440,7 +470,8 @@ private slots:
                                          "information_schema.columns WHERE table_schema='%1' AND table_name='%2' AND "
                                          "data_type IN ('character varying','text') ORDER BY ordinal_position")
                               .arg(schema, table)));
-        const QString tricky = QStringLiteral("D'Ávila \\ C:\\n; \"aspas\" 'x'; ação ÇÉÍÕÜ -- ;DROP TABLE x; ' \\' fim");
+        const QString tricky =
+            QStringLiteral("D'Ávila \\ C:\\n; \"aspas\" 'x'; ação ÇÉÍÕÜ -- ;DROP TABLE x; ' \\' fim");
         QStringList sets, columns;
         while (q.fetch() == OdbcStatement::Fetch::Row) {
             const QString column = q.text(1);
@@ -454,13 +485,15 @@ private slots:
             columns << column;
         }
         QVERIFY(columns.size() > 50);
-        QVERIFY(s.server(QStringLiteral("UPDATE %1 SET %2 WHERE %3=%4").arg(s.table(), sets.join(", "), s.id()).arg(id)));
+        QVERIFY(
+            s.server(QStringLiteral("UPDATE %1 SET %2 WHERE %3=%4").arg(s.table(), sets.join(", "), s.id()).arg(id)));
         QVERIFY(s.run(RunType::Total));
 
         const Clientes local = s.customer(id);
         QCOMPARE(local.id, id);
         OdbcStatement row(c);
-        QVERIFY(row.execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(columns.join(", "), s.table(), s.id()).arg(id)));
+        QVERIFY(row.execute(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=%4").arg(columns.join(", "), s.table(), s.id()).arg(id)));
         QCOMPARE(row.fetch(), OdbcStatement::Fetch::Row);
         int withBoth = 0;
         for (int i = 0; i < columns.size(); ++i) {
@@ -487,16 +520,18 @@ private slots:
         const int32_t id = s.ownCustomer(4);
         const QString schema = s.table().section('.', 0, 0), table = s.table().section('.', 1);
         const QStringList keep = {s.id(), "cod_vendedor", "cod_vendedor2", "cod_vendedor3", "dt_atual"};
-        const QStringList nullable = s.value(QStringLiteral("SELECT string_agg(column_name, ',') FROM information_schema.columns WHERE "
-                                                            "table_schema='%1' AND table_name='%2' AND is_nullable='YES'")
-                                                 .arg(schema, table))
-                                         .split(',');
+        const QStringList nullable =
+            s.value(QStringLiteral("SELECT string_agg(column_name, ',') FROM information_schema.columns WHERE "
+                                   "table_schema='%1' AND table_name='%2' AND is_nullable='YES'")
+                        .arg(schema, table))
+                .split(',');
         QStringList sets;
         for (const QString &column : nullable)
             if (!keep.contains(column))
                 sets << column + "=NULL";
         QVERIFY(sets.size() > 100);
-        QVERIFY(s.server(QStringLiteral("UPDATE %1 SET %2 WHERE %3=%4").arg(s.table(), sets.join(", "), s.id()).arg(id)));
+        QVERIFY(
+            s.server(QStringLiteral("UPDATE %1 SET %2 WHERE %3=%4").arg(s.table(), sets.join(", "), s.id()).arg(id)));
         QVERIFY(s.run(RunType::Total));
         const Clientes c = s.customer(id);
         QCOMPARE(c.id, id);
@@ -505,7 +540,8 @@ private slots:
             const QString name = QString::fromLatin1(Clientes::def().fields[i].name);
             if (name == "id" || name == "cod_vendedor")
                 continue;
-            QVERIFY2(isBlank(fieldText(Clientes::def(), &c, int(i))), qPrintable(name + ": " + fieldText(Clientes::def(), &c, int(i))));
+            QVERIFY2(isBlank(fieldText(Clientes::def(), &c, int(i))),
+                     qPrintable(name + ": " + fieldText(Clientes::def(), &c, int(i))));
             ++checked;
         }
         QVERIFY(checked > 100);
@@ -524,15 +560,20 @@ private slots:
         const QString munState = s.value("SELECT estado FROM gestao.municipio WHERE id_municipio=" + mun);
         const QString where = QStringLiteral(" WHERE %1=%2").arg(s.id()).arg(id);
         if (flavour == "sig")
-            QVERIFY(s.server("UPDATE sig.corrent SET endereco='Rua Sig', inscr_suframa='123456789012345', id_transportadora=77, "
-                             "cod_formapag=5, perc_vendas1=40, id_municipio_entrega=" + mun + ", id_municipio_cobranca=999999, "
-                             "cod_ativ_ir=4744001, cod_tes=612, regra_exclusiva='FATBARRA', id_regiao=3, limcred=1234.56"
-                             + where));
+            QVERIFY(s.server(
+                "UPDATE sig.corrent SET endereco='Rua Sig', inscr_suframa='123456789012345', id_transportadora=77, "
+                "cod_formapag=5, perc_vendas1=40, id_municipio_entrega="
+                + mun
+                + ", id_municipio_cobranca=999999, "
+                  "cod_ativ_ir=4744001, cod_tes=612, regra_exclusiva='FATBARRA', id_regiao=3, limcred=1234.56"
+                + where));
         else
-            QVERIFY(s.server("UPDATE orvane.clientes SET ender='Rua Orvane', n_suframa='9876543210', id_transportador=77, "
-                             "cod_formapag=5, perc_vendas1=40.75, e_munic='Cidade Entrega', e_estad='PR', c_munic='Cidade "
-                             "Cobrança', c_estad='SC', cnae_fiscal=4744001, praca='Praça X', ceppraca='89000-000', lib_cred=1, "
-                             "tx_desc_pedido=2.5, desc_cliente_rede=1, limcred=1234.56" + where));
+            QVERIFY(s.server(
+                "UPDATE orvane.clientes SET ender='Rua Orvane', n_suframa='9876543210', id_transportador=77, "
+                "cod_formapag=5, perc_vendas1=40.75, e_munic='Cidade Entrega', e_estad='PR', c_munic='Cidade "
+                "Cobrança', c_estad='SC', cnae_fiscal=4744001, praca='Praça X', ceppraca='89000-000', lib_cred=1, "
+                "tx_desc_pedido=2.5, desc_cliente_rede=1, limcred=1234.56"
+                + where));
         QVERIFY(s.run(RunType::Total));
         Clientes c = s.customer(id);
         QCOMPARE(c.forma_pag, 5);
@@ -592,11 +633,15 @@ private slots:
         const QString mun = s.value("SELECT min(id_municipio) FROM gestao.municipio");
         QVERIFY(s.server("UPDATE gestao.municipio SET nome='São João D''Aliança do Norte e Sul de Goiás', estado='GO', "
                          "codigo_ibge=5220009, codigo_estadual=77, id_regiao=4, cst_frete_m3=12.35, populacao=NULL "
-                         "WHERE id_municipio=" + mun));
-        const QString partner = s.value(QStringLiteral("SELECT min(a.id_socio) FROM gestao.socios a JOIN %1 b ON a.id_cliente=b.%2 WHERE %3")
-                                            .arg(s.table(), s.id(), own(flavour)));
-        QVERIFY(s.server("UPDATE gestao.socios SET nome='Zé D''Ávila \\ Sócio', cpf='123.456.789-0123456', naciona='Brasileira', "
-                         "ma_entrada='2019-03-01', vl_quotas=25000.50, funcao='Sócio-gerente' WHERE id_socio=" + partner));
+                         "WHERE id_municipio="
+                         + mun));
+        const QString partner = s.value(
+            QStringLiteral("SELECT min(a.id_socio) FROM gestao.socios a JOIN %1 b ON a.id_cliente=b.%2 WHERE %3")
+                .arg(s.table(), s.id(), own(flavour)));
+        QVERIFY(s.server(
+            "UPDATE gestao.socios SET nome='Zé D''Ávila \\ Sócio', cpf='123.456.789-0123456', naciona='Brasileira', "
+            "ma_entrada='2019-03-01', vl_quotas=25000.50, funcao='Sócio-gerente' WHERE id_socio="
+            + partner));
         QVERIFY(s.run(RunType::Total));
 
         Table<Municip> m(*s.store);
@@ -608,7 +653,8 @@ private slots:
         QCOMPARE(m.rec.codigo, 77);
         QCOMPARE(m.rec.id_regiao, 4);
         QCOMPARE(m.rec.cst_frete_m3.toString(), std::string("12.35"));
-        QVERIFY(s.recorder.actions.contains("Atualizando Município: " + mun + " São João D'Aliança do Norte e Sul de Goiás"));
+        QVERIFY(s.recorder.actions.contains("Atualizando Município: " + mun
+                                            + " São João D'Aliança do Norte e Sul de Goiás"));
 
         Table<Socios> p(*s.store);
         p.rec.id_socio = partner.toInt();
@@ -634,18 +680,30 @@ private slots:
         QTest::addColumn<QString>("message");
         for (const char *f : {"sig", "orvane"}) {
             const QString t = customers(f);
-            QTest::addRow("%s customers, column dropped", f) << QString(f) << "ALTER TABLE " + t + " DROP COLUMN www" << "Clientes" << "clientes" << "www";
+            QTest::addRow("%s customers, column dropped", f) << QString(f) << "ALTER TABLE " + t + " DROP COLUMN www"
+                                                             << "Clientes"
+                                                             << "clientes"
+                                                             << "www";
             QTest::addRow("%s customers, a row that does not fit", f)
                 << QString(f)
-                << "UPDATE " + t + " SET sexo=300 WHERE " + idColumn(f) + "=(SELECT max(" + idColumn(f) + ") FROM " + t + " WHERE "
-                       + own(f) + " AND " + idColumn(f) + "<900000);"
+                << "UPDATE " + t + " SET sexo=300 WHERE " + idColumn(f) + "=(SELECT max(" + idColumn(f) + ") FROM " + t
+                       + " WHERE " + own(f) + " AND " + idColumn(f)
+                       + "<900000);"
                        // in id order on disk, so that the rows before it are read (and written) first
                        + "CLUSTER " + t + " USING " + t.section('.', 1) + "_pkey"
-                << "Clientes" << "clientes" << "SEXO";
-            QTest::addRow("%s municipalities, column dropped", f) << QString(f) << "ALTER TABLE gestao.municipio DROP COLUMN populacao"
-                                                                  << "Municípios" << "municip" << "populacao";
-            QTest::addRow("%s partners, column dropped", f) << QString(f) << "ALTER TABLE gestao.socios DROP COLUMN funcao"
-                                                            << "Sócios" << "socios" << "funcao";
+                << "Clientes"
+                << "clientes"
+                << "SEXO";
+            QTest::addRow("%s municipalities, column dropped", f)
+                << QString(f) << "ALTER TABLE gestao.municipio DROP COLUMN populacao"
+                << "Municípios"
+                << "municip"
+                << "populacao";
+            QTest::addRow("%s partners, column dropped", f)
+                << QString(f) << "ALTER TABLE gestao.socios DROP COLUMN funcao"
+                << "Sócios"
+                << "socios"
+                << "funcao";
         }
     }
     void failedStepLeavesItsTable()
@@ -663,7 +721,9 @@ private slots:
         QVERIFY(s.server("UPDATE gestao.municipio SET nome=nome || ' Alterado'"));
         QVERIFY(s.server("UPDATE gestao.socios SET nome=nome || ' Alterado'"));
         QVERIFY(s.server(change));
-        const TableDef &def = table == "clientes" ? Clientes::def() : table == "municip" ? Municip::def() : Socios::def();
+        const TableDef &def = table == "clientes"  ? Clientes::def()
+                              : table == "municip" ? Municip::def()
+                                                   : Socios::def();
         const QString order = QString::fromLatin1(def.fields[0].name);
         const QString before = s.dump(def, order);
         QVERIFY(!before.isEmpty());
@@ -696,11 +756,13 @@ private slots:
         // More customers than the download reads ahead of what it writes, so
         // that rows are still to come from the server when it goes away
         // (without a document number, so that the copies are all valid).
-        QVERIFY(s.server(QStringLiteral("CREATE TEMP TABLE copia AS SELECT c.* FROM %1 c, generate_series(1, 5000) "
-                                        "WHERE %2=%3; ALTER TABLE copia ADD COLUMN n serial; UPDATE copia SET %2=600000+n, cgcpf=''; "
-                                        "ALTER TABLE copia DROP COLUMN n; INSERT INTO %1 SELECT * FROM copia")
-                             .arg(s.table(), s.id())
-                             .arg(s.ownCustomer(0))));
+        QVERIFY(
+            s.server(QStringLiteral(
+                         "CREATE TEMP TABLE copia AS SELECT c.* FROM %1 c, generate_series(1, 5000) "
+                         "WHERE %2=%3; ALTER TABLE copia ADD COLUMN n serial; UPDATE copia SET %2=600000+n, cgcpf=''; "
+                         "ALTER TABLE copia DROP COLUMN n; INSERT INTO %1 SELECT * FROM copia")
+                         .arg(s.table(), s.id())
+                         .arg(s.ownCustomer(0))));
         QVERIFY(s.server(QStringLiteral("UPDATE %1 SET razao=razao || ' Alterada'").arg(s.table())));
         const QString before = s.dump(Clientes::def(), "id");
         s.presenter.clear();

@@ -91,24 +91,24 @@ void TestOdbc::connectionString_data()
                                           "pqopt={keepalives_count=3 tcp_user_timeout=120000};");
     QTest::newRow("communication") << make("zev", "10.0.0.5", 5432, "zevplus", "s3nha")
                                    << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=10.0.0.5;PORT=5432;UID=zevplus;"
-                                      "PWD={s3nha};A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;" +
-                                          extras;
+                                      "PWD={s3nha};A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;"
+                                          + extras;
     QTest::newRow("declare fetch") << make("zev", "h", 1, "u", "p", Variant::Communication, true)
                                    << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=1;UID=u;PWD={p};"
-                                      "A5=1;UseServerSidePrepare=0;UseDeclareFetch=1;Fetch=10000;" +
-                                          extras;
+                                      "A5=1;UseServerSidePrepare=0;UseDeclareFetch=1;Fetch=10000;"
+                                          + extras;
     QTest::newRow("integration") << make("zev", "h", 5433, "u", "p", Variant::Integration)
                                  << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=5433;UID=u;PWD={p};"
-                                    "SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;" +
-                                        extras;
+                                    "SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;"
+                                        + extras;
     QTest::newRow("password with ; } { =") << make("zev", "h", 1, "u", "a;b}c{d=e}")
                                            << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=1;UID=u;"
-                                              "PWD={a;b}}c{d=e}}};A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;" +
-                                                  extras;
+                                              "PWD={a;b}}c{d=e}}};A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;"
+                                                  + extras;
     QTest::newRow("empty password") << make("zev", "h", 1, "u", "")
                                     << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=1;UID=u;PWD={};"
-                                       "A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;" +
-                                           extras;
+                                       "A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;"
+                                           + extras;
 }
 
 void TestOdbc::connectionString()
@@ -195,7 +195,8 @@ void TestOdbc::driverLists()
     QFETCH(QString, list);
     QFETCH(bool, ownList);
     QString library;
-    for (const char *f : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib64", "/usr/lib"})
+    for (const char *f :
+         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib64", "/usr/lib"})
         if (library.isEmpty() && QFileInfo::exists(QString::fromLatin1(f) + QStringLiteral("/psqlodbca.so")))
             library = QString::fromLatin1(f) + QStringLiteral("/psqlodbca.so");
     QVERIFY2(!library.isEmpty(), "psqlodbca.so not found");
@@ -216,7 +217,8 @@ void TestOdbc::driverLists()
     env.insert(QStringLiteral("ZEV_SYNC_EXPECT_OWN_LIST"), ownList ? QStringLiteral("1") : QStringLiteral("0"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("driverRegistration"), QStringLiteral("connects")});
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("driverRegistration"), QStringLiteral("connects")});
     QVERIFY(child.waitForFinished(60000));
     const QString output = QString::fromUtf8(child.readAll());
     QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
@@ -299,8 +301,8 @@ void TestOdbc::passwordWithSeparators()
     // Everything that could end the value or start another attribute, and
     // what the driver would percent-decode in a value without braces.
     const QString password = QStringLiteral("a;b}c{d=e'f g%41+}");
-    QVERIFY(central::admin(QStringLiteral("DROP ROLE IF EXISTS zs_pontuado;\nCREATE ROLE zs_pontuado LOGIN PASSWORD ") +
-                           sqlTexto(password) + QStringLiteral(";\n")));
+    QVERIFY(central::admin(QStringLiteral("DROP ROLE IF EXISTS zs_pontuado;\nCREATE ROLE zs_pontuado LOGIN PASSWORD ")
+                           + sqlTexto(password) + QStringLiteral(";\n")));
     ConnectionSettings s = central::settings(QStringLiteral("zs_sig"));
     s.user = QStringLiteral("zs_pontuado");
     s.password = password;
@@ -338,8 +340,8 @@ void TestOdbc::readsText()
     // A value longer than the read buffer arrives whole, accents included.
     const QString longText = QString(QStringLiteral("ação É € ")).repeated(500);
     OdbcStatement s(db);
-    QVERIFY2(s.execute(QStringLiteral("SELECT 1.5::numeric(10,4), NULL::text, DATE '2026-04-15', '', ") +
-                       sqlTexto(longText) + QStringLiteral(", 42, true")),
+    QVERIFY2(s.execute(QStringLiteral("SELECT 1.5::numeric(10,4), NULL::text, DATE '2026-04-15', '', ")
+                       + sqlTexto(longText) + QStringLiteral(", 42, true")),
              qPrintable(s.error().message));
     QCOMPARE(s.columnCount(), 7);
     QCOMPARE(s.fetch(), OdbcStatement::Fetch::Row);
@@ -403,7 +405,10 @@ void TestOdbc::statementErrors()
     QVERIFY(!s.error().isSet());
 }
 
-void TestOdbc::transactions_data() { readsText_data(); }
+void TestOdbc::transactions_data()
+{
+    readsText_data();
+}
 
 void TestOdbc::transactions()
 {
@@ -417,7 +422,9 @@ void TestOdbc::transactions()
     QVERIFY(other.open(cs));
     const QString table = QStringLiteral("zs_tx_%1").arg(declareFetch ? 1 : 0);
     QVERIFY(db.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (x int)").arg(table)));
-    auto count = [&](OdbcConnection &c) { return firstRow(c, QStringLiteral("SELECT count(*) FROM ") + table).value(0); };
+    auto count = [&](OdbcConnection &c) {
+        return firstRow(c, QStringLiteral("SELECT count(*) FROM ") + table).value(0);
+    };
 
     QVERIFY(db.exec(QStringLiteral("begin;")));
     QVERIFY(db.exec(QStringLiteral("INSERT INTO %1 VALUES (1), (2), (3)").arg(table)));
@@ -446,8 +453,8 @@ void TestOdbc::serverEncodingWin1252()
     OdbcConnection db;
     QVERIFY2(db.open(central::settings(QStringLiteral("zs_w1252"))), qPrintable(db.error().message));
     const QString text = QStringLiteral("ção É € Ñ");
-    QCOMPARE(firstRow(db, QStringLiteral("SELECT current_setting('server_encoding'), ") + sqlTexto(text) +
-                              QStringLiteral(", length(") + sqlTexto(text) + u')'),
+    QCOMPARE(firstRow(db, QStringLiteral("SELECT current_setting('server_encoding'), ") + sqlTexto(text)
+                              + QStringLiteral(", length(") + sqlTexto(text) + u')'),
              QStringList({QStringLiteral("WIN1252"), text, QStringLiteral("9")}));
     QVERIFY(db.exec(QStringLiteral("CREATE TEMP TABLE t (v varchar(9))")));
     QVERIFY(db.exec(QStringLiteral("INSERT INTO t VALUES (") + sqlTexto(text) + u')'));
@@ -455,7 +462,10 @@ void TestOdbc::serverEncodingWin1252()
              QStringList({text, QStringLiteral("9")})); // one byte each in WIN1252
 }
 
-void TestOdbc::connectionDroppedMidFetch_data() { readsText_data(); }
+void TestOdbc::connectionDroppedMidFetch_data()
+{
+    readsText_data();
+}
 
 void TestOdbc::connectionDroppedMidFetch()
 {
@@ -481,8 +491,8 @@ void TestOdbc::connectionDroppedMidFetch()
         while (!started)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        terminated = firstRow(other, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).value(0) ==
-                     QLatin1String("1");
+        terminated =
+            firstRow(other, QStringLiteral("SELECT pg_terminate_backend(%1)").arg(pid)).value(0) == QLatin1String("1");
     });
 
     OdbcStatement s(db);

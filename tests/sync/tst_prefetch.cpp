@@ -17,8 +17,8 @@ private slots:
     void itemsArriveInOrder_data()
     {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("stopAt"); // -1: never stop
-        QTest::addColumn<int>("failAt"); // -1: never fail
+        QTest::addColumn<int>("stopAt");   // -1: never stop
+        QTest::addColumn<int>("failAt");   // -1: never fail
         QTest::addColumn<int>("expected"); // Prefetched
         for (const int n : {0, 1, 255, 256, 257, 2048, 20000})
             QTest::addRow("%d items", n) << n << -1 << -1 << int(Prefetched::Done);

@@ -20,7 +20,8 @@ class TestRun : public QObject {
         zev::sync::OdbcConnection c;
         c.open(central::settings(db));
         zev::sync::OdbcStatement s(c);
-        s.execute("SELECT descricao FROM gestao.log WHERE nome_cpd = 'ZEV' AND descricao LIKE '%ZEV+ 2026.187' ORDER BY 1");
+        s.execute(
+            "SELECT descricao FROM gestao.log WHERE nome_cpd = 'ZEV' AND descricao LIKE '%ZEV+ 2026.187' ORDER BY 1");
         QStringList rows;
         while (s.fetch() == zev::sync::OdbcStatement::Fetch::Row)
             rows << s.text(1);
@@ -58,7 +59,8 @@ private slots:
         QCOMPARE(formatDate(c.dt_ult_com, u"d06"), serverToday());
         QCOMPARE(c.sistema_bloqueado, uint8_t(0));
         QCOMPARE(c.saldo_flex.toString(), std::string("123.45"));
-        QCOMPARE(logRows("zr_sig"), QStringList({"Inicio - Parcial/ZEV+ 2026.187", "Sucesso - Parcial/0 Pedido(s)/ZEV+ 2026.187"}));
+        QCOMPARE(logRows("zr_sig"),
+                 QStringList({"Inicio - Parcial/ZEV+ 2026.187", "Sucesso - Parcial/0 Pedido(s)/ZEV+ 2026.187"}));
     }
 
     // A new installation communicates from the company selection before
@@ -80,19 +82,26 @@ private slots:
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("message");
-        QTest::newRow("database") << "bd_nome" << "Aviso: Sem nome do BD!";
-        QTest::newRow("host") << "bd_host" << "Aviso: Sem Host do BD!";
-        QTest::newRow("port") << "bd_porta" << "Aviso: Sem Porta de Comunicação do BD!";
-        QTest::newRow("user") << "bd_usuario" << "Aviso: Sem Usuário do BD!";
-        QTest::newRow("password") << "bd_senha" << "Aviso: Sem Senha do BD!";
-        QTest::newRow("seller") << "cod_vendedor" << "Aviso: Código vendedor/representante inválido!";
+        QTest::newRow("database") << "bd_nome"
+                                  << "Aviso: Sem nome do BD!";
+        QTest::newRow("host") << "bd_host"
+                              << "Aviso: Sem Host do BD!";
+        QTest::newRow("port") << "bd_porta"
+                              << "Aviso: Sem Porta de Comunicação do BD!";
+        QTest::newRow("user") << "bd_usuario"
+                              << "Aviso: Sem Usuário do BD!";
+        QTest::newRow("password") << "bd_senha"
+                                  << "Aviso: Sem Senha do BD!";
+        QTest::newRow("seller") << "cod_vendedor"
+                                << "Aviso: Código vendedor/representante inválido!";
     }
     void settingsAreCheckedFirst()
     {
         QFETCH(QString, field);
         QFETCH(QString, message);
         RunSetup s("zr_sig");
-        s.setConfig([&](ZevCfg &c) { setFieldText(ZevCfg::def(), &c, ZevCfg::def().fieldIndex(field.toLatin1()), ""); });
+        s.setConfig(
+            [&](ZevCfg &c) { setFieldText(ZevCfg::def(), &c, ZevCfg::def().fieldIndex(field.toLatin1()), ""); });
         QVERIFY(!s.run(RunType::Parcial));
         QCOMPARE(s.messages(), QStringList({message}));
         QCOMPARE(s.recorder.logs, QStringList({"Conectando Servidor...", "Desconectando do Servidor..."}));
@@ -113,8 +122,9 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("message");
-        QTest::newRow("unknown seller") << "UPDATE gestao.vendedor SET codigo = 9912 WHERE codigo = 12"
-                                        << "Aviso: Empresa e/ou Vendedor/Representante não cadastrados no BD informado!";
+        QTest::newRow("unknown seller")
+            << "UPDATE gestao.vendedor SET codigo = 9912 WHERE codigo = 12"
+            << "Aviso: Empresa e/ou Vendedor/Representante não cadastrados no BD informado!";
         QTest::newRow("other password") << "UPDATE gestao.vendedor SET senha = '654321' WHERE codigo = 12"
                                         << "Aviso: Senha inválida!";
         QTest::newRow("not authorised") << "UPDATE gestao.vendedor SET exp_zev = 0 WHERE codigo = 12"
@@ -161,16 +171,19 @@ private slots:
         QVERIFY(central::createDatabase("zr_versao", "sig"));
         QVERIFY(central::exec("zr_versao", "DELETE FROM gestao.zevconfig WHERE nome = 'Versão ZEV Liberada';"
                                            "INSERT INTO gestao.zevconfig (id_empresa, chave, nome, valor) VALUES (1, "
-                                           "'Configuração', 'Versão ZEV Liberada', '" + released + "')"));
+                                           "'Configuração', 'Versão ZEV Liberada', '"
+                                               + released + "')"));
         RunSetup s("zr_versao");
         s.presenter.answers << Button::No;
         QCOMPARE(s.run(RunType::Parcial), !blocked);
         if (blocked) {
             QVERIFY(s.recorder.logs.contains("Comunicação Bloqueada! Atualizar ZEV para versão 188 ou superior..."));
-            QCOMPARE(s.messages().first(), QString("Aviso/Confirma: Comunicação Bloqueada! Atualizar ZEV para versão 188 ou "
-                                                   "superior!|Deseja abrir página WEB para baixar atualização do ZEV agora?"));
+            QCOMPARE(s.messages().first(),
+                     QString("Aviso/Confirma: Comunicação Bloqueada! Atualizar ZEV para versão 188 ou "
+                             "superior!|Deseja abrir página WEB para baixar atualização do ZEV agora?"));
         } else if (released != "0") {
-            QVERIFY(s.recorder.logs.contains("Comunicação Liberada. Versão Liberada ZEV " + released + " ou Superior..."));
+            QVERIFY(
+                s.recorder.logs.contains("Comunicação Liberada. Versão Liberada ZEV " + released + " ou Superior..."));
         }
     }
 
@@ -190,8 +203,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, counts);
         // The configuration step brings the communication rule from the server.
-        QVERIFY(central::exec("zr_orvane", "UPDATE gestao.zevconfig SET valor = " + sqlTexto(tpCom) + " WHERE id_empresa = 1 "
-                                           "AND chave = 'Configuração' AND nome = 'Tipo Comunicação'"));
+        QVERIFY(central::exec("zr_orvane", "UPDATE gestao.zevconfig SET valor = " + sqlTexto(tpCom)
+                                               + " WHERE id_empresa = 1 "
+                                                 "AND chave = 'Configuração' AND nome = 'Tipo Comunicação'"));
         RunSetup s("zr_orvane");
         s.setConfig([&](ZevCfg &c) {
             c.tp_com = tpCom;

@@ -3,11 +3,11 @@
 // INSERT/UPDATE statements that write a record back.
 
 #include "central.h"
-#include "store/handle.h"
+#include "common/stddate.h"
 #include "scripted_presenter.h"
+#include "store/handle.h"
 #include "sync/server_tables.h"
 #include "sync/sql_helpers.h"
-#include "common/stddate.h"
 
 #include <QtTest>
 
@@ -16,14 +16,17 @@ using zev::store::FieldType;
 
 namespace {
 
-int32_t day(int y, int m, int d) { return *zev::stddate::fromYmd(y, m, d); }
+int32_t day(int y, int m, int d)
+{
+    return *zev::stddate::fromYmd(y, m, d);
+}
 
 const ServerTable *declaration(const QString &label)
 {
     static const QList<const ServerTable *> all = {
-        &Sql::server(),        &Sql2::server(),       &comm::Gven::server(), &comm::Gemp::server(),
-        &comm::Gfpag::server(), &comm::Gmun::server(), &comm::Gsoc::server(), &comm::Gpro::server(),
-        &comm::Gcli::server(), &comm::Sigcor::server(),
+        &Sql::server(),         &Sql2::server(),         &comm::Gven::server(), &comm::Gemp::server(),
+        &comm::Gfpag::server(), &comm::Gmun::server(),   &comm::Gsoc::server(), &comm::Gpro::server(),
+        &comm::Gcli::server(),  &comm::Sigcor::server(),
     };
     for (const ServerTable *t : all)
         if (t->label == label)
@@ -49,16 +52,28 @@ void fill(const ServerTable &t, void *record, int seed)
         const zev::store::FieldDesc &f = def.fields[size_t(i)];
         QString v;
         switch (f.type) {
-        case FieldType::Long: v = QString::number(seed * 1000 + i); break;
-        case FieldType::Short: v = QString::number(seed + i); break;
-        case FieldType::Byte: v = QString::number(i % 9 + 1); break;
-        case FieldType::Real: v = QString::number(1234.5 + i); break;
+        case FieldType::Long:
+            v = QString::number(seed * 1000 + i);
+            break;
+        case FieldType::Short:
+            v = QString::number(seed + i);
+            break;
+        case FieldType::Byte:
+            v = QString::number(i % 9 + 1);
+            break;
+        case FieldType::Real:
+            v = QString::number(1234.5 + i);
+            break;
         case FieldType::Decimal:
             v = QString::fromStdString(zev::Decimal::scaled(i * 100 + 25, 2).toString(f.places));
             break;
         case FieldType::String:
-        case FieldType::Memo: v = (QString::number(i) + QStringLiteral("D'Á\\x;é")).left(f.size); break;
-        case FieldType::Date: v = QStringLiteral("%1-03-%2").arg(2000 + i % 25).arg(10 + (i + seed) % 9); break;
+        case FieldType::Memo:
+            v = (QString::number(i) + QStringLiteral("D'Á\\x;é")).left(f.size);
+            break;
+        case FieldType::Date:
+            v = QStringLiteral("%1-03-%2").arg(2000 + i % 25).arg(10 + (i + seed) % 9);
+            break;
         }
         QVERIFY2(zev::store::setFieldText(def, record, i, v), qPrintable(QString::fromLatin1(f.name) + u'=' + v));
     }
@@ -107,16 +122,26 @@ void TestServerTables::layouts_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<int>("fields");
     QTest::addColumn<QString>("primaryKey");
-    QTest::newRow("SQL") << "SQL" << "pg_catalog.pg_namespace" << 22 << "";
-    QTest::newRow("SQL2") << "SQL2" << "pg_catalog.pg_namespace" << 1 << "";
-    QTest::newRow("GVEN") << "GVEN" << "gestao.vendedor" << 48 << "KEYID";
-    QTest::newRow("GEMP") << "GEMP" << "gestao.empresa" << 47 << "PK_EMPRESAS";
-    QTest::newRow("GFPAG") << "GFPAG" << "gestao.formapag" << 20 << "KEYID";
-    QTest::newRow("GMUN") << "GMUN" << "gestao.municipio" << 10 << "KEYID";
-    QTest::newRow("GSOC") << "GSOC" << "gestao.socios" << 8 << "PK_SOCIOS";
-    QTest::newRow("GPRO") << "GPRO" << "gestao.produto" << 49 << "";
-    QTest::newRow("GCLI") << "GCLI" << "orvane.clientes" << 146 << "KEYID";
-    QTest::newRow("SIGCOR") << "SIGCOR" << "sig.corrent" << 127 << "KEYID";
+    QTest::newRow("SQL") << "SQL"
+                         << "pg_catalog.pg_namespace" << 22 << "";
+    QTest::newRow("SQL2") << "SQL2"
+                          << "pg_catalog.pg_namespace" << 1 << "";
+    QTest::newRow("GVEN") << "GVEN"
+                          << "gestao.vendedor" << 48 << "KEYID";
+    QTest::newRow("GEMP") << "GEMP"
+                          << "gestao.empresa" << 47 << "PK_EMPRESAS";
+    QTest::newRow("GFPAG") << "GFPAG"
+                           << "gestao.formapag" << 20 << "KEYID";
+    QTest::newRow("GMUN") << "GMUN"
+                          << "gestao.municipio" << 10 << "KEYID";
+    QTest::newRow("GSOC") << "GSOC"
+                          << "gestao.socios" << 8 << "PK_SOCIOS";
+    QTest::newRow("GPRO") << "GPRO"
+                          << "gestao.produto" << 49 << "";
+    QTest::newRow("GCLI") << "GCLI"
+                          << "orvane.clientes" << 146 << "KEYID";
+    QTest::newRow("SIGCOR") << "SIGCOR"
+                            << "sig.corrent" << 127 << "KEYID";
 }
 
 void TestServerTables::layouts()
@@ -148,9 +173,8 @@ void TestServerTables::fields_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<bool>("readOnly");
     auto row = [](const char *tag, const char *label, int n, const char *name, FieldType type, int size, int places,
-                  const char *column, bool ro) {
-        QTest::newRow(tag) << label << n << name << int(type) << size << places << column << ro;
-    };
+                  const char *column,
+                  bool ro) { QTest::newRow(tag) << label << n << name << int(type) << size << places << column << ro; };
     row("GVEN id", "GVEN", 1, "id", FieldType::Long, 0, 0, "id_vendedor", true);
     row("GVEN taxa_com", "GVEN", 20, "taxa_com", FieldType::Decimal, 11, 2, "taxa_com", false);
     row("GVEN data", "GVEN", 26, "data", FieldType::Date, 0, 0, "data", false);
@@ -201,14 +225,15 @@ void TestServerTables::writtenFields_data()
 {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("columns");
-    QTest::newRow("GSOC: the serial id left out")
-        << "GSOC" << "id_cliente,nome,cpf,naciona,ma_entrada,vl_quotas,funcao";
+    QTest::newRow("GSOC: the serial id left out") << "GSOC"
+                                                  << "id_cliente,nome,cpf,naciona,ma_entrada,vl_quotas,funcao";
     QTest::newRow("GFPAG: arred once, from its own field")
         << "GFPAG"
         << "id_empresa,codigo,descr,desco,acresc,numparc,frete,ipi,arred,cobr_ban,integrar_zev,lancar_fila_cf,"
            "ativa,id_carteira,id_portador,forma_pagto_normal,tipo_correntista,libera_credito";
     QTest::newRow("GMUN: dt_atual written by its own name")
-        << "GMUN" << "codigo_ibge,codigo_estadual,nome,estado,id_regiao,cst_frete_m3,populacao,codigo_federal,dt_atual";
+        << "GMUN"
+        << "codigo_ibge,codigo_estadual,nome,estado,id_regiao,cst_frete_m3,populacao,codigo_federal,dt_atual";
 }
 
 void TestServerTables::writtenFields()
@@ -261,8 +286,10 @@ void TestServerTables::columnsExistOnTheServer_data()
     for (const char *db : {"zs_sig", "zs_orvane"})
         for (const char *label : {"GVEN", "GEMP", "GFPAG", "GMUN", "GSOC"})
             QTest::addRow("%s %s", label, db) << db << label;
-    QTest::newRow("GCLI zs_orvane") << "zs_orvane" << "GCLI";
-    QTest::newRow("SIGCOR zs_sig") << "zs_sig" << "SIGCOR";
+    QTest::newRow("GCLI zs_orvane") << "zs_orvane"
+                                    << "GCLI";
+    QTest::newRow("SIGCOR zs_sig") << "zs_sig"
+                                   << "SIGCOR";
     // GPRO is read from a join of several tables (its aliq_ipi and descricao
     // columns are not gestao.produto's) and never written: nothing to check.
 }
@@ -277,8 +304,8 @@ void TestServerTables::columnsExistOnTheServer()
     OdbcConnection db;
     QVERIFY(db.open(central::settings(database)));
     OdbcStatement s(db);
-    QVERIFY2(s.execute(QStringLiteral("SELECT ") + t->selectList() + QStringLiteral(" FROM ") + t->serverTable +
-                       QStringLiteral(" LIMIT 0")),
+    QVERIFY2(s.execute(QStringLiteral("SELECT ") + t->selectList() + QStringLiteral(" FROM ") + t->serverTable
+                       + QStringLiteral(" LIMIT 0")),
              qPrintable(s.error().message));
     QCOMPARE(s.columnCount(), t->fieldCount());
 }
@@ -289,8 +316,8 @@ void TestServerTables::readsSellerRow()
     OdbcConnection db;
     QVERIFY(db.open(central::settings(QStringLiteral("zs_sig"))));
     ServerCursor<comm::Gven> c(db);
-    QVERIFY(c.open(QStringLiteral("SELECT ") + comm::Gven::server().selectList() +
-                   QStringLiteral(" FROM gestao.vendedor WHERE id_empresa=1 AND codigo=12")));
+    QVERIFY(c.open(QStringLiteral("SELECT ") + comm::Gven::server().selectList()
+                   + QStringLiteral(" FROM gestao.vendedor WHERE id_empresa=1 AND codigo=12")));
     QCOMPARE(c.next(), ServerQuery::Result::Row);
     const comm::Gven &v = c.rec;
     QCOMPARE(v.id, 3);
@@ -377,8 +404,8 @@ void TestServerTables::readsByPosition()
     QStringList many;
     for (int i = 1; i <= 60; ++i)
         many << QString::number(i);
-    QCOMPARE(session.executaSql(QStringLiteral("SELECT ") + many.mid(0, 25).join(u',') +
-                                    QStringLiteral(", '2026-04-15 10:30:00'::timestamp, ") + many.mid(26).join(u','),
+    QCOMPARE(session.executaSql(QStringLiteral("SELECT ") + many.mid(0, 25).join(u',')
+                                    + QStringLiteral(", '2026-04-15 10:30:00'::timestamp, ") + many.mid(26).join(u','),
                                 v),
              QStringLiteral("1"));
     QCOMPARE(int(v.data), day(2026, 4, 15));
@@ -392,10 +419,14 @@ void TestServerTables::writesAndReadsBack_data()
     QTest::addColumn<bool>("standard");
     for (bool standard : {true, false}) {
         const char *scs = standard ? "standard strings on" : "standard strings off";
-        QTest::addRow("GCLI, %s", scs) << "zs_orvane" << "GCLI" << standard;
-        QTest::addRow("SIGCOR, %s", scs) << "zs_sig" << "SIGCOR" << standard;
-        QTest::addRow("GSOC, %s", scs) << "zs_sig" << "GSOC" << standard;
-        QTest::addRow("GMUN, %s", scs) << "zs_orvane" << "GMUN" << standard;
+        QTest::addRow("GCLI, %s", scs) << "zs_orvane"
+                                       << "GCLI" << standard;
+        QTest::addRow("SIGCOR, %s", scs) << "zs_sig"
+                                         << "SIGCOR" << standard;
+        QTest::addRow("GSOC, %s", scs) << "zs_sig"
+                                       << "GSOC" << standard;
+        QTest::addRow("GMUN, %s", scs) << "zs_orvane"
+                                       << "GMUN" << standard;
     }
 }
 
@@ -424,14 +455,14 @@ void TestServerTables::writesAndReadsBack()
     const int keyField = t.def().keys[size_t(key)].comps.front().field;
     const int findField = t.readOnly[size_t(keyField)] ? keyField + 1 : keyField;
     const QString where = t.columns[size_t(findField)] + u'=' + sqlValue(t, written.p, findField);
-    const QString select = QStringLiteral("SELECT ") + t.selectList() + QStringLiteral(" FROM ") + t.serverTable +
-                           QStringLiteral(" WHERE ") + where;
+    const QString select = QStringLiteral("SELECT ") + t.selectList() + QStringLiteral(" FROM ") + t.serverTable
+                           + QStringLiteral(" WHERE ") + where;
     Record read(t);
     QCOMPARE(session.executaSql(select, t, read.p), QStringLiteral("1"));
     if (t.readOnly[size_t(keyField)]) {
         QVERIFY(zev::store::fieldText(t.def(), read.p, keyField).toInt() > 0);
-        QVERIFY(zev::store::setFieldText(t.def(), written.p, keyField,
-                                         zev::store::fieldText(t.def(), read.p, keyField)));
+        QVERIFY(
+            zev::store::setFieldText(t.def(), written.p, keyField, zev::store::fieldText(t.def(), read.p, keyField)));
     }
     QCOMPARE(texts(t, read.p), texts(t, written.p));
 

@@ -4,10 +4,10 @@
 // table, and EmpresaTabComp's memory.
 
 #include "central.h"
+#include "common/stddate.h"
 #include "scripted_presenter.h"
 #include "sync/server_tables.h"
 #include "sync/sql_helpers.h"
-#include "common/stddate.h"
 
 #include <QtTest>
 
@@ -17,7 +17,10 @@ using namespace zev::sync;
 
 namespace {
 
-int32_t day(int y, int m, int d) { return *zev::stddate::fromYmd(y, m, d); }
+int32_t day(int y, int m, int d)
+{
+    return *zev::stddate::fromYmd(y, m, d);
+}
 
 // What the server must hold after reading sqlTexto(text): the text itself,
 // or, when it has an apostrophe or a backslash, without its trailing blanks
@@ -153,8 +156,8 @@ void TestSqlHelpers::sqlNumero_data()
     QTest::newRow("big") << zev::sync::sqlNumero(1234567890123LL) << "1234567890123";
     QTest::newRow("dec(11,2)") << zev::sync::sqlNumero(zev::Dec<11, 2>(zev::Decimal::scaled(125, 1))) << "12.50";
     QTest::newRow("dec(11,2) zero") << zev::sync::sqlNumero(zev::Dec<11, 2>(0)) << "Null";
-    QTest::newRow("dec(15,4) no grouping") << zev::sync::sqlNumero(zev::Dec<15, 4>(zev::Decimal::scaled(-12345678, 2)))
-                                           << "-123456.7800";
+    QTest::newRow("dec(15,4) no grouping")
+        << zev::sync::sqlNumero(zev::Dec<15, 4>(zev::Decimal::scaled(-12345678, 2))) << "-123456.7800";
     QTest::newRow("decimal with places") << zev::sync::sqlNumero(zev::Decimal::scaled(5, 1), 3) << "0.500";
     QTest::newRow("real") << zev::sync::sqlNumero(0.1) << "0.1";
     QTest::newRow("real 1234.5") << zev::sync::sqlNumero(1234.5) << "1234.5";
@@ -221,15 +224,15 @@ void TestSqlHelpers::literalRoundTrip()
     QFETCH(bool, standard);
     QVERIFY(db_.exec(QStringLiteral("SET standard_conforming_strings = ") + (standard ? "on" : "off")));
     OdbcStatement s(db_);
-    QVERIFY2(s.execute(QStringLiteral("SELECT current_setting('standard_conforming_strings'), ") +
-                       zev::sync::sqlTexto(text)),
+    QVERIFY2(s.execute(QStringLiteral("SELECT current_setting('standard_conforming_strings'), ")
+                       + zev::sync::sqlTexto(text)),
              qPrintable(s.error().message));
     QCOMPARE(s.fetch(), OdbcStatement::Fetch::Row);
     QCOMPARE(s.text(1), standard ? QStringLiteral("on") : QStringLiteral("off"));
     QCOMPARE(s.text(2), stored(text));
     // And through a table, as the uploads write.
-    QVERIFY(s.execute(QStringLiteral("UPDATE t SET nome = left(") + zev::sync::sqlTexto(text) +
-                      QStringLiteral(", 20) WHERE x = 1")));
+    QVERIFY(s.execute(QStringLiteral("UPDATE t SET nome = left(") + zev::sync::sqlTexto(text)
+                      + QStringLiteral(", 20) WHERE x = 1")));
     QVERIFY(s.execute(QStringLiteral("SELECT nome FROM t WHERE x = 1")));
     QCOMPARE(s.fetch(), OdbcStatement::Fetch::Row);
     QCOMPARE(s.text(1), stored(text).left(20));
@@ -243,22 +246,54 @@ void TestSqlHelpers::executaSql_data()
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("caption"); // of the error box, "" for none
-    QTest::newRow("update") << "UPDATE t SET x = x WHERE x > 0" << "1" << "";
-    QTest::newRow("update without rows") << "UPDATE t SET x = 0 WHERE x < 0" << "1" << "";
-    QTest::newRow("begin") << "begin;" << "1" << "";
-    QTest::newRow("rollback") << "rollback;" << "1" << "";
-    QTest::newRow("select without rows") << "SELECT x FROM t WHERE x < 0" << "" << "";
-    QTest::newRow("lower-case select without rows") << "select x from t where x < 0" << "" << "";
-    QTest::newRow("not a select without rows") << " SELECT x FROM t WHERE x < 0" << "1" << "";
-    QTest::newRow("select") << "SELECT count(*) FROM t" << "3" << "";
-    QTest::newRow("select text") << "SELECT nome FROM t WHERE x = 3" << "três" << "";
-    QTest::newRow("select null") << "SELECT NULL" << "" << "";
-    QTest::newRow("rows from a non-select") << "WITH a AS (SELECT 5 AS v) SELECT v FROM a" << "5" << "";
-    QTest::newRow("numeric as text") << "SELECT 1.5::numeric(10,4)" << "1.5000" << "";
-    QTest::newRow("date as text") << "SELECT DATE '2026-04-15'" << "2026-04-15" << "";
-    QTest::newRow("syntax error") << "SELEC 1" << "" << "Erro SQL (42601)";
-    QTest::newRow("unknown table") << "UPDATE nao_existe SET x = 1" << "" << "Erro SQL (42P01)";
-    QTest::newRow("division by zero") << "SELECT 1/0" << "" << "Erro SQL (22012)";
+    QTest::newRow("update") << "UPDATE t SET x = x WHERE x > 0"
+                            << "1"
+                            << "";
+    QTest::newRow("update without rows") << "UPDATE t SET x = 0 WHERE x < 0"
+                                         << "1"
+                                         << "";
+    QTest::newRow("begin") << "begin;"
+                           << "1"
+                           << "";
+    QTest::newRow("rollback") << "rollback;"
+                              << "1"
+                              << "";
+    QTest::newRow("select without rows") << "SELECT x FROM t WHERE x < 0"
+                                         << ""
+                                         << "";
+    QTest::newRow("lower-case select without rows") << "select x from t where x < 0"
+                                                    << ""
+                                                    << "";
+    QTest::newRow("not a select without rows") << " SELECT x FROM t WHERE x < 0"
+                                               << "1"
+                                               << "";
+    QTest::newRow("select") << "SELECT count(*) FROM t"
+                            << "3"
+                            << "";
+    QTest::newRow("select text") << "SELECT nome FROM t WHERE x = 3"
+                                 << "três"
+                                 << "";
+    QTest::newRow("select null") << "SELECT NULL"
+                                 << ""
+                                 << "";
+    QTest::newRow("rows from a non-select") << "WITH a AS (SELECT 5 AS v) SELECT v FROM a"
+                                            << "5"
+                                            << "";
+    QTest::newRow("numeric as text") << "SELECT 1.5::numeric(10,4)"
+                                     << "1.5000"
+                                     << "";
+    QTest::newRow("date as text") << "SELECT DATE '2026-04-15'"
+                                  << "2026-04-15"
+                                  << "";
+    QTest::newRow("syntax error") << "SELEC 1"
+                                  << ""
+                                  << "Erro SQL (42601)";
+    QTest::newRow("unknown table") << "UPDATE nao_existe SET x = 1"
+                                   << ""
+                                   << "Erro SQL (42P01)";
+    QTest::newRow("division by zero") << "SELECT 1/0"
+                                      << ""
+                                      << "Erro SQL (22012)";
 }
 
 void TestSqlHelpers::executaSql()
@@ -292,7 +327,7 @@ void TestSqlHelpers::otherColumnsAfterTheCall()
     QCOMPARE(session_->c(3), QString());
     QVERIFY(session_->isNull(3));
     QVERIFY(!session_->isNull(2));
-    QCOMPARE(session_->c(4), QStringLiteral("d")); // the text field drops trailing blanks,
+    QCOMPARE(session_->c(4), QStringLiteral("d"));          // the text field drops trailing blanks,
     QCOMPARE(session_->row().at(3), QStringLiteral("d  ")); // the row keeps them
     QCOMPARE(session_->c(5), QStringLiteral("12.50"));
     QCOMPARE(session_->sql().c2.value(), QStringLiteral("b"));
@@ -330,10 +365,12 @@ void TestSqlHelpers::executaSqlIntoSeller_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("street");
     QTest::addColumn<int>("date");
-    QTest::newRow("seller 12") << 1 << 12 << 3 << "Carlos Eduardo Martins" << "Rua das Palmeiras" << day(2018, 6, 10);
-    QTest::newRow("apostrophe in the street") << 1 << 15 << 4 << "Juliana Prates" << "Rua Pe. José D'Ângelo"
-                                              << day(2019, 7, 10);
-    QTest::newRow("no such seller") << 1 << 999 << 0 << "" << "" << 0;
+    QTest::newRow("seller 12") << 1 << 12 << 3 << "Carlos Eduardo Martins"
+                               << "Rua das Palmeiras" << day(2018, 6, 10);
+    QTest::newRow("apostrophe in the street") << 1 << 15 << 4 << "Juliana Prates"
+                                              << "Rua Pe. José D'Ângelo" << day(2019, 7, 10);
+    QTest::newRow("no such seller") << 1 << 999 << 0 << ""
+                                    << "" << 0;
 }
 
 void TestSqlHelpers::executaSqlIntoSeller()
@@ -349,8 +386,8 @@ void TestSqlHelpers::executaSqlIntoSeller()
     comm::Gven ven;
     ven.nome = QStringLiteral("antes");
     ven.codigo = 77;
-    const QString r = session_->executaSql(QString::fromLatin1(kSellerSql) + QString::number(company) +
-                                               QStringLiteral(" AND codigo=") + QString::number(code) + u';',
+    const QString r = session_->executaSql(QString::fromLatin1(kSellerSql) + QString::number(company)
+                                               + QStringLiteral(" AND codigo=") + QString::number(code) + u';',
                                            ven);
     QCOMPARE(r, id ? QStringLiteral("1") : QString());
     QVERIFY(presenter_.shown.isEmpty());
@@ -377,12 +414,15 @@ void TestSqlHelpers::executaSqlIntoTableFailures_data()
 {
     QTest::addColumn<QString>("statement");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("text into a number") << "SELECT 'abc'" << "Erro SQL (22018)";
-    QTest::newRow("number too large") << "SELECT 99999999999" << "Erro SQL (22018)";
+    QTest::newRow("text into a number") << "SELECT 'abc'"
+                                        << "Erro SQL (22018)";
+    QTest::newRow("number too large") << "SELECT 99999999999"
+                                      << "Erro SQL (22018)";
     QTest::newRow("not a date") << "SELECT 1, 1, 1, 1, 1, 'n', 'e', 'n', 'b', 1, 'c', 'i', 'c', 'c', 'f', 'f', "
                                    "'c', 'e', 1, 1, 1, 'f', 1, 1, 's', 'ontem'"
                                 << "Erro SQL (22018)";
-    QTest::newRow("syntax error") << "SELEC id_vendedor FROM gestao.vendedor" << "Erro SQL (42601)";
+    QTest::newRow("syntax error") << "SELEC id_vendedor FROM gestao.vendedor"
+                                  << "Erro SQL (42601)";
 }
 
 void TestSqlHelpers::executaSqlIntoTableFailures()

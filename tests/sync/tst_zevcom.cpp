@@ -44,8 +44,8 @@ private slots:
         RunSetup s("zc_sig");
         const Outcome o = zevcom({"--dados", s.store.dir.path(), "--tipo", "total"});
         QVERIFY2(o.code == 0, qPrintable(o.output));
-        QVERIFY(o.output.contains(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d  Conectando Servidor...$",
-                                                     QRegularExpression::MultilineOption)));
+        QVERIFY(o.output.contains(
+            QRegularExpression("^\\d\\d:\\d\\d:\\d\\d  Conectando Servidor...$", QRegularExpression::MultilineOption)));
         QVERIFY(o.output.contains("[Confirma] Confirma comunicação?"));
         QVERIFY(o.output.contains("Comunicação Finalizada..."));
         QVERIFY(o.output.contains("[Aviso] Comunicação concluida com sucesso!"));
@@ -66,8 +66,8 @@ private slots:
         QVERIFY2(o.output.contains("configuração inválida: bd_cor"), qPrintable(o.output));
 
         const QByteArray settings = "# demonstração\nbd_nome=zc_sig\nbd_host=" + a.host.toUtf8() + "\nbd_porta="
-            + QByteArray::number(a.port) + "\nbd_usuario=" + a.user.toUtf8() + "\nbd_senha=" + a.password.toUtf8()
-            + "\ncod_vendedor=12\nsenha_vendedor=123456\n";
+                                    + QByteArray::number(a.port) + "\nbd_usuario=" + a.user.toUtf8() + "\nbd_senha="
+                                    + a.password.toUtf8() + "\ncod_vendedor=12\nsenha_vendedor=123456\n";
         o = zevcom(base + QStringList{"--empresa", "1", "--configurar"}, settings);
         QVERIFY2(o.code == 0, qPrintable(o.output));
         QVERIFY(o.output.contains("Configurações gravadas com sucesso!"));
@@ -90,8 +90,8 @@ private slots:
         QTest::newRow("order form open") << "pedido" << QStringList() << 1
                                          << "[Aviso] Cadastro de pedidos está aberto! / Impossível fazer comunicação!";
         QTest::newRow("unknown type") << "" << QStringList({"--tipo", "tudo"}) << 2 << "--tipo deve ser";
-        QTest::newRow("company not configured") << "" << QStringList({"--empresa", "77"}) << 2
-                                                << "a empresa 77 não está configurada";
+        QTest::newRow("company not configured")
+            << "" << QStringList({"--empresa", "77"}) << 2 << "a empresa 77 não está configurada";
         QTest::newRow("a path as folder name") << "" << QStringList({"--pasta", "../etc"}) << 2 << "--pasta é o nome";
     }
     void stoppedAndRefusedRuns()

@@ -1,8 +1,8 @@
-#include "ui/browse_window.h"
 #include "gui_helpers.h"
-#include "ui/pictured_edit.h"
 #include "store/tables.h"
 #include "temp_store.h"
+#include "ui/browse_window.h"
+#include "ui/pictured_edit.h"
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
@@ -34,7 +34,8 @@ struct CustomerBrowse {
     QStringList calls; // requests the form got
     CustomerBrowse(Database &db) : w(db, Clientes::def(), &rec, "Clientes", "BrowseClientesTeste")
     {
-        w.setColumns({fieldColumn("Código", "n06", &Clientes::id, 8), fieldColumn("Razão Social", "s40", &Clientes::razao)});
+        w.setColumns(
+            {fieldColumn("Código", "n06", &Clientes::id, 8), fieldColumn("Razão Social", "s40", &Clientes::razao)});
         BrowseTab code;
         code.title = "Código";
         code.order.key = Clientes::KEYID;
@@ -146,15 +147,17 @@ private slots:
     void selectModeLeavesTheRecordInTheBuffer()
     {
         CustomerBrowse b(*store);
-        whenShown([&] {
-            QTest::keyClicks(b.w.list(), "1"); // moves to the code entry, where the rest is typed
-            QTest::keyClicks(b.w.codeEntry(), "23");
-            QTest::keyClick(b.w.codeEntry(), Qt::Key_Return);
-            const QRect cell = b.w.list()->visualRect(b.w.model()->index(0, 1));
-            QTest::mouseClick(b.w.list()->viewport(), Qt::LeftButton, {}, cell.center());
-            QTest::mouseDClick(b.w.list()->viewport(), Qt::LeftButton, {}, cell.center());
-            QTimer::singleShot(2000, &b.w, [&] { b.w.reject(); }); // a missed double click fails, not hangs
-        }, 50);
+        whenShown(
+            [&] {
+                QTest::keyClicks(b.w.list(), "1"); // moves to the code entry, where the rest is typed
+                QTest::keyClicks(b.w.codeEntry(), "23");
+                QTest::keyClick(b.w.codeEntry(), Qt::Key_Return);
+                const QRect cell = b.w.list()->visualRect(b.w.model()->index(0, 1));
+                QTest::mouseClick(b.w.list()->viewport(), Qt::LeftButton, {}, cell.center());
+                QTest::mouseDClick(b.w.list()->viewport(), Qt::LeftButton, {}, cell.center());
+                QTimer::singleShot(2000, &b.w, [&] { b.w.reject(); }); // a missed double click fails, not hangs
+            },
+            50);
         QCOMPARE(b.w.select(), Response::Completed);
         QCOMPARE(b.rec.id, 123);
         QCOMPARE(b.rec.razao.value(), QString("Cliente 000123"));
@@ -185,13 +188,15 @@ private slots:
         b.w.open();
         QVERIFY(QTest::qWaitForWindowExposed(&b.w));
         QStringList items;
-        whenShown([&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            QVERIFY(menu);
-            for (QAction *a : menu->actions())
-                items << a->text();
-            menu->close();
-        }, 50);
+        whenShown(
+            [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (QAction *a : menu->actions())
+                    items << a->text();
+                menu->close();
+            },
+            50);
         b.w.list()->setFocus();
         QTest::keyClick(b.w.list(), Qt::Key_Menu);
         QCOMPARE(items, QStringList({"&Novo", "&Editar", "E&xcluir", "&Imprimir"}));
@@ -234,7 +239,8 @@ private slots:
         w.model()->fetchMore({});
         QTRY_COMPARE(answers.seen.size(), 1);
         QVERIFY(answers.seen[0].startsWith("Record Retrieval Error: Error: ("));
-        QVERIFY(answers.seen[0].endsWith("attempting to access a record from the clientes file.  Returning to previous window."));
+        QVERIFY(answers.seen[0].endsWith(
+            "attempting to access a record from the clientes file.  Returning to previous window."));
         QTRY_VERIFY(!w.isVisible());
     }
 };

@@ -1,8 +1,8 @@
-#include "ui/form_dialog.h"
-#include "gui_helpers.h"
 #include "common/stddate.h"
+#include "gui_helpers.h"
 #include "store/tables.h"
 #include "temp_store.h"
+#include "ui/form_dialog.h"
 
 #include <QPushButton>
 #include <QStandardPaths>
@@ -64,11 +64,13 @@ private slots:
         MessageAnswerer answers;
         answers.answers << "Sim";
         int whileOpen = 0;
-        whenShown([&] {
-            whileOpen = rows(*s, "SELECT count(*) FROM socios WHERE id_socio = 8");
-            QTest::keyClicks(f.name, "Novo socio");
-            QTest::keyClick(&f.form, Qt::Key_Escape);
-        }, 50);
+        whenShown(
+            [&] {
+                whileOpen = rows(*s, "SELECT count(*) FROM socios WHERE id_socio = 8");
+                QTest::keyClicks(f.name, "Novo socio");
+                QTest::keyClick(&f.form, Qt::Key_Escape);
+            },
+            50);
         QCOMPARE(f.form.run(), Response::Cancelled);
         QCOMPARE(whileOpen, 1); // numbered highest + 1 and added before anything was typed
         QCOMPARE(answers.seen, QStringList({"Cancelar Alteração: Tem certeza que deseja cancelar?"}));
@@ -94,21 +96,23 @@ private slots:
         PartnerForm f(t, Request::Insert);
         MessageAnswerer answers;
         bool stayed = false;
-        whenShown([&] {
-            f.name->setFocus();
-            QTest::keyClicks(f.name, "Maria");
-            f.document->setFocus();
-            QTest::keyClicks(f.document, "X");
-            f.shares->setFocus(); // leaving the field runs its rule
-            QTRY_COMPARE(answers.seen.size(), 1);
-            f.ok()->click();       // the OK pass runs it again and stops there
-            QTRY_COMPARE(answers.seen.size(), 2);
-            stayed = f.form.isVisible();
-            QTRY_COMPARE(f.form.focusWidget(), static_cast<QWidget *>(f.document));
-            f.document->selectAll();
-            QTest::keyClicks(f.document, "123.456.789-09");
-            f.ok()->click();
-        }, 50);
+        whenShown(
+            [&] {
+                f.name->setFocus();
+                QTest::keyClicks(f.name, "Maria");
+                f.document->setFocus();
+                QTest::keyClicks(f.document, "X");
+                f.shares->setFocus(); // leaving the field runs its rule
+                QTRY_COMPARE(answers.seen.size(), 1);
+                f.ok()->click(); // the OK pass runs it again and stops there
+                QTRY_COMPARE(answers.seen.size(), 2);
+                stayed = f.form.isVisible();
+                QTRY_COMPARE(f.form.focusWidget(), static_cast<QWidget *>(f.document));
+                f.document->selectAll();
+                QTest::keyClicks(f.document, "123.456.789-09");
+                f.ok()->click();
+            },
+            50);
         QCOMPARE(f.form.run(), Response::Completed);
         QVERIFY(stayed);
         QVERIFY(f.okPassRuns >= 2);
@@ -127,24 +131,26 @@ private slots:
         MessageAnswerer answers;
         QWidget *afterName = nullptr, *afterLetters = nullptr;
         QString kept;
-        whenShown([&] {
-            f.name->setFocus();
-            QTest::keyClicks(f.name, "Ana");
-            QTest::keyClick(f.name, Qt::Key_Return);
-            afterName = f.form.focusWidget();
-            f.shares->setFocus();
-            QTest::keyClicks(f.shares, "abc");
-            QTest::keyClick(f.shares, Qt::Key_Return);
-            QTRY_COMPARE(answers.seen.size(), 1);
-            afterLetters = f.form.focusWidget();
-            kept = f.shares->text();
-            f.shares->selectAll();
-            QTest::keyClicks(f.shares, "1500");
-            QTest::keyClick(f.shares, Qt::Key_Period, Qt::KeypadModifier);
-            QTest::keyClicks(f.shares, "5");
-            QTest::keyClick(f.shares, Qt::Key_Return);
-            f.ok()->click();
-        }, 50);
+        whenShown(
+            [&] {
+                f.name->setFocus();
+                QTest::keyClicks(f.name, "Ana");
+                QTest::keyClick(f.name, Qt::Key_Return);
+                afterName = f.form.focusWidget();
+                f.shares->setFocus();
+                QTest::keyClicks(f.shares, "abc");
+                QTest::keyClick(f.shares, Qt::Key_Return);
+                QTRY_COMPARE(answers.seen.size(), 1);
+                afterLetters = f.form.focusWidget();
+                kept = f.shares->text();
+                f.shares->selectAll();
+                QTest::keyClicks(f.shares, "1500");
+                QTest::keyClick(f.shares, Qt::Key_Period, Qt::KeypadModifier);
+                QTest::keyClicks(f.shares, "5");
+                QTest::keyClick(f.shares, Qt::Key_Return);
+                f.ok()->click();
+            },
+            50);
         QCOMPARE(f.form.run(), Response::Completed);
         QCOMPARE(afterName, static_cast<QWidget *>(f.document));
         QCOMPARE(afterLetters, static_cast<QWidget *>(f.shares));
@@ -163,23 +169,27 @@ private slots:
         {
             Table<Socios> t(*s);
             PartnerForm f(t, Request::Insert);
-            whenShown([&] {
-                QTest::keyClicks(f.name, "Companhia Paulista");
-                QTest::keyClicks(f.entry, "032026");
-                f.ok()->click();
-            }, 50);
+            whenShown(
+                [&] {
+                    QTest::keyClicks(f.name, "Companhia Paulista");
+                    QTest::keyClicks(f.entry, "032026");
+                    f.ok()->click();
+                },
+                50);
             QCOMPARE(f.form.run(), Response::Completed);
         }
         Table<Socios> t(*s);
         t.clear();
         PartnerForm f(t, Request::Insert);
-        whenShown([&] {
-            f.entry->setFocus();
-            QTest::keyClick(f.entry, Qt::Key_Apostrophe, Qt::ControlModifier);
-            f.name->setFocus();
-            QTest::keyClick(f.name, Qt::Key_QuoteLeft, Qt::ControlModifier);
-            f.ok()->click();
-        }, 50);
+        whenShown(
+            [&] {
+                f.entry->setFocus();
+                QTest::keyClick(f.entry, Qt::Key_Apostrophe, Qt::ControlModifier);
+                f.name->setFocus();
+                QTest::keyClick(f.name, Qt::Key_QuoteLeft, Qt::ControlModifier);
+                f.ok()->click();
+            },
+            50);
         QCOMPARE(f.form.run(), Response::Completed);
         Table<Socios> r(*s);
         r.rec.id_socio = 2;
@@ -198,21 +208,24 @@ private slots:
         PartnerForm f(t, Request::Change);
         MessageAnswerer answers;
         QString shownAfter;
-        whenShown([&] {
-            Table<Socios> other(*s);
-            other.rec.id_socio = 1;
-            other.get(Socios::KEYID);
-            other.rec.nome = QString("Outra estação");
-            other.put();
-            f.name->selectAll();
-            QTest::keyClicks(f.name, "Minha mudanca");
-            f.ok()->click();
-            QTRY_COMPARE(answers.seen.size(), 1);
-            shownAfter = f.name->text();
-            f.form.findChild<QPushButton *>("CANCEL")->click();
-        }, 50);
+        whenShown(
+            [&] {
+                Table<Socios> other(*s);
+                other.rec.id_socio = 1;
+                other.get(Socios::KEYID);
+                other.rec.nome = QString("Outra estação");
+                other.put();
+                f.name->selectAll();
+                QTest::keyClicks(f.name, "Minha mudanca");
+                f.ok()->click();
+                QTRY_COMPARE(answers.seen.size(), 1);
+                shownAfter = f.name->text();
+                f.form.findChild<QPushButton *>("CANCEL")->click();
+            },
+            50);
         QCOMPARE(f.form.run(), Response::Cancelled);
-        QVERIFY(answers.seen[0].startsWith("Registro não pode ser gravado: Este registro foi alterado por outra estação."));
+        QVERIFY(
+            answers.seen[0].startsWith("Registro não pode ser gravado: Este registro foi alterado por outra estação."));
         QCOMPARE(shownAfter, QString("Outra estação"));
     }
 
@@ -232,7 +245,8 @@ private slots:
         PartnerForm go(t, Request::Delete);
         QCOMPARE(go.form.run(), Response::Completed);
         QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 0);
-        QCOMPARE(answers.seen.first(), QString("Confirma Excluir: Você deseja excluir o registro marcado.  Pressione Ok para confirmar."));
+        QCOMPARE(answers.seen.first(),
+                 QString("Confirma Excluir: Você deseja excluir o registro marcado.  Pressione Ok para confirmar."));
     }
 };
 

@@ -7,8 +7,8 @@
 // folder is in the current layout, 1 when it could not be brought there,
 // 2 for a wrong command line.
 #include "common/config_files.h"
-#include "store/database.h"
 #include "common/installation.h"
+#include "store/database.h"
 #include "store/migration.h"
 
 #include <QCoreApplication>
@@ -73,20 +73,24 @@ int main(int argc, char **argv)
     }
     const QString name = args.size() == 2 ? args[1].trimmed() : install::defaultFolderName();
     if (!validFolderName(name)) {
-        err() << "zevbd: nome de pasta de dados inválido: \"" << name << "\" (até 8 caracteres, sem barras)" << Qt::endl;
+        err() << "zevbd: nome de pasta de dados inválido: \"" << name << "\" (até 8 caracteres, sem barras)"
+              << Qt::endl;
         return 2;
     }
     const QString folder = install::dataDir(name);
     out() << "Pasta de dados: " << QDir::toNativeSeparators(folder) << Qt::endl;
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
-        return fail(QStringLiteral("não foi possível criar a pasta de dados %1.").arg(QDir::toNativeSeparators(folder)));
+        return fail(
+            QStringLiteral("não foi possível criar a pasta de dados %1.").arg(QDir::toNativeSeparators(folder)));
 
     StoreError e;
     auto db = Database::openFile(folder, true, &e);
     if (!db) {
         if (e.code == KeyFileMustBeRebuilt)
-            return fail(QStringLiteral("o arquivo %1 não é um banco de dados do ZEV+; renomeie-o ou restaure uma cópia de segurança.")
-                            .arg(QDir::toNativeSeparators(folder + QStringLiteral("/zevplus.db"))));
+            return fail(
+                QStringLiteral(
+                    "o arquivo %1 não é um banco de dados do ZEV+; renomeie-o ou restaure uma cópia de segurança.")
+                    .arg(QDir::toNativeSeparators(folder + QStringLiteral("/zevplus.db"))));
         return fail(QStringLiteral("não foi possível abrir o banco de dados: %1.").arg(describe(e)));
     }
     if (!db->checkIntegrity().ok()) {
@@ -99,13 +103,15 @@ int main(int argc, char **argv)
     const int from = db->layoutVersion();
     const MigrationReport r = migrate(*db);
     if (!r.ok())
-        return fail(QStringLiteral("a atualização do banco de dados falhou e nada foi alterado: %1.").arg(describe(r.error)));
+        return fail(
+            QStringLiteral("a atualização do banco de dados falhou e nada foi alterado: %1.").arg(describe(r.error)));
     for (const QString &c : r.changes)
         out() << "  " << c << Qt::endl;
     db.reset();
 
     if (cfg::dbVersion(name) != Database::kLayoutVersion && !cfg::setDbVersion(name, Database::kLayoutVersion))
-        return fail(QStringLiteral("não foi possível gravar %1.").arg(QDir::toNativeSeparators(folder + QStringLiteral("/bd.ver"))));
+        return fail(QStringLiteral("não foi possível gravar %1.")
+                        .arg(QDir::toNativeSeparators(folder + QStringLiteral("/bd.ver"))));
     if (r.changes.isEmpty())
         out() << "Banco de dados já está na versão " << Database::kLayoutVersion << "." << Qt::endl;
     else if (from == 0)

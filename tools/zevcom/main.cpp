@@ -10,13 +10,13 @@
 // --configurar saves the settings of the window's settings tabs from
 // "chave=valor" lines on standard input (the passwords never appear on a
 // command line), as "&Grava" does.
-#include "sync/communication_settings.h"
-#include "store/conventions.h"
-#include "store/handle.h"
 #include "common/installation.h"
-#include "sync/odbc.h"
 #include "common/picture.h"
 #include "common/stddate.h"
+#include "store/conventions.h"
+#include "store/handle.h"
+#include "sync/communication_settings.h"
+#include "sync/odbc.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,13 +36,17 @@ QTextStream &out()
     return s;
 }
 
-QString stamp() { return formatTime(stdtime::now(), u"@t04"); }
+QString stamp()
+{
+    return formatTime(stdtime::now(), u"@t04");
+}
 
 class ConsolePresenter : public Presenter {
 public:
     Button show(const Message &m) override
     {
-        out() << stamp() << "  [" << m.caption << "] " << QString(m.text).replace(u'|', QStringLiteral(" / ")) << Qt::endl;
+        out() << stamp() << "  [" << m.caption << "] " << QString(m.text).replace(u'|', QStringLiteral(" / "))
+              << Qt::endl;
         if (m.text == QStringLiteral("Confirma comunicação?"))
             return Button::Yes;
         if (m.buttons & int(Button::No))
@@ -146,8 +150,10 @@ int main(int argc, char **argv)
 
     if (p.isSet(folderName) && p.isSet(folderPath))
         return usage(QStringLiteral("use --pasta ou --dados, não os dois."));
-    if (p.value(folderName).contains(u'/') || p.value(folderName).contains(u'\\') || p.value(folderName).startsWith(u'.'))
-        return usage(QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados."));
+    if (p.value(folderName).contains(u'/') || p.value(folderName).contains(u'\\')
+        || p.value(folderName).startsWith(u'.'))
+        return usage(
+            QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados."));
     const QString folder = p.isSet(folderPath) ? QDir(p.value(folderPath)).absolutePath()
                                                : install::dataDir(p.value(folderName).trimmed());
     if (!QFile::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
@@ -156,7 +162,8 @@ int main(int argc, char **argv)
     ConsolePresenter presenter;
     OpenResult opened = openStore(folder, &presenter);
     if (!opened.ok())
-        return usage(opened.endMessage.isEmpty() ? QStringLiteral("não foi possível abrir as tabelas.") : opened.endMessage);
+        return usage(opened.endMessage.isEmpty() ? QStringLiteral("não foi possível abrir as tabelas.")
+                                                 : opened.endMessage);
     Database &db = *opened.db;
 
     int32_t companyId = 0;

@@ -18,13 +18,19 @@ int main(int argc, char **argv)
     QTextStream out(stdout), err(stderr);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Emite o código de liberação de um pedido."));
-    const QCommandLineOption company(QStringLiteral("empresa"), QStringLiteral("Empresa do pedido."), QStringLiteral("ID"));
-    const QCommandLineOption order(QStringLiteral("pedido"), QStringLiteral("Número do pedido."), QStringLiteral("NUMERO"));
-    const QCommandLineOption customer(QStringLiteral("cliente"), QStringLiteral("Cliente do pedido."), QStringLiteral("ID"));
-    const QCommandLineOption total(QStringLiteral("total"), QStringLiteral("Total do pedido (1234.56)."), QStringLiteral("VALOR"));
-    const QCommandLineOption flag(QStringLiteral("flag"), QStringLiteral("Liberação: 00 a 99 (ímpar libera títulos em atraso)."),
+    const QCommandLineOption company(QStringLiteral("empresa"), QStringLiteral("Empresa do pedido."),
+                                     QStringLiteral("ID"));
+    const QCommandLineOption order(QStringLiteral("pedido"), QStringLiteral("Número do pedido."),
+                                   QStringLiteral("NUMERO"));
+    const QCommandLineOption customer(QStringLiteral("cliente"), QStringLiteral("Cliente do pedido."),
+                                      QStringLiteral("ID"));
+    const QCommandLineOption total(QStringLiteral("total"), QStringLiteral("Total do pedido (1234.56)."),
+                                   QStringLiteral("VALOR"));
+    const QCommandLineOption flag(QStringLiteral("flag"),
+                                  QStringLiteral("Liberação: 00 a 99 (ímpar libera títulos em atraso)."),
                                   QStringLiteral("NN"));
-    const QCommandLineOption cfg(QStringLiteral("cfg"), QStringLiteral("Arquivo de configuração (padrão: zev.cfg do programa)."),
+    const QCommandLineOption cfg(QStringLiteral("cfg"),
+                                 QStringLiteral("Arquivo de configuração (padrão: zev.cfg do programa)."),
                                  QStringLiteral("ARQUIVO"));
     p.addOptions({company, order, customer, total, flag, cfg});
     p.addHelpOption();
@@ -40,7 +46,8 @@ int main(int argc, char **argv)
         return true;
     };
     long long companyId, orderNumber, customerId, flagValue;
-    if (!number(company, "--empresa", 1, INT32_MAX, &companyId) || !number(order, "--pedido", 1, INT32_MAX, &orderNumber)
+    if (!number(company, "--empresa", 1, INT32_MAX, &companyId)
+        || !number(order, "--pedido", 1, INT32_MAX, &orderNumber)
         || !number(customer, "--cliente", 0, INT32_MAX, &customerId) || !number(flag, "--flag", 0, 99, &flagValue))
         return 2;
     QString totalText = p.value(total).trimmed();

@@ -6,6 +6,7 @@
 // representatives, municipalities, carriers and collection agents.
 namespace zev::store {
 
+// clang-format off
 #define ZEV_PRODUTO_FIELDS(F)                                                                         \
     F(ZEV_LONG, id_empresa) F(ZEV_LONG, id) F(ZEV_STR(14), codigo) F(ZEV_STR(14), cod_barras)          \
     F(ZEV_STR(150), nome) F(ZEV_STR(20), refer) F(ZEV_BYTE, ativo) F(ZEV_STR(2), tipo)                 \
@@ -188,5 +189,6 @@ ZEV_DECLARE_RECORD(Transp, ZEV_TRANSP_FIELDS, ZEV_TRANSP_KEYS)
 #define ZEV_PORTADOR_KEYS(K)                                                                          \
     K(KEYID, "id", Primary | Unique, "") K(KEYNOME, "nome", NoCase, "") K(KEYTMP, "", Dynamic | Optional, "")
 ZEV_DECLARE_RECORD(Portador, ZEV_PORTADOR_FIELDS, ZEV_PORTADOR_KEYS)
+// clang-format on
 
 } // namespace zev::store

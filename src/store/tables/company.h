@@ -6,6 +6,7 @@
 // switches and the copies of back-office data (receivables, orders).
 namespace zev::store {
 
+// clang-format off
 #define ZEV_EMPRESA_FIELDS(F)                                                                         \
     F(ZEV_LONG, id_empresa) F(ZEV_STR(50), nome) F(ZEV_STR(50), ender) F(ZEV_STR(40), complemento)     \
     F(ZEV_STR(30), munic) F(ZEV_STR(25), bairr) F(ZEV_STR(2), uf) F(ZEV_STR(15), fone) F(ZEV_STR(15), fax) \
@@ -77,5 +78,6 @@ ZEV_DECLARE_RECORD(PedICon, ZEV_PEDICON_FIELDS, ZEV_PEDICON_KEYS)
 #define ZEV_REX_FIELDS(F) F(ZEV_STR(10), tabela) F(ZEV_LONG, id_registro) F(ZEV_BYTE, sit_atual)
 #define ZEV_REX_KEYS(K) K(KEYID, "tabela,id_registro", Primary | Unique | NoCase, "")
 ZEV_DECLARE_RECORD(Rex, ZEV_REX_FIELDS, ZEV_REX_KEYS)
+// clang-format on
 
 } // namespace zev::store

@@ -5,6 +5,7 @@
 // Customers and the partners of a company customer.
 namespace zev::store {
 
+// clang-format off
 #define ZEV_CLIENTES_FIELDS(F)                                                                        \
     F(ZEV_LONG, id) F(ZEV_BYTE, ativo) F(ZEV_BYTE, pesso) F(ZEV_BYTE, consfinal) F(ZEV_STR(18), cgcpf) \
     F(ZEV_STR(3), suf_cgcpf) F(ZEV_STR(18), inscr) F(ZEV_STR(40), nome) F(ZEV_STR(65), razao)          \
@@ -51,5 +52,6 @@ ZEV_DECLARE_RECORD(Clientes, ZEV_CLIENTES_FIELDS, ZEV_CLIENTES_KEYS)
     F(ZEV_STR(20), naciona) F(ZEV_DATE, ma_entrada) F(ZEV_REAL, vl_quotas) F(ZEV_STR(20), funcao)
 #define ZEV_SOCIOS_KEYS(K) K(KEYID, "id_socio", Primary | Unique, "") K(KEYID_CLIENTE, "id_cliente", Optional, "")
 ZEV_DECLARE_RECORD(Socios, ZEV_SOCIOS_FIELDS, ZEV_SOCIOS_KEYS)
+// clang-format on
 
 } // namespace zev::store

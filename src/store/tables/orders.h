@@ -5,6 +5,7 @@
 // Orders, their items and the accessories chosen for an item.
 namespace zev::store {
 
+// clang-format off
 #define ZEV_VENDAS_FIELDS(F)                                                                          \
     F(ZEV_LONG, id) F(ZEV_LONG, id_empresa) F(ZEV_LONG, cod_vendedor) F(ZEV_LONG, id_preposto)         \
     F(ZEV_LONG, numer) F(ZEV_BYTE, situa) F(ZEV_LONG, data) F(ZEV_LONG, clien)                         \
@@ -54,5 +55,6 @@ ZEV_DECLARE_RECORD(VendasI, ZEV_VENDAS_I_FIELDS, ZEV_VENDAS_I_KEYS)
     K(KEYID_VENDASI, "id_vendasi", Optional, "") K(KEYID_ACESSORIO, "id_acessorio,id_vendasi", Unique, "") \
     K(KEYID_SUBGRUPO, "cod_subgrupo,id_vendasi", 0, "")
 ZEV_DECLARE_RECORD(PedAcessorio, ZEV_PEDACESSORIO_FIELDS, ZEV_PEDACESSORIO_KEYS)
+// clang-format on
 
 } // namespace zev::store

@@ -1,12 +1,12 @@
 #include "sync/ui/communication_window.h"
 
-#include "sync/communication_settings.h"
-#include "ui/keyboard.h"
 #include "common/picture.h"
+#include "common/stddate.h"
+#include "sync/communication_settings.h"
+#include "sync/ui/run_thread.h"
+#include "ui/keyboard.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
-#include "sync/ui/run_thread.h"
-#include "common/stddate.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -203,7 +203,10 @@ QWidget *CommunicationWindow::buildAdvancedTab()
     return tab;
 }
 
-RunType CommunicationWindow::runType() const { return RunType(type_->currentIndex() + 1); }
+RunType CommunicationWindow::runType() const
+{
+    return RunType(type_->currentIndex() + 1);
+}
 
 void CommunicationWindow::load()
 {
@@ -288,7 +291,10 @@ void CommunicationWindow::enableSettings()
     tabs_->setTabEnabled(AdvancedTab, true);
 }
 
-void CommunicationWindow::showSupervisor() { supervisor_->setVisible(true); }
+void CommunicationWindow::showSupervisor()
+{
+    supervisor_->setVisible(true);
+}
 
 void CommunicationWindow::focusField(const QString &field)
 {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "store/database.h"
+#include "store/tables.h"
 #include "sync/communication_run.h"
 #include "sync/credentials.h"
-#include "store/database.h"
 #include "ui/message_box.h"
-#include "store/tables.h"
 
 #include <QDialog>
 
@@ -55,10 +55,10 @@ public:
     // The presenter of this window's own messages (tests replace it).
     void setPresenter(Presenter *p) { presenter_ = p; }
 
-    void communicate();       // "&Comunicar"
-    void saveSettings();      // "&Grava"
-    void transferOrders();    // "Transf. Pedidos Matriz"
-    void enableSettings();    // the reserved keys
+    void communicate();    // "&Comunicar"
+    void saveSettings();   // "&Grava"
+    void transferOrders(); // "Transf. Pedidos Matriz"
+    void enableSettings(); // the reserved keys
     void showSupervisor();
     // Refused while a run goes on.
     void reject() override;
@@ -75,8 +75,8 @@ private:
     QWidget *buildSettingsTab();
     QWidget *buildAdvancedTab();
     ui::PicturedEdit *entry(QWidget *tab, const QString &name, const QString &picture);
-    void load();                // record -> controls
-    bool read();                // controls -> record; false when an entry refuses its text
+    void load(); // record -> controls
+    bool read(); // controls -> record; false when an entry refuses its text
     void companyAccepted();
     void focusField(const QString &field);
     void appendLog(const QString &text);

@@ -2,7 +2,6 @@
 
 #include <QElapsedTimer>
 
-
 namespace zev::sync {
 
 namespace {
@@ -59,7 +58,8 @@ void RunThread::run()
     store::StoreError err;
     auto db = store::Database::openFile(folder_, false, &err);
     if (!db) {
-        presenter.show(Message::error(QStringLiteral("Erro (%1) ao abrir as tabelas locais!|%2").arg(err.code).arg(err.text())));
+        presenter.show(
+            Message::error(QStringLiteral("Erro (%1) ao abrir as tabelas locais!|%2").arg(err.code).arg(err.text())));
         return;
     }
     SignalObserver observer(this);

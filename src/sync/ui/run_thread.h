@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sync/communication_run.h"
 #include "store/tables.h"
+#include "sync/communication_run.h"
 
 #include <QThread>
 
@@ -14,8 +14,8 @@ namespace zev::sync {
 class RunThread : public QThread {
     Q_OBJECT
 public:
-    RunThread(const QString &folder, int32_t activeCompany, const store::ZevCfg &cfg, RunType type, Presenter *presenter,
-              QObject *owner);
+    RunThread(const QString &folder, int32_t activeCompany, const store::ZevCfg &cfg, RunType type,
+              Presenter *presenter, QObject *owner);
 
     // After finished(): true when the run completed and was closed.
     bool completed() const { return completed_; }
