@@ -199,7 +199,8 @@ bool CustomerForm::registrationRule(bool okPass)
 {
     if (rec_.indicador_ie == 1 && rec_.inscr.isEmpty())
         return false;
-    if (rec_.pesso == 1 && !rec_.inscr.isEmpty() && !okPass) {
+    const bool exempt = clip(rec_.inscr.value()).compare(u"ISENTO", Qt::CaseInsensitive) == 0;
+    if (rec_.pesso == 1 && !rec_.inscr.isEmpty() && !exempt && !okPass) {
         readMunicipality();
         const QByteArray uf = mun_.rec.estado.value().leftJustified(2, u' ', true).toUtf8();
         if (VALIDAIE(uf.constData(), field18(rec_.inscr).constData()) == 0)
