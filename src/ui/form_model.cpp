@@ -136,10 +136,6 @@ FormModel::~FormModel() = default;
 
 int FormModel::addPage(const QString &title)
 {
-    if (pages_.size() == 1 && pages_.front().title.isEmpty() && fields_.empty()) {
-        pages_.front().title = title;
-        return 0;
-    }
     pages_.push_back(Page{title, {}});
     return int(pages_.size()) - 1;
 }

@@ -136,7 +136,8 @@ public:
     ~FormModel() override;
 
     // --- declaration
-    int addPage(const QString &title); // page 0 exists, untitled
+    // Page 0 exists, untitled (setPageTitle names it); addPage adds the next.
+    int addPage(const QString &title);
     void setPageTitle(int page, const QString &title);
     void setPageVisibleIf(int page, std::function<bool()> visible);
     FieldRef add(FieldDecl d);
