@@ -117,6 +117,22 @@ FieldRef &FieldRef::editable()
     return *this;
 }
 
+FieldRef &FieldRef::listBox()
+{
+    decl().listBox = true;
+    return *this;
+}
+FieldRef &FieldRef::choicesFrom(std::function<std::vector<Choice>()> f)
+{
+    decl().choicesFrom = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::defaultButton()
+{
+    decl().isDefault = true;
+    return *this;
+}
+
 // --- FormModel: declaration
 
 FormModel::FormModel(const QString &title, const QString &procedure, TableHandle *record, Request request,
@@ -694,6 +710,9 @@ void FormModel::refresh()
 {
     if (refresh_)
         refresh_();
+    for (FieldDecl &d : fields_)
+        if (d.choicesFrom)
+            d.choices = d.choicesFrom();
     emit changed();
 }
 

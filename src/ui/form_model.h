@@ -73,6 +73,9 @@ struct FieldDecl {
     bool ditto = true;               // the ditto key may copy it
     bool viewOnlyToo = false;        // buttons that still work in view mode
     bool editable = false;           // a drop list that also takes typed text
+    bool listBox = false;            // a drop list shown as an open list
+    bool isDefault = false;          // the button Enter presses
+    std::function<std::vector<Choice>()> choicesFrom; // choices read again at each refresh (rows of a table)
     int width = 0;                   // characters; 0: from the picture
 };
 
@@ -104,6 +107,9 @@ public:
     FieldRef &width(int chars);
     FieldRef &inViewMode();
     FieldRef &editable();
+    FieldRef &listBox();
+    FieldRef &choicesFrom(std::function<std::vector<Choice>()> f);
+    FieldRef &defaultButton();
     FieldRef &disabled() { return enabledIf([] { return false; }); }
 
 private:
