@@ -58,8 +58,11 @@ CustomerBrowse::~CustomerBrowse() = default;
 
 void CustomerBrowse::declareTabs()
 {
-    auto situation = [] { return QStringLiteral("(ativo = ?1 OR ?1 = 2)"); };
-    auto situationArgs = [this] { return std::vector<SqlValue>{SqlValue::integer(v_.ativo)}; };
+    // Filters take their values by anonymous parameters, after the key's own.
+    auto situation = [] { return QStringLiteral("(ativo = ? OR ? = 2)"); };
+    auto situationArgs = [this] {
+        return std::vector<SqlValue>{SqlValue::integer(v_.ativo), SqlValue::integer(v_.ativo)};
+    };
     struct TabDecl {
         const char *title;
         int key;
@@ -93,7 +96,7 @@ void CustomerBrowse::declareTabs()
     BrowseTab municipality;
     municipality.title = QStringLiteral("Município");
     municipality.order.key = Clientes::KEYRAZAO;
-    municipality.filter = [] { return QStringLiteral("id_municipio = ?1"); };
+    municipality.filter = [] { return QStringLiteral("id_municipio = ?"); };
     municipality.filterArgs = [this] { return std::vector<SqlValue>{SqlValue::integer(builtMunicipality_)}; };
     municipality.page = page;
     addTab(municipality);

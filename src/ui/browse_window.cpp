@@ -3,6 +3,7 @@
 #include "store/warnings.h"
 #include "ui/form_panel.h"
 #include "ui/keyboard.h"
+#include "ui/lookup_registry.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
 
@@ -170,6 +171,10 @@ void BrowseWindow::setForm(FormCall form, int actions)
 
 void BrowseWindow::setControls(FormModel &controls)
 {
+    if (!controls.lookups()) {
+        lookups_ = std::make_unique<WidgetLookups>(db_, this);
+        controls.setLookups(lookups_.get());
+    }
     controls_ = new FormPanel(controls, this, false);
     controlsRow_->addWidget(controls_, 1);
     // A tab's page stands beside the tab's locator; page 0 under the list.

@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -20,6 +21,7 @@ namespace zev::ui {
 
 class FormModel;
 class FormPanel;
+class Lookups;
 class PicturedEdit;
 
 // A tab of a browse: its order, its filter and how the list is located.
@@ -28,6 +30,7 @@ struct BrowseTab {
     store::ScanOrder order;
     // Filter SQL over the table's columns and its values, asked for each
     // time the list is read, so that it follows the window's variables.
+    // Values are anonymous parameters ("?"), one per occurrence.
     std::function<QString()> filter;
     std::function<std::vector<store::SqlValue>()> filterArgs;
 
@@ -176,6 +179,7 @@ private:
     QPushButton *deleteButton_ = nullptr;
     QPushButton *viewButton_ = nullptr;
     FormPanel *controls_ = nullptr;
+    std::unique_ptr<Lookups> lookups_;
     QHash<int, std::function<bool()>> guards_;
     std::vector<PopupItem> popup_;
     std::function<void()> doubleClick_;

@@ -24,7 +24,7 @@ public:
 
     void setColumns(QList<BrowseColumn> columns) { model_->setColumns(std::move(columns)); }
     // Which rows belong to the parent: program-written SQL over the child's
-    // columns and its values, asked for each time the list is read.
+    // columns and its values ("?" each), asked for each time the list is read.
     void setParentFilter(std::function<QString()> filter, std::function<std::vector<store::SqlValue>()> args);
     // The child's form, called with the request after the buffer was
     // prepared (cleared and preset for an insert, the row read for the others).

@@ -82,7 +82,7 @@ std::shared_ptr<ChildRows> childRowsOf(store::Table<C> &child, T C::*link, std::
                 return f.name;
         return "";
     }());
-    rows->setParentFilter([column] { return column + QStringLiteral(" = ?1"); },
+    rows->setParentFilter([column] { return column + QStringLiteral(" = ?"); },
                           [parentValue] { return std::vector<store::SqlValue>{store::SqlValue::integer(parentValue())}; });
     rows->setInsertPreset([&child, link, parentValue] { child.rec.*link = T(parentValue()); });
     return rows;

@@ -359,6 +359,8 @@ bool FormPanel::acceptTyped(int f, const QString &typed)
         return false; // the typed text stays for correction
     if (auto *e = qobject_cast<QLineEdit *>(control(f)))
         e->setModified(false);
+    if (auto *m = qobject_cast<QPlainTextEdit *>(control(f)))
+        m->document()->setModified(false);
     show(f);
     if (!ok)
         if (auto *e = qobject_cast<QLineEdit *>(control(f)))
@@ -374,7 +376,7 @@ bool FormPanel::acceptPending()
             if (!e->acceptInput())
                 return false;
         } else if (auto *m = qobject_cast<QPlainTextEdit *>(w);
-                   m && !m->isReadOnly() && m->toPlainText() != model_.text(f)) {
+                   m && !m->isReadOnly() && m->document()->isModified()) {
             if (!acceptTyped(f, m->toPlainText()))
                 return false;
         }
@@ -388,7 +390,7 @@ bool FormPanel::hasPendingInput() const
         QWidget *w = control(f);
         if (auto *e = qobject_cast<PicturedEdit *>(w); e && e->isModified() && !e->isReadOnly())
             return true;
-        if (auto *m = qobject_cast<QPlainTextEdit *>(w); m && !m->isReadOnly() && m->toPlainText() != model_.text(f))
+        if (auto *m = qobject_cast<QPlainTextEdit *>(w); m && !m->isReadOnly() && m->document()->isModified())
             return true;
     }
     return false;
@@ -481,8 +483,11 @@ void FormPanel::show(int f)
     case FieldKind::Memo: {
         auto *m = static_cast<QPlainTextEdit *>(c.widget);
         m->setReadOnly(model_.readOnly(f));
-        if (f != accepting_ && m->toPlainText() != text)
+        // Text typed and not yet accepted is the person's: it stays.
+        if (f != accepting_ && !m->document()->isModified() && m->toPlainText() != text) {
             m->setPlainText(text);
+            m->document()->setModified(false);
+        }
         break;
     }
     case FieldKind::Button:
@@ -549,7 +554,7 @@ bool FormPanel::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() == QEvent::FocusOut) {
         auto *m = qobject_cast<QPlainTextEdit *>(obj);
         const int f = m ? fieldOf(m) : -1;
-        if (f >= 0 && !m->isReadOnly() && m->toPlainText() != model_.text(f)
+        if (f >= 0 && !m->isReadOnly() && m->document()->isModified()
             && static_cast<QFocusEvent *>(ev)->reason() != Qt::ActiveWindowFocusReason
             && static_cast<QFocusEvent *>(ev)->reason() != Qt::PopupFocusReason)
             acceptTyped(f, m->toPlainText());
