@@ -235,8 +235,10 @@ void MainFrame::enable(const QString &item, bool ruleAllows)
 
 void MainFrame::openChild(QWidget *window)
 {
+    const QSize size = window->size();
     QMdiSubWindow *sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(sub->sizeHint().expandedTo(size + QSize(8, 30)));
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close);
     sub->show();
@@ -359,7 +361,12 @@ bool MainFrame::eventFilter(QObject *obj, QEvent *e)
 {
     if (QApplication::activeWindow() != this)
         return QMainWindow::eventFilter(obj, e);
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Alt with a letter may be taken as a menu mnemonic before any key
+        // press arrives: then Alt was not pressed alone.
+        if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Alt)
+            altAlone_ = false;
+    } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Alt && k->modifiers() == Qt::AltModifier && !k->isAutoRepeat()) {
             altAlone_ = true;

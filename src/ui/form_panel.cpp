@@ -135,7 +135,7 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
     case FieldKind::Entry: {
         auto *e = new PicturedEdit(d.picture, parent);
         e->setMaximumWidth(entryWidth(e, d));
-        e->setMinimumWidth(qMin(entryWidth(e, d), 120));
+        e->setMinimumWidth(qMin(entryWidth(e, d), 34 * e->fontMetrics().horizontalAdvance(QLatin1Char('0'))));
         if (d.secret)
             e->setEchoMode(QLineEdit::Password);
         c.widget = e;
@@ -188,8 +188,11 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
         auto *e = new QLineEdit(parent);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::NoFocus);
-        if (!d.picture.isEmpty())
-            e->setMaximumWidth(entryWidth(e, d));
+        FieldDecl shown = d;
+        if (shown.picture.isEmpty() && shown.width <= 0)
+            shown.width = 24;
+        e->setMaximumWidth(entryWidth(e, shown));
+        e->setMinimumWidth(entryWidth(e, shown));
         c.widget = e;
         break;
     }
