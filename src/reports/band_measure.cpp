@@ -31,6 +31,12 @@ QString cellText(const Cell &c, const Values &own, const Values &common)
 
 double cellHeight(const MeasuredCell &m)
 {
+    if (!m.parts.empty()) {
+        double sum = 0;
+        for (const MeasuredCell &p : m.parts)
+            sum += p.height;
+        return sum;
+    }
     double h = m.caption.height() + m.value.height();
     if (!m.imageSize.isEmpty())
         h = std::max(h, m.caption.height() + m.imageSize.height());
@@ -41,6 +47,13 @@ MeasuredCell measureCell(const Cell &c, const Values &own, const Values &common)
 {
     MeasuredCell m;
     m.cell = &c;
+    for (const Cell &part : c.stack) {
+        Cell sized = part;
+        sized.x = c.x;
+        sized.width = c.width;
+        m.parts.push_back(measureCell(sized, own, common));
+        m.parts.back().cell = &part;
+    }
     const double inner = c.width - 2 * kPadX;
     m.caption = fitText(c.caption, captionFont(c.font), inner, Fit::Wrap);
     if (c.imageHeight > 0) {
@@ -139,6 +152,7 @@ bool splitRow(const MeasuredRow &row, double height, MeasuredRow *first, Measure
                 return false; // an image or a caption alone does not split
             rest->cells[i].caption = {};
             rest->cells[i].imageSize = {};
+            rest->cells[i].parts.clear();
             rest->cells[i].height = 0;
             continue;
         }
@@ -163,26 +177,39 @@ bool splitRow(const MeasuredRow &row, double height, MeasuredRow *first, Measure
     return true;
 }
 
+namespace {
+void placeCell(const MeasuredCell &m, double x, double width, double y, double height, Page &page)
+{
+    const Cell &c = *m.cell;
+    if (c.border)
+        page.frames.push_back(QRectF(x, y, width, height));
+    if (c.lineAbove)
+        page.rules.push_back(QLineF(x + kPadX, y, x + width - kPadX, y));
+    double top = y;
+    for (size_t i = 0; i < m.parts.size(); ++i) {
+        const bool last = i + 1 == m.parts.size();
+        placeCell(m.parts[i], x, width, top, last ? y + height - top : m.parts[i].height, page);
+        top += m.parts[i].height;
+    }
+    const double inner = width - 2 * kPadX;
+    top = y + kPadY;
+    placeText(m.caption, FontSpec{m.caption.points, false, false}, Qt::AlignLeft, x + kPadX, inner, top, page);
+    top += m.caption.height();
+    if (!m.imageSize.isEmpty()) {
+        const double ix = alignedX(c.align, x + kPadX, inner, m.imageSize.width());
+        page.images.push_back({QRectF(QPointF(ix, top), m.imageSize), m.image});
+    }
+    placeText(m.value, c.font, c.align, x + kPadX, inner, top, page);
+}
+} // namespace
+
 void placeRow(const MeasuredRow &row, double left, double y, double width, Page &page)
 {
     const Row &r = *row.row;
     if (r.ruleAbove && !row.continued)
         page.rules.push_back(QLineF(left, y, left + width, y));
-    for (const MeasuredCell &m : row.cells) {
-        const Cell &c = *m.cell;
-        const double x = left + c.x;
-        if (c.border)
-            page.frames.push_back(QRectF(x, y, c.width, row.height));
-        const double inner = c.width - 2 * kPadX;
-        double top = y + kPadY;
-        placeText(m.caption, FontSpec{m.caption.points, false, false}, Qt::AlignLeft, x + kPadX, inner, top, page);
-        top += m.caption.height();
-        if (!m.imageSize.isEmpty()) {
-            const double ix = alignedX(c.align, x + kPadX, inner, m.imageSize.width());
-            page.images.push_back({QRectF(QPointF(ix, top), m.imageSize), m.image});
-        }
-        placeText(m.value, c.font, c.align, x + kPadX, inner, top, page);
-    }
+    for (const MeasuredCell &m : row.cells)
+        placeCell(m, left + m.cell->x, m.cell->width, y, row.height, page);
     if (r.ruleBelow)
         page.rules.push_back(QLineF(left, y + row.height, left + width, y + row.height));
 }

@@ -22,6 +22,7 @@ struct MeasuredCell {
     FittedText value;
     QString image;
     QSizeF imageSize;
+    std::vector<MeasuredCell> parts; // of a stacked cell
     double height = 0;
 };
 

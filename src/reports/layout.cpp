@@ -61,6 +61,13 @@ Cell image(double x, double width, const QString &field, double height)
     return c;
 }
 
+Cell stacked(double x, double width, std::vector<Cell> cells)
+{
+    Cell c = label(x, width, {});
+    c.stack = std::move(cells);
+    return c;
+}
+
 namespace {
 void checkBand(const Layout &layout, const Band &band, QStringList &problems)
 {

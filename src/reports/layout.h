@@ -41,6 +41,11 @@ struct Cell {
     // height, keeping its proportions inside the width; nothing when the
     // file is missing or unreadable.
     double imageHeight = 0;
+    // A rule over the top of the cell (a signature line).
+    bool lineAbove = false;
+    // Cells shown one under the other inside this one (their x and width are
+    // this cell's); the last one reaches down to the bottom of the row.
+    std::vector<Cell> stack;
 
     Cell &right() { return align = Qt::AlignRight, *this; }
     Cell &centred() { return align = Qt::AlignHCenter, *this; }
@@ -48,6 +53,8 @@ struct Cell {
     Cell &pt(double points) { return font.points = points, *this; }
     Cell &shrinking() { return fit = Fit::Shrink, *this; }
     Cell &framed() { return border = true, *this; }
+    Cell &italic() { return font.italic = true, *this; }
+    Cell &signature() { return lineAbove = true, *this; }
 };
 
 // A fixed text; a value by name (with its picture); a framed value with its
@@ -56,6 +63,7 @@ Cell label(double x, double width, const QString &text);
 Cell value(double x, double width, const QString &field, const QString &picture = {});
 Cell boxed(double x, double width, const QString &caption, const QString &field, const QString &picture = {});
 Cell image(double x, double width, const QString &field, double height);
+Cell stacked(double x, double width, std::vector<Cell> cells);
 
 struct Row {
     std::vector<Cell> cells;
@@ -115,9 +123,11 @@ struct Layout {
     double pageHeight() const; // A4, mm
 };
 
-// Values every page can show: page number and page count.
+// Values every page can show: page number, page count, and both as
+// "Página 2 de 5".
 inline const QString kPageNumber = QStringLiteral("#PAGINA");
 inline const QString kPageCount = QStringLiteral("#PAGINAS");
+inline const QString kPageOfCount = QStringLiteral("#PAGINA_DE");
 
 // Declaration mistakes: cells of one row that overlap or leave the page,
 // bands named as heads that do not exist. Empty when the layout is sound.

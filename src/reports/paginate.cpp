@@ -40,6 +40,7 @@ private:
         Values v = data_.common;
         v.insert(kPageNumber, Value(Decimal(int(out_.pages.size()))));
         v.insert(kPageCount, Value(Decimal(pageCount_)));
+        v.insert(kPageOfCount, Value(QStringLiteral("Página %1 de %2").arg(out_.pages.size()).arg(pageCount_)));
         return v;
     }
 

@@ -65,6 +65,8 @@ QFont makeFont(const FontSpec &spec, double points)
     f.setItalic(spec.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
+    // No ligatures: "fi" stays two letters for whoever searches the PDF.
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -1,3 +1,4 @@
+#include "page_checks.h"
 #include "pdf_tools.h"
 #include "reports/image_files.h"
 #include "reports/layout.h"
@@ -62,32 +63,6 @@ ReportData items(int n, const QString &descr = QStringLiteral("Parafuso sextavad
     return d;
 }
 
-QRectF runBox(const TextRun &t)
-{
-    return QRectF(t.origin.x(), t.top, t.width, t.origin.y() - t.top);
-}
-
-// No two texts of a page cover each other, and every text stays inside the
-// page's margins.
-QString overprinted(const Pages &pages, double margin)
-{
-    for (size_t p = 0; p < pages.pages.size(); ++p) {
-        const auto &texts = pages.pages[p].texts;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const QRectF a = runBox(texts[i]);
-            if (a.left() < margin - 0.01 || a.right() > pages.width - margin + 0.01
-                || a.bottom() > pages.height - margin)
-                return QStringLiteral("página %1: \"%2\" fora da margem").arg(p + 1).arg(texts[i].text);
-            for (size_t j = i + 1; j < texts.size(); ++j)
-                if (a.intersects(runBox(texts[j])))
-                    return QStringLiteral("página %1: \"%2\" sobre \"%3\"")
-                        .arg(p + 1)
-                        .arg(texts[i].text, texts[j].text);
-        }
-    }
-    return {};
-}
-
 } // namespace
 
 class TestReportWriter : public QObject {
@@ -120,7 +95,7 @@ private slots:
         QFETCH(QString, descr);
         QFETCH(int, minLines);
         const Pages pages = layOut(listLayout(), items(3, descr));
-        QVERIFY2(overprinted(pages, 10).isEmpty(), qPrintable(overprinted(pages, 10)));
+        QVERIFY2(page::overprinted(pages, 10).isEmpty(), qPrintable(page::overprinted(pages, 10)));
         QString joined;
         int lines = 0;
         for (const TextRun &t : pages.pages[0].texts)
@@ -183,7 +158,7 @@ private slots:
             QVERIFY(text.contains(QStringLiteral("Página %1\n").arg(p, 4)));
         QVERIFY(text.contains(QStringLiteral("000150 | Parafuso sextavado 150 | 1.851,00")));
         QVERIFY(text.contains(QStringLiteral("Total | 139.750,50")));
-        QVERIFY2(overprinted(pages, 10).isEmpty(), qPrintable(overprinted(pages, 10)));
+        QVERIFY2(page::overprinted(pages, 10).isEmpty(), qPrintable(page::overprinted(pages, 10)));
         // An item's note stays on the page of its item.
         for (const Page &page : pages.pages)
             if (!page.texts.empty())
@@ -203,7 +178,7 @@ private slots:
         d.add(QStringLiteral("nota"), {{QStringLiteral("TEXTO"), Value(words.join(u' '))}});
         const Pages pages = layOut(listLayout(), d);
         QVERIFY(pages.pages.size() >= 2);
-        QVERIFY2(overprinted(pages, 10).isEmpty(), qPrintable(overprinted(pages, 10)));
+        QVERIFY2(page::overprinted(pages, 10).isEmpty(), qPrintable(page::overprinted(pages, 10)));
         QString all;
         for (const Page &p : pages.pages)
             for (const TextRun &t : p.texts)
