@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Prints the messages of a Maildir as JSON, read with Python's own e-mail
 parser: headers decoded, the text body, and each attachment's name, type,
-size and SHA-256."""
+size and SHA-256. With a second argument, the attachments are also saved in
+that folder."""
 import email.policy
 import hashlib
 import json
 import mailbox
+import os
 import sys
 
 out = []
@@ -18,6 +20,9 @@ for msg in mailbox.Maildir(sys.argv[1], factory=None, create=False):
     item["Attachments"] = []
     for part in parsed.iter_attachments():
         data = part.get_payload(decode=True)
+        if len(sys.argv) > 2:
+            with open(os.path.join(sys.argv[2], os.path.basename(part.get_filename())), "wb") as f:
+                f.write(data)
         item["Attachments"].append({"Name": part.get_filename(), "Type": part.get_content_type(),
                                     "Size": len(data), "Sha256": hashlib.sha256(data).hexdigest()})
     out.append(item)

@@ -8,10 +8,18 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 // A real SMTP server on 127.0.0.1 for a test, and the messages it received.
 // ZEV_MAIL_TEST_DIR is the folder of smtp_server.py and read_mail.py.
 class SmtpServer {
 public:
+    // The server ends with the test, even when the test crashes.
+    SmtpServer()
+    {
+        proc_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    }
     ~SmtpServer() { stop(); }
 
     // "python3 -m aiosmtpd", keeping what it receives in a Maildir.
@@ -49,13 +57,17 @@ public:
         }
     }
 
-    // Messages received, as read_mail.py reads them.
-    QJsonArray messages() const
+    // Messages received, as read_mail.py reads them; their attachments
+    // saved in `saveIn` when given.
+    QJsonArray messages(const QString &saveIn = {}) const
     {
         if (!QDir(maildir_ + QStringLiteral("/new")).exists())
             return {};
         QProcess p;
-        p.start(QStringLiteral("/usr/bin/python3"), {script("read_mail.py"), maildir_});
+        QStringList args = {script("read_mail.py"), maildir_};
+        if (!saveIn.isEmpty())
+            args << saveIn;
+        p.start(QStringLiteral("/usr/bin/python3"), args);
         p.waitForFinished(30000);
         return QJsonDocument::fromJson(p.readAllStandardOutput()).array();
     }
