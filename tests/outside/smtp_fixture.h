@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
@@ -90,6 +91,15 @@ private:
     QProcess proc_;
     QString maildir_;
 };
+
+// A loopback port nothing listens on: one the system just gave out and took
+// back.
+inline int closedPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
 
 // Writes the section "Mail" of "vornel.ini" in the per-user folder the
 // helper library and the program read (XDG_CONFIG_HOME/zevplus).

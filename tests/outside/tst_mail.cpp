@@ -15,7 +15,7 @@ constexpr int kPort = 25460;       // python3 -m aiosmtpd
 constexpr int kLoginPort = 25461;  // smtp_server.py --login
 constexpr int kSilentPort = 25462; // smtp_server.py --silent
 constexpr int kTlsPort = 25463;    // smtp_server.py --starttls
-constexpr int kClosedPort = 25469; // nothing listens there
+const int kClosedPort = closedPort();
 
 QByteArray u8(const QString &s)
 {
@@ -156,14 +156,16 @@ private slots:
                                    << "a@b.com"
                                    << "" << 30 << "Informe \"Remetente\"";
         QTest::newRow("bad port")
-            << settings(kClosedPort).replace(QStringLiteral("Porta=25469"), QStringLiteral("Porta=porta")) << "a@b.com"
+            << settings(kClosedPort).replace(QStringLiteral("Porta=%1").arg(kClosedPort), QStringLiteral("Porta=porta"))
+            << "a@b.com"
             << "" << 30 << "Porta do servidor de e-mail inválida";
         QTest::newRow("bad TLS choice") << settings(kClosedPort, QStringLiteral("TLS=talvez\n")) << "a@b.com"
                                         << "" << 30 << "Valor de \"TLS\" inválido";
         QTest::newRow("server unreachable") << ok << "a@b.com"
                                             << "" << 23
                                             << "Não foi possível comunicar com o servidor de e-mail. "
-                                               "(127.0.0.1:25469: ";
+                                               "(127.0.0.1:"
+                                                   + QString::number(kClosedPort) + ": ";
         QTest::newRow("attachment missing") << ok << "a@b.com"
                                             << "nao-existe.pdf" << 11 << "Arquivo anexo não encontrado.";
         QTest::newRow("user without password") << settings(kClosedPort, QStringLiteral("Usuário=vendas\n")) << "a@b.com"

@@ -18,7 +18,7 @@ using namespace zev::reports;
 
 namespace {
 constexpr int kSmtpPort = 25465;
-constexpr int kClosedPort = 25468;
+const int kClosedPort = closedPort();
 
 QStringList texts(const QList<Message> &shown)
 {
@@ -344,7 +344,7 @@ private slots:
                                         << "Endereço de e-mail inválido.\nError number 25\nArquivo: ";
         QTest::newRow("server unreachable")
             << "compras@ferragens.com.br" << QStringList{QStringLiteral("Mail delivery error")}
-            << "Não foi possível comunicar com o servidor de e-mail. (127.0.0.1:25468: "
+            << "Não foi possível comunicar com o servidor de e-mail. (127.0.0.1:" + QString::number(kClosedPort) + ": "
             << "\nError number 23\nArquivo: ";
     }
     void mailFailures()
