@@ -244,6 +244,32 @@ private slots:
         QCOMPARE(server.messages().size(), 1);
         SETMAILPASSWORD(nullptr);
     }
+
+    // zevmail, the technicians' tool: a test message, and its refusals.
+    void theTechniciansTool()
+    {
+        SmtpServer server;
+        QVERIFY(server.start(kPort, tmp.filePath(QStringLiteral("caixa-teste"))));
+        QVERIFY(writeMailSettings(config, settings(kPort)));
+        const auto run = [](const QStringList &args, const QByteArray &input = {}) {
+            QProcess p;
+            p.start(QStringLiteral(ZEVMAIL_PATH), args);
+            p.write(input);
+            p.closeWriteChannel();
+            p.waitForFinished(60000);
+            return std::pair{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError())};
+        };
+        auto [code, said] = run({QStringLiteral("--teste"), QStringLiteral("compras@ferragens.com.br")});
+        QVERIFY2(code == 0, qPrintable(said));
+        const QJsonArray got = server.messages();
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0].toObject()[QStringLiteral("Subject")].toString(), QStringLiteral("Teste do ZEV+"));
+        std::tie(code, said) = run({QStringLiteral("--teste"), QStringLiteral("fulano@")});
+        QCOMPARE(code, 1);
+        QVERIFY(said.contains(QStringLiteral("Endereço de e-mail inválido. (Error number 25)")));
+        QCOMPARE(run({}).first, 2);
+        QCOMPARE(run({QStringLiteral("--senha")}, "\n").first, 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMail)
