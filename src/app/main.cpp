@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     }
     auto db = selection.takeStore();
     app::MainFrame frame(*db, selection.companyId());
-    app::wireFrame(frame, *db, selection.folder(), selection.companyId());
+    app::wireFrame(frame, *db, selection.folder());
     frame.show();
     frame.start(stddate::today());
     return app.exec();

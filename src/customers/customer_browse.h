@@ -49,6 +49,20 @@ private:
     ui::FormModel controls_;
 };
 
+// The customer list opened from the menu: it keeps its own record buffer.
+namespace detail {
+struct OwnCustomerBuffer {
+    store::Clientes ownBuffer;
+};
+} // namespace detail
+class CustomerListWindow : private detail::OwnCustomerBuffer, public CustomerBrowse {
+public:
+    CustomerListWindow(store::Database &db, int32_t company, QWidget *parent = nullptr)
+        : CustomerBrowse(db, ownBuffer, company, parent)
+    {
+    }
+};
+
 // Runs the customer form over the customer in `buffer` (cleared for an
 // insert) and leaves the customer it ends on there.
 ui::Response runCustomerForm(store::Database &db, store::Clientes &buffer, int64_t position, ui::Request r,

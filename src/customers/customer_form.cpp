@@ -49,7 +49,7 @@ CustomerForm::CustomerForm(Table<Clientes> &customer, Request request, int32_t c
     o.cancelDeletesDependants = true;
     form_.setOptions(o);
     form_.setNumbering(Clientes::KEYID, localCustomerId);
-    form_.addPage(QStringLiteral("Cadastro"));
+    form_.setPageTitle(Registration, QStringLiteral("Cadastro"));
     form_.addPage(QStringLiteral("PF"));
     form_.addPage(QStringLiteral(" Pessoa Jurídica (1)"));
     form_.addPage(QStringLiteral("Pessoa Jurídica (2)"));

@@ -117,6 +117,22 @@ FieldRef &FieldRef::editable()
     return *this;
 }
 
+FieldRef &FieldRef::listBox()
+{
+    decl().listBox = true;
+    return *this;
+}
+FieldRef &FieldRef::choicesFrom(std::function<std::vector<Choice>()> f)
+{
+    decl().choicesFrom = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::defaultButton()
+{
+    decl().isDefault = true;
+    return *this;
+}
+
 // --- FormModel: declaration
 
 FormModel::FormModel(const QString &title, const QString &procedure, TableHandle *record, Request request,
@@ -136,10 +152,6 @@ FormModel::~FormModel() = default;
 
 int FormModel::addPage(const QString &title)
 {
-    if (pages_.size() == 1 && pages_.front().title.isEmpty() && fields_.empty()) {
-        pages_.front().title = title;
-        return 0;
-    }
     pages_.push_back(Page{title, {}});
     return int(pages_.size()) - 1;
 }
@@ -698,6 +710,9 @@ void FormModel::refresh()
 {
     if (refresh_)
         refresh_();
+    for (FieldDecl &d : fields_)
+        if (d.choicesFrom)
+            d.choices = d.choicesFrom();
     emit changed();
 }
 

@@ -73,6 +73,9 @@ struct FieldDecl {
     bool ditto = true;               // the ditto key may copy it
     bool viewOnlyToo = false;        // buttons that still work in view mode
     bool editable = false;           // a drop list that also takes typed text
+    bool listBox = false;            // a drop list shown as an open list
+    bool isDefault = false;          // the button Enter presses
+    std::function<std::vector<Choice>()> choicesFrom; // choices read again at each refresh (rows of a table)
     int width = 0;                   // characters; 0: from the picture
 };
 
@@ -104,6 +107,9 @@ public:
     FieldRef &width(int chars);
     FieldRef &inViewMode();
     FieldRef &editable();
+    FieldRef &listBox();
+    FieldRef &choicesFrom(std::function<std::vector<Choice>()> f);
+    FieldRef &defaultButton();
     FieldRef &disabled() { return enabledIf([] { return false; }); }
 
 private:
@@ -136,7 +142,8 @@ public:
     ~FormModel() override;
 
     // --- declaration
-    int addPage(const QString &title); // page 0 exists, untitled
+    // Page 0 exists, untitled (setPageTitle names it); addPage adds the next.
+    int addPage(const QString &title);
     void setPageTitle(int page, const QString &title);
     void setPageVisibleIf(int page, std::function<bool()> visible);
     FieldRef add(FieldDecl d);

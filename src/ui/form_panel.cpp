@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -144,6 +145,12 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
         c.widget = new QCheckBox(d.prompt, parent);
         break;
     case FieldKind::DropList: {
+        if (d.listBox) {
+            auto *list = new QListWidget(parent);
+            list->setMinimumSize(380, 200);
+            c.widget = list;
+            break;
+        }
         auto *combo = new QComboBox(parent);
         combo->setEditable(d.editable);
         if (d.editable) {
@@ -189,6 +196,7 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
     case FieldKind::Button: {
         auto *b = new QPushButton(d.prompt, parent);
         b->setAutoDefault(false);
+        b->setDefault(d.isDefault);
         c.widget = b;
         break;
     }
@@ -295,6 +303,13 @@ void FormPanel::wire(int f, Control &c)
                 [this, f](bool on) { acceptTyped(f, on ? QStringLiteral("1") : QStringLiteral("0")); });
         break;
     case FieldKind::DropList: {
+        if (auto *list = qobject_cast<QListWidget *>(c.widget)) {
+            connect(list, &QListWidget::currentRowChanged, this, [this, f](int row) {
+                if (!reloading_)
+                    model_.choose(f, row);
+            });
+            break;
+        }
         auto *combo = static_cast<QComboBox *>(c.widget);
         if (d.editable) {
             connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, f, combo] {
@@ -422,11 +437,33 @@ void FormPanel::show(int f)
         static_cast<QCheckBox *>(c.widget)->setChecked(text == QStringLiteral("1"));
         break;
     case FieldKind::DropList: {
+        QStringList texts;
+        for (const Choice &ch : d.choices)
+            texts << ch.text;
+        if (auto *list = qobject_cast<QListWidget *>(c.widget)) {
+            const bool was = reloading_;
+            reloading_ = true;
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            if (shown != texts) {
+                list->clear();
+                list->addItems(texts);
+            }
+            const int row = model_.choiceIndex(f);
+            list->setCurrentRow(row);
+            if (row < 0)
+                list->clearSelection();
+            reloading_ = was;
+            break;
+        }
         auto *combo = static_cast<QComboBox *>(c.widget);
-        if (combo->count() != int(d.choices.size())) {
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        if (items != texts) {
             combo->clear();
-            for (const Choice &ch : d.choices)
-                combo->addItem(ch.text);
+            combo->addItems(texts);
         }
         if (d.editable)
             combo->setCurrentText(text);
