@@ -78,6 +78,12 @@ BrowseModel::Row BrowseModel::rowFromBuffer(const TableHandle &h) const
     r.texts.reserve(columns_.size());
     for (const BrowseColumn &c : columns_)
         r.texts << (c.text ? c.text(h.buffer()) : QString());
+    for (int i = 0; i < columns_.size(); ++i) {
+        if (!columns_[i].background)
+            continue;
+        r.backgrounds.resize(size_t(columns_.size()));
+        r.backgrounds[size_t(i)] = columns_[i].background(h.buffer());
+    }
     return r;
 }
 
@@ -158,6 +164,9 @@ int BrowseModel::locate(const std::function<void(void *)> &fillKey)
         prependPage();
         return -1;
     }
+    // Near the end of the list: the rows before it fill the page.
+    if (int(rows_.size()) < kPage)
+        return prependPage();
     return 0;
 }
 
@@ -258,6 +267,10 @@ QVariant BrowseModel::data(const QModelIndex &index, int role) const
         return QVariant::fromValue(columns_[index.column()].alignment);
     case PositionRole:
         return QVariant::fromValue<qlonglong>(r.position);
+    case Qt::BackgroundRole:
+        if (size_t(index.column()) < r.backgrounds.size() && !r.backgrounds[size_t(index.column())].isNull())
+            return r.backgrounds[size_t(index.column())];
+        return {};
     default:
         return {};
     }

@@ -17,6 +17,9 @@ struct BrowseColumn {
     std::function<QString(const void *record)> text;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int width = 0; // in characters; 0: fit the header
+    // A cell colour of its own (a QColor, also when the row is
+    // highlighted); an invalid value keeps the platform's.
+    std::function<QVariant(const void *record)> background;
 };
 
 // A column showing one field with its picture.
@@ -44,8 +47,9 @@ public:
     // Reads the first page. 0, or the error code of the read.
     int reload();
     // Reads from the first row whose key is not less than the values
-    // `fillKey` sets in a record buffer of the table; returns that row's
-    // index (-1 when no row is that far).
+    // `fillKey` sets in a record buffer of the table (and, when that leaves
+    // less than a page, the rows before it); returns that row's index (-1
+    // when no row is that far).
     int locate(const std::function<void(void *buffer)> &fillKey);
     // Reads around a known record (after a tab change or an edit); its row
     // index, or -1 when it is no longer listed.
@@ -79,6 +83,7 @@ private:
     struct Row {
         int64_t position;
         QStringList texts;
+        std::vector<QVariant> backgrounds; // by column, only when a column has its own
     };
     Row rowFromBuffer(const store::TableHandle &h) const;
     int readForward(int max, std::vector<Row> *out);

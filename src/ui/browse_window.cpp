@@ -16,12 +16,34 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableView>
 
 namespace zev::ui {
 
 using namespace zev::store;
+
+namespace {
+// Cells with a colour of their own keep it when their row is highlighted.
+class OwnColourDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QVariant own = index.data(Qt::BackgroundRole);
+        if (!own.isValid() || !(option.state & QStyle::State_Selected)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem o(option);
+        const QColor c = own.value<QColor>();
+        o.palette.setColor(QPalette::Active, QPalette::Highlight, c);
+        o.palette.setColor(QPalette::Inactive, QPalette::Highlight, c);
+        QStyledItemDelegate::paint(painter, o, index);
+    }
+};
+} // namespace
 
 BrowseWindow::BrowseWindow(Database &db, const TableDef &def, void *buffer, const QString &title,
                            const QString &procedure, QWidget *parent)
@@ -62,6 +84,7 @@ BrowseWindow::BrowseWindow(Database &db, const TableDef &def, void *buffer, cons
     list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setTabKeyNavigation(false);
+    list_->setItemDelegate(new OwnColourDelegate(list_));
     list_->installEventFilter(this);
     layout->addWidget(list_, 1);
 
@@ -226,11 +249,34 @@ void BrowseWindow::readTab()
     if (t >= tabList_.size())
         return;
     showTabControls();
+    applyTabView();
+    model_->reload();
+    highlight(0);
+}
+
+void BrowseWindow::applyTabView()
+{
+    const int t = qMax(0, tabs_->currentIndex());
+    if (t >= tabList_.size())
+        return;
     const BrowseTab &tab = tabList_[t];
     model_->setView(tab.order, tab.filter ? tab.filter() : QString(),
                     tab.filterArgs ? tab.filterArgs() : std::vector<SqlValue>());
-    model_->reload();
-    highlight(0);
+}
+
+QPushButton *BrowseWindow::actionButton(BrowseAction a) const
+{
+    switch (a) {
+    case BrowseInsert:
+        return insertButton_;
+    case BrowseChange:
+        return changeButton_;
+    case BrowseDelete:
+        return deleteButton_;
+    case BrowseView:
+        return viewButton_;
+    }
+    return nullptr;
 }
 
 void BrowseWindow::showTabControls()
@@ -259,12 +305,7 @@ void BrowseWindow::refresh()
 
 void BrowseWindow::refreshAt(int64_t position)
 {
-    const int t = qMax(0, tabs_->currentIndex());
-    if (t < tabList_.size()) {
-        const BrowseTab &tab = tabList_[t];
-        model_->setView(tab.order, tab.filter ? tab.filter() : QString(),
-                        tab.filterArgs ? tab.filterArgs() : std::vector<SqlValue>());
-    }
+    applyTabView();
     int row = position ? model_->locatePosition(position) : -1;
     if (!position)
         model_->reload();
@@ -477,12 +518,19 @@ void BrowseWindow::setNameSearch(const QString &text)
     searchLabel_->setText(search_.isEmpty() ? QString() : QStringLiteral("Localizar: ") + search_);
 }
 
+void BrowseWindow::search(const QString &text)
+{
+    setNameSearch(text);
+    locateName();
+}
+
 void BrowseWindow::locateName()
 {
     const int t = tabs_->currentIndex();
     if (t < 0 || t >= tabList_.size() || !tabList_[t].setName)
         return;
-    searchLabel_->setText(QStringLiteral("Localizar: ") + search_);
+    searchLabel_->setText(search_.isEmpty() ? QString() : QStringLiteral("Localizar: ") + search_);
+    applyTabView(); // a filter may follow the search text
     const auto set = tabList_[t].setName;
     const int row = model_->locate([&](void *buffer) { set(buffer, search_); });
     highlight(row < 0 ? model_->rowCount() - 1 : row);

@@ -102,6 +102,10 @@ public:
     bool locateWith(const std::function<void(void *buffer)> &fill);
     // The incremental name search text, as if typed on the list.
     void setNameSearch(const QString &text);
+    // Sets the name search text and positions the list as typing it on the
+    // list does (the tab's filter is asked again, so a filter may follow
+    // the search text).
+    void search(const QString &text);
     void doView();
     // Called before Insert calls the form, to preset fields of the cleared buffer.
     void setInsertPreset(std::function<void(void *buffer)> preset) { insertPreset_ = std::move(preset); }
@@ -135,6 +139,12 @@ public:
     WidgetPresenter *presenter() { return &presenter_; }
     QString nameSearch() const { return search_; }
     PicturedEdit *codeEntry() const { return codeEntry_; }
+    // The window's own buttons, for texts and tips that differ from the
+    // usual ones ("&Seleciona") or to hide one.
+    QPushButton *selectButton() const { return selectButton_; }
+    QPushButton *closeButton() const { return closeButton_; }
+    // The button of a BrowseAction given to setForm (null when there is none).
+    QPushButton *actionButton(BrowseAction a) const;
 
 signals:
     void highlightedChanged();
@@ -158,6 +168,7 @@ private:
     void locateCode();
     void locateName();
     void highlight(int row);
+    void applyTabView();
     void onReadError(const store::StoreError &e);
 
     store::Database &db_;

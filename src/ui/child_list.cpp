@@ -52,6 +52,8 @@ ChildList::ChildList(ChildRows &rows, QWidget *parent) : QWidget(parent), rows_(
         make(delete_, QStringLiteral("E&xcluir"), "DELETE", &ChildList::doDelete);
     v->addLayout(bottom);
 
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { rows_.setCurrent(currentRow()); });
     connect(list_, &QTableView::doubleClicked, this, &ChildList::doChange);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { showPopup(list_->viewport()->mapToGlobal(p)); });

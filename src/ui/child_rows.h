@@ -44,8 +44,13 @@ public:
     Response insert();
     Response change(int row);
     Response remove(int row);
-    // The row the list should highlight after the last reload (-1: none).
+    // The row the list highlights: after a reload, the row to highlight
+    // (-1: none); the list keeps it as the highlight moves, so a button of
+    // the form can act on the highlighted row.
     int current() const { return current_; }
+    void setCurrent(int row) { current_ = row; }
+    // The position of the highlighted row's record (0: none).
+    int64_t currentPosition() const { return current_ >= 0 ? model_->position(current_) : 0; }
 
 signals:
     void reloaded();

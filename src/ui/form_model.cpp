@@ -594,7 +594,7 @@ bool FormModel::saveInsert()
     if (e.code == DuplicateKey) {
         const TableDef &def = record_->def();
         const int k = e.duplicateKey;
-        QString what = QStringLiteral("Id");
+        QString what = options_.duplicateIdText;
         if (k >= 0 && k != def.primaryKey() && !def.keys[size_t(k)].dupText.isEmpty())
             what = def.keys[size_t(k)].dupText;
         warn(presenter_, DuplicateKeyWarning, what);

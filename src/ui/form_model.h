@@ -125,8 +125,11 @@ struct FormOptions {
     store::ChangedWarning changedWarning = store::ChangedWarning::Form38;
     bool cancelDeletesDependants = false; // a cancelled insert also deletes the rows added under it
     bool okCancel = true;                 // the form's own "&OK" and "&Cancelar" buttons
+    bool okShown = true;                  // false: only the cancel button (a form that only shows)
     QString okText = QStringLiteral("&OK");
     QString cancelText = QStringLiteral("&Cancelar");
+    // What a duplicate of the primary key is called in warning 24.
+    QString duplicateIdText = QStringLiteral("Id");
 };
 
 // A form without widgets: the record buffer (or window variables), the

@@ -43,6 +43,7 @@ FormView::FormView(FormModel &model, QWidget *parent, store::Database *db)
             buttons->addWidget(b);
         }
         layout->addLayout(buttons);
+        ok_->setVisible(o.okShown);
         connect(ok_, &QPushButton::clicked, this, &FormView::okPressed);
         connect(cancel_, &QPushButton::clicked, this, [this] { model_.cancel(panel_->hasPendingInput()); });
     }
@@ -62,19 +63,33 @@ FormView::~FormView()
         model_.setLookups(nullptr);
 }
 
-Response FormView::run()
+bool FormView::prepare()
 {
     if (!model_.open())
-        return model_.response();
+        return false;
     setWindowTitle(model_.title());
     if (ok_)
         ok_->setEnabled(!model_.viewOnly());
     installKeyboardRules(this);
     restorePlacement(this, model_.procedure(), false);
     panel_->focusField(model_.firstField());
-    if (!model_.closed())
+    return !model_.closed();
+}
+
+Response FormView::run()
+{
+    if (prepare())
         exec();
     return model_.response();
+}
+
+bool FormView::start()
+{
+    if (!prepare())
+        return false;
+    setModal(false);
+    show();
+    return true;
 }
 
 bool FormView::okPressed()

@@ -27,6 +27,9 @@ public:
 
     // Takes the request and shows the form when it is to be shown; the response.
     Response run();
+    // The same for a window that runs beside the others (a query the frame
+    // opens): shown, not waited for. False when the form ended at once.
+    bool start();
     FormModel &model() const { return model_; }
     FormPanel *panel() const { return panel_; }
     QPushButton *okButton() const { return ok_; }
@@ -40,6 +43,7 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    bool prepare();
     void modelClosed();
 
     FormModel &model_;

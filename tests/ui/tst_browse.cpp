@@ -5,6 +5,7 @@
 #include "ui/pictured_edit.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -200,6 +201,57 @@ private slots:
         b.w.list()->setFocus();
         QTest::keyClick(b.w.list(), Qt::Key_Menu);
         QCOMPARE(items, QStringList({"&Novo", "&Editar", "E&xcluir", "&Imprimir"}));
+        b.w.close();
+    }
+
+    void filterFollowsTheSearchText()
+    {
+        // A tab whose filter keeps the names that contain the search text.
+        CustomerBrowse b(*store);
+        BrowseTab contains;
+        contains.title = "Contém";
+        contains.order.key = Clientes::KEYRAZAO;
+        contains.locator = BrowseTab::Locator::Name;
+        contains.setName = [](void *buf, const QString &t) { static_cast<Clientes *>(buf)->razao = t; };
+        contains.filter = [&b] { return b.w.nameSearch().isEmpty() ? QString() : QString("instr(razao, ?) > 0"); };
+        contains.filterArgs = [&b] {
+            return b.w.nameSearch().isEmpty() ? std::vector<SqlValue>()
+                                              : std::vector<SqlValue>{SqlValue::text(b.w.nameSearch())};
+        };
+        b.w.addTab(contains);
+        b.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&b.w));
+        b.w.setCurrentTab(2);
+        b.w.list()->setFocus();
+        QTest::keyClicks(b.w.list(), "9999");
+        QCOMPARE(b.w.model()->rowCount(), 19); // 009999, 019999 … 099999 and 099990 … 099998
+        QCOMPARE(highlightedId(b.w), 9999);
+        QTest::keyClick(b.w.list(), Qt::Key_Backspace);
+        QVERIFY(b.w.model()->rowCount() > 10);
+        b.w.search(QString());
+        QCOMPARE(highlightedId(b.w), 1); // no text: the whole list
+        b.w.search("12345");
+        QCOMPARE(b.w.model()->rowCount(), 1);
+        QCOMPARE(highlightedId(b.w), 12345);
+        b.w.close();
+    }
+
+    void cellsKeepTheirOwnColour()
+    {
+        CustomerBrowse b(*store);
+        QList<BrowseColumn> columns{fieldColumn("Código", "n06", &Clientes::id)};
+        columns[0].background = [](const void *r) {
+            return static_cast<const Clientes *>(r)->id % 2 ? QVariant(QColor(0, 255, 0)) : QVariant();
+        };
+        b.w.setColumns(columns);
+        b.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&b.w));
+        QCOMPARE(b.w.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0)); // id 1
+        QVERIFY(!b.w.model()->index(1, 0).data(Qt::BackgroundRole).isValid());
+        const QImage shot = b.w.list()->viewport()->grab().toImage();
+        const QRect first = b.w.list()->visualRect(b.w.model()->index(0, 0));
+        const QColor c = shot.pixelColor(first.left() + 3, first.center().y());
+        QVERIFY2(c.green() > 200 && c.red() < 80 && c.blue() < 80, qPrintable(c.name())); // highlighted, still green
         b.w.close();
     }
 

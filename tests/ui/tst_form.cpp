@@ -1,14 +1,16 @@
 #include "common/stddate.h"
 #include "gui_helpers.h"
+#include "scripted_presenter.h"
 #include "store/tables.h"
 #include "temp_store.h"
-#include "scripted_presenter.h"
+#include "ui/child_list.h"
 #include "ui/form.h"
 #include "ui/form_view.h"
 #include "ui/pictured_edit.h"
 
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTest>
 
 using namespace zev;
@@ -244,6 +246,53 @@ private slots:
         QVERIFY(
             answers.seen[0].startsWith("Registro não pode ser gravado: Este registro foi alterado por outra estação."));
         QCOMPARE(shownAfter, QString("Outra estação"));
+    }
+
+    void formThatOnlyShowsHasNoOk()
+    {
+        TempStore s;
+        Table<Socios> t(*s);
+        t.clear();
+        Form<Socios> m(t, Request::View, "Sócio", "ViewSociosTeste", nullptr);
+        m.entry(&Socios::nome, "Nome:", "s40");
+        FormOptions o;
+        o.okShown = false;
+        o.cancelText = "&Fechar";
+        m.setOptions(o);
+        FormView v(m);
+        bool okShown = true;
+        whenShown(
+            [&] {
+                okShown = v.okButton()->isVisible();
+                QCOMPARE(v.cancelButton()->text(), QString("&Fechar"));
+                v.cancelButton()->click();
+            },
+            50);
+        QCOMPARE(v.run(), Response::Cancelled);
+        QVERIFY(!okShown);
+    }
+
+    void childListHighlightIsTheRowsCurrent()
+    {
+        TempStore s;
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, id_cliente, nome) VALUES (1, 10, 'A'), (2, 10, 'B'), "
+                            "(3, 10, 'C')"),
+                 0);
+        Table<Socios> child(*s);
+        auto rows = childRowsOf(
+            child, &Socios::id_cliente, [] { return int64_t(10); }, Socios::KEYID_CLIENTE);
+        rows->setColumns({fieldColumn("Nome", "s40", &Socios::nome)});
+        ChildList list(*rows);
+        QCOMPARE(rows->current(), 0);
+        list.list()->selectRow(2);
+        QCOMPARE(rows->current(), 2);
+        Socios seen;
+        TableHandle h(*s, Socios::def(), &seen);
+        QCOMPARE(h.reget(rows->currentPosition()), 0);
+        QCOMPARE(seen.nome.value(), QString("C"));
+        rows->reload();
+        QCOMPARE(rows->current(), 0);
+        QCOMPARE(list.currentRow(), 0);
     }
 
     void deleteAsksThenDeletes()
