@@ -1,9 +1,9 @@
 // The customer windows typed into the way a person does, offscreen.
 #include "common/config_files.h"
 #include "customers/customer_browse.h"
+#include "customers/customer_form.h"
 #include "gui_helpers.h"
 #include "temp_store.h"
-#include "customers/customer_form.h"
 #include "ui/browse.h"
 #include "ui/child_list.h"
 #include "ui/form_panel.h"
@@ -27,37 +27,6 @@ using namespace zev::ui;
 using namespace zev::customers;
 
 namespace {
-
-int count(Database &db, const QString &sql)
-{
-    Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
-}
-
-// The modal window on top, once it is a `T` named `name`.
-template <class T = QWidget>
-T *modal(const char *name)
-{
-    T *found = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            found = qobject_cast<T *>(QApplication::activeModalWidget());
-            return found && found->objectName() == QLatin1String(name);
-        },
-        5000);
-    return shown ? found : nullptr;
-}
-
-// Types into a field of a window, then moves on with Tab as a person does.
-void typeInto(QWidget *window, const char *field, const QString &text)
-{
-    auto *e = window->findChild<PicturedEdit *>(field);
-    QVERIFY2(e, field);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Tab);
-}
 
 void click(QWidget *window, const char *button)
 {
@@ -119,16 +88,16 @@ private slots:
         MessageAnswerer answers;
         bool partnerSaved = false;
         whenShown([&] {
-            auto *form = modal<FormView>("UpdateCLIENTES");
+            auto *form = modalWindow<FormView>("UpdateCLIENTES");
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("Novo"));
-            typeInto(form, "CLI:CGCPF", "11222333000181");
-            typeInto(form, "CLI:RAZAO", "Pecas Paulistas Ltda");
-            typeInto(form, "CLI:ID_MUNICIPIO", "30");
+            QVERIFY(typeInto(form, "CLI:CGCPF", "11222333000181"));
+            QVERIFY(typeInto(form, "CLI:RAZAO", "Pecas Paulistas Ltda"));
+            QVERIFY(typeInto(form, "CLI:ID_MUNICIPIO", "30"));
             auto *indicator = form->findChild<QComboBox *>("CLI:INDICADOR_IE");
             indicator->setCurrentIndex(0);
             emit indicator->activated(0);
-            typeInto(form, "CLI:INSCR", "110.042.490.114");
+            QVERIFY(typeInto(form, "CLI:INSCR", "110.042.490.114"));
             auto *tabs = form->panel()->tabs();
             tabs->setCurrentIndex(5);
             auto *info = form->findChild<QPlainTextEdit *>("CLI:I_COM");
@@ -139,11 +108,11 @@ private slots:
             QCOMPARE(info->toPlainText(), QString("Fornecedor: Casa X\n(11) 5555-1234"));
             tabs->setCurrentIndex(4);
             whenShown([&] {
-                auto *partner = modal<FormView>("UpdSOCIOS");
+                auto *partner = modalWindow<FormView>("UpdSOCIOS");
                 QVERIFY(partner);
                 QCOMPARE(partner->windowTitle(), QString("Novo Sócio"));
-                typeInto(partner, "SOC:NOME", "Maria Socia");
-                typeInto(partner, "SOC:CPF_CNPJ", "52998224725");
+                QVERIFY(typeInto(partner, "SOC:NOME", "Maria Socia"));
+                QVERIFY(typeInto(partner, "SOC:CPF_CNPJ", "52998224725"));
                 click(partner, "OK");
                 partnerSaved = true;
             });
@@ -155,9 +124,9 @@ private slots:
         });
         w.findChild<QPushButton *>("INSERT")->click();
         QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.join('\n')));
-        QCOMPARE(count(*store, "SELECT count(*) FROM clientes WHERE id = 900004 AND inscr = '110.042.490.114'"), 1);
-        QCOMPARE(count(*store, "SELECT count(*) FROM socios WHERE id_cliente = 900004"), 1);
-        QCOMPARE(count(*store, "SELECT count(*) FROM clientes WHERE id = 900005"), 0); // the primed one went
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM clientes WHERE id = 900004 AND inscr = '110.042.490.114'"), 1);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM socios WHERE id_cliente = 900004"), 1);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM clientes WHERE id = 900005"), 0); // the primed one went
         // The list stands on the new customer.
         Clientes seen;
         TableHandle h(*store, Clientes::def(), &seen);
@@ -188,7 +157,7 @@ private slots:
         QTRY_COMPARE(answers.seen, QStringList({"Aviso: Sem permissão para editar cliente!"}));
         bool readOnly = false, okEnabled = true;
         whenShown([&] {
-            auto *form = modal<FormView>("UpdateCLIENTES");
+            auto *form = modalWindow<FormView>("UpdateCLIENTES");
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("Consultar"));
             readOnly = form->findChild<PicturedEdit *>("CLI:RAZAO")->isReadOnly();
@@ -210,12 +179,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.locate([](Clientes &c) { c.id = 900003; }));
         MessageAnswerer answers;
-        answers.answers << "Ok" << "" << "Não";
+        answers.answers << "Ok"
+                        << ""
+                        << "Não";
         QTest::keyClick(w.list(), Qt::Key_Delete);
         QTRY_COMPARE(answers.seen.size(), 3);
         QVERIFY(answers.seen[1].startsWith("Erro de integridade referencial: Este registro tem uma ou mais "
                                            "referencias no arquivo vendas."));
-        QCOMPARE(count(*store, "SELECT count(*) FROM clientes WHERE id = 900003"), 1);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM clientes WHERE id = 900003"), 1);
         w.close();
     }
 
@@ -225,21 +196,21 @@ private slots:
         CustomerBrowse w(*store, buffer, 1);
         w.open();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.model()->rowCount(), count(*store, "SELECT count(*) FROM clientes WHERE ativo = 1"));
+        QCOMPARE(w.model()->rowCount(), countRows(*store, "SELECT count(*) FROM clientes WHERE ativo = 1"));
         auto *situation = w.findChild<QComboBox *>("LATIVO");
         situation->setCurrentIndex(2);
         emit situation->activated(2);
-        QCOMPARE(w.model()->rowCount(), count(*store, "SELECT count(*) FROM clientes")); // " Todos"
+        QCOMPARE(w.model()->rowCount(), countRows(*store, "SELECT count(*) FROM clientes")); // " Todos"
         w.setCurrentTab(CustomerBrowse::ByMunicipality);
         QCOMPARE(w.model()->rowCount(), 0); // nothing built yet
         MessageAnswerer answers;
         whenShown([&] {
-            auto *lookup = modal<QDialog>("BrowseMunicTeste");
+            auto *lookup = modalWindow<QDialog>("BrowseMunicTeste");
             QVERIFY(lookup);
             QTest::keyClicks(lookup->findChild<QTableView *>(), "Curi");
             click(lookup, "SELECT");
         });
-        typeInto(&w, "QMUNIC", "99"); // unknown: the municipality list opens in select mode
+        QVERIFY(typeInto(&w, "QMUNIC", "99")); // unknown: the municipality list opens in select mode
         QTRY_COMPARE(w.model()->rowCount(), 1);
         QCOMPARE(w.model()->data(w.model()->index(0, 1), Qt::DisplayRole).toString(), QString("Inativa Comércio"));
         QCOMPARE(w.findChild<PicturedEdit *>("QMUNIC")->text(), QString("000000"));
@@ -265,9 +236,9 @@ private slots:
             QAbstractItemModelTester tester(list->list()->model());
             view.panel()->tabs()->setCurrentIndex(4);
             whenShown([&] {
-                auto *partner = modal<FormView>("UpdSOCIOS");
+                auto *partner = modalWindow<FormView>("UpdSOCIOS");
                 QVERIFY(partner);
-                typeInto(partner, "SOC:NOME", "Joao Socio");
+                QVERIFY(typeInto(partner, "SOC:NOME", "Joao Socio"));
                 click(partner, "OK");
             });
             list->list()->setFocus();
@@ -283,7 +254,7 @@ private slots:
         QCOMPARE(afterDelete, 0);
         QCOMPARE(answers.seen, QStringList({"Confirma Excluir: Você deseja excluir o registro marcado.  "
                                             "Pressione Ok para confirmar."}));
-        QCOMPARE(count(*store, "SELECT count(*) FROM socios WHERE id_cliente = 900010"), 0);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM socios WHERE id_cliente = 900010"), 0);
     }
 
     void everyControlIsNamed()
@@ -294,8 +265,7 @@ private slots:
         FormView view(form.model());
         for (int f = 0; f < form.model().fieldCount(); ++f)
             if (form.model().field(f).kind != FieldKind::Note)
-                QVERIFY2(!view.panel()->control(f)->accessibleName().isEmpty(),
-                         qPrintable(form.model().field(f).name));
+                QVERIFY2(!view.panel()->control(f)->accessibleName().isEmpty(), qPrintable(form.model().field(f).name));
         QCOMPARE(view.okButton()->accessibleName(), QString("OK"));
     }
 };

@@ -2,8 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -50,4 +52,32 @@ private:
 inline void whenShown(std::function<void()> f, int delayMs = 0)
 {
     QTimer::singleShot(delayMs, f);
+}
+
+// The modal window on top, once it is a `T` named `name` (null after 5 s).
+template <class T = QWidget>
+T *modalWindow(const char *name)
+{
+    T *found = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            found = qobject_cast<T *>(QApplication::activeModalWidget());
+            return found && found->objectName() == QLatin1String(name);
+        },
+        5000);
+    return shown ? found : nullptr;
+}
+
+// Types into the entry named `field` of a window, then leaves it with Tab
+// (or the key given) as a person does.
+inline bool typeInto(QWidget *window, const char *field, const QString &text, Qt::Key leave = Qt::Key_Tab)
+{
+    auto *e = window->findChild<QLineEdit *>(QLatin1String(field));
+    if (!e)
+        return false;
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, leave);
+    return true;
 }

@@ -6,6 +6,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The number a counting statement answers (-1 when it fails).
+inline int countRows(zev::store::Database &db, const QString &sql)
+{
+    zev::store::Stmt s = db.prepare(sql);
+    return s.step() == 100 ? int(s.int64(0)) : -1;
+}
+
 // An empty store in a temporary data folder.
 struct TempStore {
     QTemporaryDir dir;

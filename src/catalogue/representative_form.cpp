@@ -1,0 +1,277 @@
+#include "catalogue/representative_form.h"
+
+#include "catalogue/texts.h"
+#include "catalogue/voar_file.h"
+#include "common/picture.h"
+#include "common/stddate.h"
+#include "common/text.h"
+#include "customers/customer_rules.h"
+
+namespace zev::catalogue {
+
+using namespace zev::store;
+using namespace zev::ui;
+
+namespace {
+// A column of the supervisor's list computed from its row.
+BrowseColumn computed(const QString &header, int width, std::function<QString(const SupXVen &)> text)
+{
+    BrowseColumn c;
+    c.header = header;
+    c.width = width;
+    c.text = [text = std::move(text)](const void *r) { return text(*static_cast<const SupXVen *>(r)); };
+    return c;
+}
+} // namespace
+
+bool readSeller(Table<Vendedor> &ven, int32_t code, int32_t company)
+{
+    ven.clear();
+    ven.rec.codigo = code;
+    ven.rec.id_empresa = company;
+    if (ven.get(Vendedor::KEYCODIGO) == NoError)
+        return true;
+    ven.clear();
+    ven.rec.codigo = code;
+    ven.setFrom(Vendedor::KEYCODIGO);
+    if (ven.next() == NoError && ven.rec.codigo == code)
+        return true;
+    ven.clear();
+    return false;
+}
+
+RepresentativeForm::RepresentativeForm(Table<Representante> &rep, Request request, int32_t company,
+                                       Presenter *presenter, const QString &voarFolder)
+    : repTable_(rep), rec_(rep.rec), company_(company), voarFolder_(voarFolder), ven_(rep.db()), listVen_(rep.db()),
+      rowVen_(rep.db()), sup_(rep.db()), form_(rep, request, u8("Vendedores"), u8("UpdateREPRE"), presenter)
+{
+    FormOptions o;
+    o.batchInsert = true;
+    o.duplicateIdText = u8("Identificador");
+    form_.setOptions(o);
+    form_.setPageTitle(User, u8("Usuario"));
+    form_.addPage(u8("Configurações"));
+    form_.addPage(u8("Vendedores do Representante"));
+    form_.addPage(u8("Vendedores do Supervisor"));
+    form_.setPageVisibleIf(RepresentativeSellers, [this] { return rec_.tipo.value() == u8("R"); });
+    form_.setPageVisibleIf(SupervisorSellers, [this] { return rec_.tipo.value() != u8("R"); });
+    declareUser();
+    declareAddress();
+    declareSettings();
+    declareSellers();
+    declareSupervised();
+    form_.onPrime([this] {
+        rec_.tipo = u8("R");
+        rec_.cd_preco = 2;
+    });
+    form_.onOpen([this] { form_.setTitle(titleFor(form_.request())); });
+    form_.onRefresh([this] {
+        sellers_->reload(sellers_->currentPosition());
+        supervised_->reload(supervised_->currentPosition());
+    });
+}
+
+RepresentativeForm::~RepresentativeForm() = default;
+
+QString RepresentativeForm::titleFor(Request r) const
+{
+    switch (r) {
+    case Request::Insert:
+        return u8("Novo Representante");
+    case Request::Change:
+        return u8("Editar Representate");
+    default:
+        return u8("Vendedores");
+    }
+}
+
+void RepresentativeForm::declareUser()
+{
+    form_.entry(&Representante::id, u8("ID:"), u8("n02")).tip(u8("Identificador"));
+    form_.dropList(&Representante::tipo, u8("Tipo:"), {{u8("Representante"), u8("R")}, {u8("Supervisor"), u8("S")}})
+        .tip(u8("Tipor"));
+    form_.entry(&Representante::nome, u8("Nome:"), u8("s45")).tip(u8("Nome do usuário"));
+    form_.entry(&Representante::ult_ponto_instalacao, u8("Último Ponto de Instalação:"), u8("s1"))
+        .tip(u8("Ponto de Instalação (Último)"))
+        .onAccept([this](bool) { return installationPointRule(); });
+    form_.button(u8("VOAR"), u8("Voar"), [this] { voar(); }).visibleIf([this] { return voarShown_; });
+}
+
+void RepresentativeForm::declareAddress()
+{
+    form_.entry(&Representante::ender, u8("Endereço:"), u8("s50")).tip(u8("Endereço"));
+    form_.entry(&Representante::compl_, u8("Complemento:"), u8("s30")).tip(u8("Complemento"));
+    form_.entry(&Representante::bairr, u8("Bairro:"), u8("s25")).tip(u8("Bairro"));
+    form_.entry(&Representante::munic, u8("Municipio:"), u8("s30")).tip(u8("Municipio"));
+    form_.entry(&Representante::uf, u8("Estado:"), u8("s2")).tip(u8("Estado"));
+    form_.entry(&Representante::cep, u8("CEP:"), u8("s9")).tip(u8("CEP")).onAccept([this](bool) {
+        rec_.cep = customers::punctuateCep(rec_.cep);
+        return true;
+    });
+    form_.entry(&Representante::fone, u8("Telefone:"), u8("s15")).tip(u8("Telefone"));
+    form_.entry(&Representante::fax, u8("Fax:"), u8("s15")).tip(u8("Fax"));
+    form_.entry(&Representante::cgc, u8("CNPJ/CPF:"), u8("s18")).tip(u8("CGC-MF")).onAccept([this](bool) {
+        rec_.cgc = customers::punctuateCnpj(rec_.cgc);
+        return true;
+    });
+    form_.entry(&Representante::ie, u8("Inscr. Estadual:"), u8("s15")).tip(u8("Inscr. Estadual"));
+    form_.entry(&Representante::i_munic, u8("Inscr. Municipal:"), u8("s15")).tip(u8("Inscrição Municipal"));
+}
+
+void RepresentativeForm::declareSettings()
+{
+    form_.check(&Representante::lib_comunica, u8("Liberar comunicação"), Settings);
+    form_.entry(&Representante::senha, u8("Senha Comunicação:"), u8("s20"), Settings)
+        .tip(u8("Prazo p/preço 1:"))
+        .secret();
+}
+
+bool RepresentativeForm::installationPointRule()
+{
+    const QString point = rec_.ult_ponto_instalacao.value();
+    if (!point.isEmpty() && point.at(0) >= u'A' && point.at(0) <= u'J')
+        return true;
+    form_.presenter()->show(
+        Message{u8("Verifique"), u8("Ponto de Instalação tem que estar entre \"A\" e \"J\"!"), Icon::Information});
+    return false;
+}
+
+void RepresentativeForm::sellerEntry(const QString &name, int32_t *code, int page)
+{
+    static_cast<FormModel &>(form_)
+        .entry(name, u8("Vendedor:"), u8("n03"), code, page)
+        .noDitto()
+        .lookup(
+            u8("BrowseVendedor"), &ven_.rec, [this, code] { return readSeller(ven_, *code, company_); },
+            [this, code] { *code = ven_.rec.codigo; });
+}
+
+void RepresentativeForm::declareSellers()
+{
+    sellers_ = childRowsOf(
+        listVen_, &Vendedor::id_representante, [this] { return int64_t(rec_.id); }, Vendedor::KEYID_REPRESENTANTE);
+    sellers_->setColumns({fieldColumn(u8("Id"), u8("@n03"), &Vendedor::codigo, 5),
+                          fieldColumn(u8("Nome"), u8("@s40"), &Vendedor::nome, 30),
+                          fieldColumn(u8("Municipio"), u8("@s30"), &Vendedor::munic, 20),
+                          fieldColumn(u8("UF"), u8("@s2"), &Vendedor::uf, 3)});
+    form_.childRows(u8("VENDEDORES"), sellers_, RepresentativeSellers);
+    sellerEntry(u8("ID_VENDE"), &sellerCode, RepresentativeSellers);
+    form_
+        .button(
+            u8("ADICIONAR"), u8("&Adicionar"), [this] { addSeller(); }, RepresentativeSellers)
+        .sameRow();
+    form_
+        .button(
+            u8("REMOVER"), u8("&Remover"), [this] { removeSeller(); }, RepresentativeSellers)
+        .sameRow();
+}
+
+void RepresentativeForm::declareSupervised()
+{
+    supervised_ = childRowsOf(
+        sup_, &SupXVen::id_supervisor, [this] { return int64_t(rec_.id); }, SupXVen::KEYSUPXVEN);
+    auto seller = [this](std::function<QString(const Vendedor &)> text) {
+        return [this, text](const SupXVen &row) {
+            const Vendedor &v = sellerOfRow(row.id_vendedor);
+            return v.codigo == 0 ? QString() : text(v);
+        };
+    };
+    supervised_->setColumns(
+        {computed(u8("Id"), 7, seller([](const Vendedor &v) { return formatNumber(v.codigo, u"@n06"); })),
+         computed(u8("Nome"), 30, seller([](const Vendedor &v) { return v.nome.value(); })),
+         computed(u8("Municipio"), 20, seller([](const Vendedor &v) { return v.munic.value(); })),
+         computed(u8("UF"), 3, seller([](const Vendedor &v) { return v.uf.value(); }))});
+    form_.childRows(u8("SUPXVEN"), supervised_, SupervisorSellers);
+    sellerEntry(u8("ID_VENDE2"), &supervisedCode, SupervisorSellers);
+    form_
+        .button(
+            u8("ADICIONAR2"), u8("&Adicionar"), [this] { addSupervised(); }, SupervisorSellers)
+        .sameRow();
+    form_
+        .button(
+            u8("REMOVER2"), u8("&Remover"), [this] { removeSupervised(); }, SupervisorSellers)
+        .sameRow();
+}
+
+const Vendedor &RepresentativeForm::sellerOfRow(int32_t code)
+{
+    if (rowVen_.rec.codigo != code || code == 0)
+        readSeller(rowVen_, code, company_);
+    return rowVen_.rec;
+}
+
+bool RepresentativeForm::linkable(int32_t code, const QString &linkedElsewhere)
+{
+    // A code without a seller is ignored.
+    if (!readSeller(ven_, code, company_))
+        return false;
+    if (ven_.rec.id_representante == 0 || ven_.rec.id_representante == rec_.id)
+        return true;
+    form_.presenter()->show(Message::notice(linkedElsewhere));
+    return false;
+}
+
+void RepresentativeForm::writeSeller(uint8_t representative)
+{
+    ven_.rec.id_representante = representative;
+    ven_.rec.sit_atual = 1;
+    if (const int rc = ven_.put(); rc != NoError)
+        form_.presenter()->show(Message::notice(u8("Erro (%1) ao gravar vendedor!").arg(rc)));
+}
+
+void RepresentativeForm::addSeller()
+{
+    if (linkable(sellerCode, u8("Este vendedor já está vinculado a outro representante."))) {
+        writeSeller(rec_.id);
+        sellerCode = 0;
+    }
+    sellers_->reload();
+    emit form_.focusRequested(form_.indexOf(u8("ID_VENDE")));
+}
+
+void RepresentativeForm::removeSeller()
+{
+    const int64_t pos = sellers_->currentPosition();
+    if (pos == 0 || ven_.reget(pos) != NoError || ven_.rec.id_representante != rec_.id)
+        return;
+    writeSeller(0);
+    sellers_->reload();
+}
+
+void RepresentativeForm::addSupervised()
+{
+    if (linkable(supervisedCode, u8("Este vendedor já está vinculado a outro Supervisor."))) {
+        sup_.clear();
+        sup_.rec.id_supervisor = rec_.id;
+        sup_.rec.id_vendedor = ven_.rec.codigo;
+        if (const int rc = sup_.add(); rc != NoError)
+            form_.presenter()->show(Message{u8("Aviso"), QString::number(rc), Icon::Information});
+        supervisedCode = 0;
+    }
+    supervised_->reload();
+    emit form_.focusRequested(form_.indexOf(u8("ID_VENDE2")));
+}
+
+void RepresentativeForm::removeSupervised()
+{
+    const int64_t pos = supervised_->currentPosition();
+    if (pos == 0 || sup_.reget(pos) != NoError || sup_.rec.id_supervisor != rec_.id)
+        return;
+    sup_.del();
+    supervised_->reload();
+}
+
+void RepresentativeForm::unlockVoar()
+{
+    voarShown_ = true;
+    form_.refresh();
+}
+
+void RepresentativeForm::voar()
+{
+    QString error;
+    if (!writeVoarFile(voarFolder_, stdtime::now(), &error))
+        form_.presenter()->show(Message::error(error));
+}
+
+} // namespace zev::catalogue

@@ -1,0 +1,53 @@
+#include "catalogue/ui/flex_window.h"
+
+#include "catalogue/texts.h"
+#include "common/picture.h"
+#include "ui/form_panel.h"
+
+#include <QWidget>
+
+namespace zev::catalogue {
+
+using namespace zev::ui;
+
+namespace detail {
+FlexBalanceForm::FlexBalanceForm(store::Database &db, int32_t company)
+    : balance(flexBalance(db, company)),
+      form(u8("Consulta Saldo Flex"), u8("ConsultaSaldoFlex"), nullptr, Request::None, nullptr)
+{
+    FormOptions o;
+    o.okCancel = false;
+    form.setOptions(o);
+    struct Shown {
+        const char *name, *prompt, *tip;
+        const Dec<15, 2> &value;
+    };
+    const Shown values[] = {
+        {"ZEVCFG:SALDO_FLEX", "Saldo Flex (Empresa):", "Saldo Flex", balance.company},
+        {"V:FLEX_OUTROS_DEB", "Flex de Pedidos (ZEV):", "Flex de Outros Pedidos Liberados (-)", balance.debit},
+        {"V:FLEX_OUTROS_CRE", "Flex de Pedidos (ZEV):", "Flex de Outros Pedidos (+)", balance.credit},
+        {"V:SALDO_FLEX", "Saldo Flex  (ZEV):", "Saldo Flex", balance.balance},
+    };
+    for (const Shown &v : values) {
+        const Decimal value = v.value.value();
+        FieldRef f = form.display(u8(v.name), u8(v.prompt), [value] { return formatNumber(value, u"n-15`2"); });
+        f.tip(u8(v.tip));
+        f.decl().picture = u8("n-15`2");
+    }
+    form.button(u8("BUTTON1"), u8("&Fechar"), [this] { form.done(Response::Completed); });
+}
+} // namespace detail
+
+FlexBalanceWindow::FlexBalanceWindow(store::Database &db, int32_t company, QWidget *parent)
+    : detail::FlexBalanceForm(db, company), FormView(form, parent)
+{
+    QWidget *total = panel()->control(u8("V:SALDO_FLEX"));
+    QFont big = total->font();
+    big.setPointSizeF(big.pointSizeF() * 1.5);
+    big.setBold(true);
+    total->setFont(big);
+    total->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QString(17, u'0')));
+    total->setMaximumWidth(total->minimumWidth());
+}
+
+} // namespace zev::catalogue

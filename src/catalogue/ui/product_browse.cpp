@@ -1,0 +1,247 @@
+#include "catalogue/ui/product_browse.h"
+
+#include "catalogue/product_form.h"
+#include "catalogue/texts.h"
+#include "common/config_files.h"
+#include "common/picture.h"
+#include "common/text.h"
+#include "ui/form_view.h"
+#include "ui/lookups.h"
+
+#include <QColor>
+#include <QItemSelectionModel>
+#include <QPushButton>
+#include <QTableView>
+
+namespace zev::catalogue {
+
+using namespace zev::store;
+using namespace zev::ui;
+
+namespace {
+int32_t lookupPriceList = 0;
+} // namespace
+
+ProductLookupPriceList::ProductLookupPriceList(int32_t code) : previous_(lookupPriceList)
+{
+    lookupPriceList = code;
+}
+ProductLookupPriceList::~ProductLookupPriceList()
+{
+    lookupPriceList = previous_;
+}
+int32_t ProductLookupPriceList::current()
+{
+    return lookupPriceList;
+}
+
+ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int32_t priceList, QWidget *parent)
+    : Browse<Produto>(db, buffer, u8("Produtos"), u8("browseprodutos"), parent), company_(company), prices_(db),
+      lookupPauta_(db), shown_(db), presenterForControls_(this),
+      controls_(u8("Produtos"), u8("browseprodutos"), nullptr, Request::None, &presenterForControls_)
+{
+    v_.codPauta = priceList;
+    prices_.choose(company_, v_.codPauta);
+    declareColumns();
+    declareTabs();
+    declareControls();
+    declareLocators();
+    setControls(controls_);
+    controls_.open();
+
+    setForm(
+        [this](Request r) {
+            openProductForm(r);
+            return Response::Cancelled;
+        },
+        BrowseView | BrowseInsert | BrowseChange | BrowseDelete);
+    actionButton(BrowseView)->setText(u8("&Consultar"));
+    for (BrowseAction a : {BrowseInsert, BrowseChange, BrowseDelete})
+        actionButton(a)->hide(); // their keys still work: Insert, Ctrl+Enter, Delete
+    setPopup({PopupItem{u8("&Consultar"), [this] { doView(); }, {}, false},
+              PopupItem{u8("&Selecionar"), [this] { readHighlighted() ? accept() : void(); },
+                        [this] { return selectMode(); }, true}});
+    setSelectTab(ByName);
+    connect(list()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ProductBrowse::highlightedMoved);
+    connect(model(), &QAbstractItemModel::modelReset, this, &ProductBrowse::highlightedMoved);
+}
+
+ProductBrowse::~ProductBrowse() = default;
+
+void ProductBrowse::declareColumns()
+{
+    BrowseColumn price =
+        column(u8("Preço 1"), [this](const Produto &p) { return formatNumber(prices_.price1(p).value(), u"@n12`4"); });
+    price.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    price.width = 13;
+    price.background = [](const void *r) {
+        return static_cast<const Produto *>(r)->preco_promocional != 0 ? QVariant(QColor(0, 255, 0)) : QVariant();
+    };
+    setColumns({column(u8("Código"), u8("@s14"), &Produto::codigo, 14),
+                column(u8("Nome"), u8("@s150"), &Produto::nome, 50),
+                column(u8("Referência"), u8("@s20"), &Produto::refer, 20), price,
+                column(u8("Estoque"), u8("@n-15`3"), &Produto::qtd_estoque, 16),
+                column(u8("Und"), u8("@s6"), &Produto::unida, 6), column(u8("Id"), u8("@n08"), &Produto::id, 9)});
+}
+
+void ProductBrowse::declareTabs()
+{
+    // The name tabs list the names that contain the search text.
+    auto filter = [this](bool byName) { return productFilter(v_.ativo, company_, byName ? nameSearch() : QString()); };
+    struct TabDecl {
+        const char *title;
+        int key;
+        bool byName;
+        BrowseTab::Locator locator;
+        const char *entry;
+    };
+    const TabDecl tabs[] = {
+        {"Código", Produto::KEYCODIGO, false, BrowseTab::Locator::Code, "PRO:CODIGO"},
+        {"Nome", Produto::KEYNOME, true, BrowseTab::Locator::Name, "PRO:NOME"},
+        {"Nome - Filtro", Produto::KEYNOME, true, BrowseTab::Locator::Name, "V:NOME_PROD"},
+        {"Referência", Produto::KEYREFER, false, BrowseTab::Locator::Name, "PRO:REFER"},
+    };
+    int page = 1;
+    for (const TabDecl &d : tabs) {
+        BrowseTab t;
+        t.title = u8(d.title);
+        t.order.key = d.key;
+        t.filter = [filter, byName = d.byName] { return filter(byName).sql; };
+        t.filterArgs = [filter, byName = d.byName] { return filter(byName).args; };
+        t.locator = d.locator;
+        t.entry = u8(d.entry);
+        t.page = page++;
+        if (d.key == Produto::KEYNOME)
+            t.setName = nameLocator(&Produto::nome);
+        else if (d.key == Produto::KEYREFER)
+            t.setName = nameLocator(&Produto::refer);
+        addTab(t);
+    }
+}
+
+void ProductBrowse::declareControls()
+{
+    controls_
+        .dropList(u8("LSIT"), u8("Situação:"),
+                  {{u8(" Ativos"), u8("1")}, {u8(" Inativos"), u8("0")}, {u8(" Todos"), u8("2")}}, &v_.ativo)
+        .onAccept([this](bool) {
+            refresh();
+            return true;
+        });
+    controls_.entry(u8("V:COD_PAUTA"), u8("Pauta de Preços:"), u8("n06"), &v_.codPauta).onAccept([this](bool) {
+        return priceListAccepted();
+    });
+    controls_.display(u8("PAUTA:DESCRICAO"), QString(), [this] { return prices_.priceList().descricao.value(); })
+        .tip(u8("Descrição"))
+        .width(50)
+        .sameRow();
+    controls_.display(u8("BRW1::V:PRECO_ITEM"), u8("Preço p/Item Único:"), [this] { return unitPriceText(); })
+        .width(16);
+    for (const char *t : {"Código", "Nome", "Nome - Filtro", "Referência"})
+        controls_.addPage(u8(t));
+}
+
+void ProductBrowse::declareLocators()
+{
+    auto hasRows = [this] { return model()->rowCount() > 0; };
+    controls_.entry(u8("PRO:CODIGO"), u8("Código:"), u8("s14"), &v_.codigo, 1)
+        .enabledIf(hasRows)
+        .onAccept([this](bool) {
+            if (!v_.codigo.isEmpty())
+                locate([this](Produto &p) {
+                    p.codigo = v_.codigo.value();
+                    p.id_empresa = 0;
+                });
+            list()->setFocus();
+            return true;
+        });
+    auto searchBy = [this](const QString &text) {
+        if (!text.isEmpty())
+            search(clip(QStringView(text).left(30)));
+        list()->setFocus();
+        return true;
+    };
+    controls_.entry(u8("PRO:NOME"), u8("Nome:"), u8("s40"), &v_.nome, 2).onAccept([this, searchBy](bool) {
+        return searchBy(v_.nome.value());
+    });
+    // The entry of "Nome - Filtro" searches as the entry of "Nome" does.
+    controls_.entry(u8("V:NOME_PROD"), u8("Nome:"), u8("s40"), &v_.nomeProd, 3).onAccept([this, searchBy](bool) {
+        return searchBy(v_.nomeProd.value());
+    });
+    controls_.entry(u8("PRO:REFER"), u8("Referência:"), u8("s20"), &v_.refer, 4)
+        .enabledIf(hasRows)
+        .onAccept([this, searchBy](bool) { return searchBy(v_.refer.value()); });
+}
+
+bool ProductBrowse::priceListAccepted()
+{
+    if (v_.codPauta != 0 && !readPriceList(lookupPauta_, company_, v_.codPauta)) {
+        const bool chosen = controls_.lookups() && controls_.lookups()->has(u8("BrowsePauta"))
+                            && controls_.lookups()->select(u8("BrowsePauta"), &lookupPauta_.rec) == Response::Completed;
+        if (!chosen) {
+            // A code that does not exist never stays.
+            v_.codPauta = prices_.chosen() ? prices_.priceList().codigo : 0;
+            return false;
+        }
+        v_.codPauta = lookupPauta_.rec.codigo;
+    }
+    prices_.choose(company_, v_.codPauta);
+    refresh();
+    return true;
+}
+
+void ProductBrowse::highlightedMoved()
+{
+    const int64_t pos = highlightedPosition();
+    hasShown_ = pos != 0 && shown_.reget(pos) == NoError;
+    controls_.refresh();
+}
+
+QString ProductBrowse::unitPriceText() const
+{
+    if (!hasShown_)
+        return {};
+    return formatNumber(prices_.unitPrice(shown_.rec).value(), u"n15`4");
+}
+
+void ProductBrowse::openProductForm(Request r)
+{
+    Table<Produto> t(db());
+    t.rec = rec;
+    if (r == Request::Insert)
+        t.clear();
+    ProductForm form(t, nullptr);
+    FormView view(form.model(), this);
+    view.run();
+}
+
+void ProductBrowse::showEvent(QShowEvent *e)
+{
+    Browse<Produto>::showEvent(e);
+    if (selectMode() && !positioned_) {
+        positioned_ = true;
+        positionOnRemembered();
+    }
+}
+
+void ProductBrowse::positionOnRemembered()
+{
+    Table<Produto> t(db());
+    t.rec.id = int32_t(cfg::readPref(cfg::kConsultaProdutoId));
+    t.rec.id_empresa = company_;
+    if (t.rec.id != 0 && t.get(Produto::KEYID) == NoError)
+        refreshAt(t.position());
+}
+
+void ProductBrowse::done(int r)
+{
+    if (selectMode()) {
+        // The next lookup opens on the product chosen or highlighted now.
+        Table<Produto> t(db());
+        if (const int64_t pos = highlightedPosition(); pos != 0 && t.reget(pos) == NoError)
+            cfg::writePref(cfg::kConsultaProdutoId, t.rec.id);
+    }
+    Browse<Produto>::done(r);
+}
+
+} // namespace zev::catalogue
