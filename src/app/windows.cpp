@@ -3,6 +3,7 @@
 #include "app/company_selection.h"
 #include "app/main_frame.h"
 #include "customers/customer_browse.h"
+#include "orders/order_browse.h"
 #include "sync/ui/communication_window.h"
 #include "ui/lookup_registry.h"
 
@@ -41,6 +42,11 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         QObject::connect(&w, &sync::CommunicationWindow::activeCompanyChanged, &frame, &MainFrame::setCompany);
         w.exec();
         frame.applyMenuRules(); // a run that counted lifts the block at once
+    });
+    frame.setAction(QStringLiteral("MPEDIDOS"), [&frame, &db] {
+        auto *w = new orders::OrderListWindow(db, frame.company(), orders::PrintOrder());
+        frame.openChild(w);
+        w->open();
     });
     frame.setAction(QStringLiteral("Clientes"), [&frame, &db] {
         auto *w = new customers::CustomerListWindow(db, frame.company());
