@@ -3,7 +3,9 @@
 #include "orders/credit_checks.h"
 #include "orders/discount_rules.h"
 #include "orders/item_form.h"
+#include "common/installation.h"
 #include "orders/pricing.h"
+#include "orders/release_code.h"
 #include "store/table_rules.h"
 #include "store/warnings.h"
 
@@ -17,6 +19,7 @@ OrderForm::OrderForm(Database &db, Request request, const Vendas &start, int64_t
       afterSave_(std::move(afterSave)), inProgress_(std::make_unique<OrderFormInProgress>(db.folder())),
       item_(db), rowProduct_(db)
 {
+    ctx_.releaseKey = releaseKey(install::programDir() + QStringLiteral("/zev.cfg"), company);
     ctx_.order = start;
     if (request != Request::Insert && position != 0 && handle_.reget(position) != NoError)
         ctx_.order = start;
