@@ -29,12 +29,12 @@ void ChildRows::addTotal(const QString &label, std::function<QString()> value)
 int ChildRows::reload(int64_t position)
 {
     model_->setView(order_, filter_ ? filter_() : QString(), args_ ? args_() : std::vector<SqlValue>());
-    int rc = NoError;
-    if (position != 0) {
-        current_ = model_->locatePosition(position);
-    } else {
-        rc = model_->reload();
-        current_ = -1;
+    // A parent's rows are few: read from the first, as far as the row to show.
+    const int rc = model_->reload();
+    current_ = position != 0 ? model_->rowOfPosition(position) : -1;
+    while (position != 0 && current_ < 0 && model_->canFetchMore({})) {
+        model_->fetchMore({});
+        current_ = model_->rowOfPosition(position);
     }
     if (current_ < 0 && model_->rowCount() > 0)
         current_ = 0;
