@@ -11,6 +11,7 @@
 #include "catalogue/ui/representative_browse.h"
 #include "catalogue/ui/seller_browse.h"
 #include "customers/customer_browse.h"
+#include "orders/order_browse.h"
 #include "sync/ui/communication_window.h"
 #include "ui/lookup_registry.h"
 
@@ -84,6 +85,11 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         QObject::connect(&w, &sync::CommunicationWindow::activeCompanyChanged, &frame, &MainFrame::setCompany);
         w.exec();
         frame.applyMenuRules(); // a run that counted lifts the block at once
+    });
+    frame.setAction(QStringLiteral("MPEDIDOS"), [&frame, &db] {
+        auto *w = new orders::OrderListWindow(db, frame.company(), orders::PrintOrder());
+        frame.openChild(w);
+        w->open();
     });
     frame.setAction(QStringLiteral("Clientes"), [&frame, &db] {
         auto *w = new customers::CustomerListWindow(db, frame.company());

@@ -47,8 +47,8 @@ RepresentativeForm::RepresentativeForm(Table<Representante> &rep, Request reques
 {
     FormOptions o;
     o.batchInsert = true;
-    o.duplicateIdText = u8("Identificador");
     form_.setOptions(o);
+    form_.setDuplicateText(Representante::KEYID, u8("Identificador"));
     form_.setPageTitle(User, u8("Usuario"));
     form_.addPage(u8("Configurações"));
     form_.addPage(u8("Vendedores do Representante"));

@@ -49,6 +49,7 @@ CustomerForm::CustomerForm(Table<Clientes> &customer, Request request, int32_t c
     o.cancelDeletesDependants = true;
     form_.setOptions(o);
     form_.setNumbering(Clientes::KEYID, localCustomerId);
+    form_.setDuplicateText(Clientes::KEYID, QStringLiteral("Id"));
     form_.setPageTitle(Registration, QStringLiteral("Cadastro"));
     form_.addPage(QStringLiteral("PF"));
     form_.addPage(QStringLiteral(" Pessoa Jurídica (1)"));

@@ -70,17 +70,33 @@ private:
     ui::Form<store::Socios> form_;
 };
 
-// "Endereço de Entrega" (EndEntrega) and "Endereço de Cobrança"
-// (EndCobranca): the second and third addresses of the customer in the
-// buffer. They write nothing; the customer form saves them with the rest.
+// The fields of one address in a record (a customer's delivery or billing
+// address, an order's delivery address).
+struct AddressFields {
+    Str<50> *street;
+    Str<20> *number; // none for the billing address
+    Str<20> *district;
+    Str<9> *cep;
+    int32_t *municipality;
+    Str<30> *municipalityName;
+    Str<2> *state;
+    QString prefix;            // of the field names: prefix + "ENDER", "BAIRR", …
+    QString municipalityField; // the municipality id's field name
+};
+
+// "Endereço de Entrega" (EndEntrega, EndEntregaPed) and "Endereço de
+// Cobrança" (EndCobranca): an address of the record in a buffer, with its
+// municipality's name and state copied in. They write nothing; the form that
+// called them saves the record.
 class AddressForm {
 public:
-    enum Kind { Delivery, Billing };
+    enum Kind { Delivery, Billing, OrderDelivery };
     AddressForm(store::Database &db, store::Clientes &customer, Kind kind, Presenter *presenter);
+    AddressForm(store::Database &db, store::Vendas &order, Presenter *presenter);
     ui::FormModel &model() { return form_; }
 
 private:
-    void refresh();
+    void declare(const AddressFields &a, Kind kind);
 
     store::Table<store::Municip> mun_;
     ui::FormModel form_;

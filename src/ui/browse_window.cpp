@@ -471,7 +471,7 @@ void BrowseWindow::showPopup(const QPoint &at)
             if (item.separatorBefore)
                 menu.addSeparator();
             QAction *a = menu.addAction(item.text, this, item.action);
-            a->setEnabled(any && (!item.enabled || item.enabled()));
+            a->setEnabled((any || item.onEmptyList) && (!item.enabled || item.enabled()));
         }
         menu.exec(at);
         return;

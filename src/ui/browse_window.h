@@ -59,6 +59,7 @@ struct PopupItem {
     std::function<void()> action;
     std::function<bool()> enabled;
     bool separatorBefore = false;
+    bool onEmptyList = false; // offered (enabled) on an empty list too
 };
 
 // A browse: a list read page by page from a key, tabs that change its order
@@ -107,6 +108,10 @@ public:
     // the search text).
     void search(const QString &text);
     void doView();
+    // What "&Novo", "&Editar" and "E&xcluir" do.
+    void doInsert();
+    void doChange();
+    void doDelete();
     // Called before Insert calls the form, to preset fields of the cleared buffer.
     void setInsertPreset(std::function<void(void *buffer)> preset) { insertPreset_ = std::move(preset); }
     // A window's own button, repeated in the popup menu.
@@ -157,9 +162,6 @@ protected:
 private:
     void readTab();
     void showTabControls();
-    void doInsert();
-    void doChange();
-    void doDelete();
     void doSelect();
     void showPopup(const QPoint &at);
     void updateButtons();

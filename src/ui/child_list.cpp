@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace zev::ui {
 
@@ -128,6 +129,11 @@ void ChildList::showPopup(const QPoint &at)
 
 bool ChildList::eventFilter(QObject *obj, QEvent *ev)
 {
+    if (obj == list_ && ev->type() == QEvent::FocusIn && rows_.insertWhenEmptyFocus() && rows_.count() == 0
+        && !viewOnly_ && static_cast<QFocusEvent *>(ev)->reason() == Qt::TabFocusReason) {
+        QTimer::singleShot(0, this, &ChildList::doInsert);
+        return false;
+    }
     if (obj != list_ || ev->type() != QEvent::KeyPress)
         return QWidget::eventFilter(obj, ev);
     auto *k = static_cast<QKeyEvent *>(ev);

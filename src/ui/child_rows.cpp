@@ -29,12 +29,12 @@ void ChildRows::addTotal(const QString &label, std::function<QString()> value)
 int ChildRows::reload(int64_t position)
 {
     model_->setView(order_, filter_ ? filter_() : QString(), args_ ? args_() : std::vector<SqlValue>());
-    int rc = NoError;
-    if (position != 0) {
-        current_ = model_->locatePosition(position);
-    } else {
-        rc = model_->reload();
-        current_ = -1;
+    // A parent's rows are few: read from the first, as far as the row to show.
+    const int rc = model_->reload();
+    current_ = position != 0 ? model_->rowOfPosition(position) : -1;
+    while (position != 0 && current_ < 0 && model_->canFetchMore({})) {
+        model_->fetchMore({});
+        current_ = model_->rowOfPosition(position);
     }
     if (current_ < 0 && model_->rowCount() > 0)
         current_ = 0;
@@ -42,36 +42,48 @@ int ChildRows::reload(int64_t position)
     return rc;
 }
 
+bool ChildRows::guarded(Action a)
+{
+    const auto it = guards_.constFind(a);
+    return it == guards_.constEnd() || (*it)();
+}
+
+Response ChildRows::finish(Response r, int64_t position)
+{
+    reload(position);
+    if (changed_)
+        changed_();
+    return r;
+}
+
 Response ChildRows::insert()
 {
-    if (!allows(Insert))
+    if (!allows(Insert) || !guarded(Insert))
         return Response::None;
     child_.clear();
     if (preset_)
         preset_();
     const Response r = form_(Request::Insert);
-    reload(r == Response::Completed ? child_.position() : 0);
-    return r;
+    return finish(r, r == Response::Completed ? child_.position() : 0);
 }
 
 Response ChildRows::change(int row)
 {
-    if (!allows(Change) || row < 0 || row >= count() || child_.reget(model_->position(row)) != NoError)
+    if (!allows(Change) || row < 0 || row >= count() || !guarded(Change)
+        || child_.reget(model_->position(row)) != NoError)
         return Response::None;
     const int64_t pos = model_->position(row);
-    const Response r = form_(Request::Change);
-    reload(pos);
-    return r;
+    return finish(form_(Request::Change), pos);
 }
 
 Response ChildRows::remove(int row)
 {
-    if (!allows(Delete) || row < 0 || row >= count() || child_.reget(model_->position(row)) != NoError)
+    if (!allows(Delete) || row < 0 || row >= count() || !guarded(Delete)
+        || child_.reget(model_->position(row)) != NoError)
         return Response::None;
     const int64_t next = row + 1 < count() ? model_->position(row + 1) : (row > 0 ? model_->position(row - 1) : 0);
     const Response r = form_(Request::Delete);
-    reload(r == Response::Completed ? next : model_->position(row));
-    return r;
+    return finish(r, r == Response::Completed ? next : model_->position(row));
 }
 
 } // namespace zev::ui

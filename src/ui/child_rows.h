@@ -3,6 +3,7 @@
 #include "ui/browse_model.h"
 #include "ui/request.h"
 
+#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -30,6 +31,13 @@ public:
     // prepared (cleared and preset for an insert, the row read for the others).
     void setForm(FormCall form, int actions = Insert | Change | Delete);
     void setInsertPreset(std::function<void()> preset) { preset_ = std::move(preset); }
+    // Runs before an action calls the form; false: nothing happens (the guard said why).
+    void setGuard(Action a, std::function<bool()> allowed) { guards_[a] = std::move(allowed); }
+    // After the child's form returned (the parent recomputes what depends on the rows).
+    void onChanged(std::function<void()> f) { changed_ = std::move(f); }
+    // The list taking the focus while empty acts as "&Novo".
+    void setInsertWhenEmptyFocus(bool on) { insertOnFocus_ = on; }
+    bool insertWhenEmptyFocus() const { return insertOnFocus_; }
     void addTotal(const QString &label, std::function<QString()> value);
 
     BrowseModel *rows() const { return model_; }
@@ -64,6 +72,11 @@ private:
     FormCall form_;
     int actions_ = 0;
     std::function<void()> preset_;
+    std::function<void()> changed_;
+    QHash<int, std::function<bool()>> guards_;
+    bool insertOnFocus_ = false;
+    bool guarded(Action a);
+    Response finish(Response r, int64_t position);
     struct Total {
         QString label;
         std::function<QString()> value;

@@ -30,8 +30,19 @@ public:
         : FormModel(title, procedure, &table, request, presenter), rec(table.rec)
     {
     }
+    // Over a handle whose buffer is `buffer` (rules that keep the record elsewhere).
+    Form(store::TableHandle &handle, R &buffer, Request request, const QString &title, const QString &procedure,
+         Presenter *presenter)
+        : FormModel(title, procedure, &handle, request, presenter), rec(buffer)
+    {
+    }
 
     R &rec;
+
+    // Window variables beside the record's fields.
+    using FormModel::check;
+    using FormModel::dropList;
+    using FormModel::entry;
 
     template <class T>
     FieldRef entry(T R::*m, const QString &prompt, const QString &picture, int page = 0)
@@ -53,7 +64,8 @@ public:
     {
         return FormModel::options(fieldName(rec, m), prompt, std::move(choices), plain(&(rec.*m)), page);
     }
-    FieldRef memo(QString R::*m, const QString &prompt, int page = 0)
+    template <class T>
+    FieldRef memo(T R::*m, const QString &prompt, int page = 0)
     {
         return FormModel::memo(fieldName(rec, m), prompt, plain(&(rec.*m)), page);
     }

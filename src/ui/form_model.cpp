@@ -273,6 +273,33 @@ FieldRef FormModel::note(const QString &text, int page)
     return add(std::move(d));
 }
 
+FieldRef FormModel::rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom,
+                         int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Rows;
+    d.name = name;
+    d.headers = std::move(headers);
+    d.rowsFrom = std::move(rowsFrom);
+    d.page = page;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
+void FormModel::pageShown(int page)
+{
+    currentPage_ = page;
+    if (pageShown_)
+        pageShown_(page);
+}
+
+void FormModel::chooseRow(int f, int row)
+{
+    chosenRows_.insert(f, row);
+    if (field(f).rowChosen)
+        field(f).rowChosen(row);
+}
+
 void FormModel::setNumbering(int key, std::function<int64_t(int64_t)> assign)
 {
     numberingKey_ = key;
@@ -297,6 +324,8 @@ int FormModel::indexOf(const QString &name) const
 
 bool FormModel::pageVisible(int page) const
 {
+    if (page < 0 || page >= pageCount())
+        return true;
     const Page &p = pages_[size_t(page)];
     return !p.visible || p.visible();
 }
@@ -540,8 +569,11 @@ bool FormModel::ok()
         return false;
     }
     if (!record_) {
-        if (save_ && !save_())
+        if (save_ && !save_()) {
+            if (focus_ >= 0)
+                emit focusRequested(focus_);
             return false;
+        }
         if (saved_)
             saved_();
         finish(Response::Completed);
@@ -594,8 +626,10 @@ bool FormModel::saveInsert()
     if (e.code == DuplicateKey) {
         const TableDef &def = record_->def();
         const int k = e.duplicateKey;
-        QString what = options_.duplicateIdText;
-        if (k >= 0 && k != def.primaryKey() && !def.keys[size_t(k)].dupText.isEmpty())
+        QString what = QStringLiteral("Id");
+        if (duplicateTexts_.contains(k))
+            what = duplicateTexts_.value(k);
+        else if (k >= 0 && !def.keys[size_t(k)].dupText.isEmpty())
             what = def.keys[size_t(k)].dupText;
         warn(presenter_, DuplicateKeyWarning, what);
     } else {

@@ -5,6 +5,7 @@
 #include "ui/field_binding.h"
 #include "ui/request.h"
 
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 
@@ -27,6 +28,7 @@ enum class FieldKind {
     Button,    // a button of the form
     ChildRows, // the rows of a child table under the form's record
     Note,      // a fixed text
+    Rows,      // a list of rows computed by the form (analysis, price history)
 };
 
 // One value of an option group or drop list: what is shown and what is stored.
@@ -75,7 +77,11 @@ struct FieldDecl {
     bool editable = false;           // a drop list that also takes typed text
     bool listBox = false;            // a drop list shown as an open list
     bool isDefault = false;          // the button Enter presses
+    QString shortcut;                // a key that presses the button ("F2")
     std::function<std::vector<Choice>()> choicesFrom; // choices read again at each refresh (rows of a table)
+    QStringList headers;                             // Rows fields: column headers
+    std::function<QList<QStringList>()> rowsFrom;    // Rows fields: the rows, read at each refresh
+    std::function<void(int row)> rowChosen;          // Rows fields: the highlighted row changed (-1: none)
     int width = 0;                   // characters; 0: from the picture
 };
 
@@ -128,8 +134,6 @@ struct FormOptions {
     bool okShown = true;                  // false: only the cancel button (a form that only shows)
     QString okText = QStringLiteral("&OK");
     QString cancelText = QStringLiteral("&Cancelar");
-    // What a duplicate of the primary key is called in warning 24.
-    QString duplicateIdText = QStringLiteral("Id");
 };
 
 // A form without widgets: the record buffer (or window variables), the
@@ -145,6 +149,8 @@ public:
     ~FormModel() override;
 
     // --- declaration
+    // Fields on this page stand below the pages, shown with every page.
+    static constexpr int kFooter = -1;
     // Page 0 exists, untitled (setPageTitle names it); addPage adds the next.
     int addPage(const QString &title);
     void setPageTitle(int page, const QString &title);
@@ -161,6 +167,8 @@ public:
     FieldRef button(const QString &name, const QString &text, std::function<void()> press, int page = 0);
     FieldRef childRows(const QString &name, std::shared_ptr<ChildRows> rows, int page = 0);
     FieldRef note(const QString &text, int page = 0);
+    FieldRef rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom,
+                  int page = 0);
     // The same, bound to a window variable.
     template <class T>
     FieldRef entry(const QString &name, const QString &prompt, const QString &picture, T *value, int page = 0)
@@ -180,6 +188,8 @@ public:
 
     void setOptions(const FormOptions &o) { options_ = o; }
     const FormOptions &options() const { return options_; }
+    // What the duplicate-key warning calls a key (else the layout's text, else "Id").
+    void setDuplicateText(int key, const QString &text) { duplicateTexts_.insert(key, text); }
     // How a new row is numbered (highest + 1 by the key, `assign` may move it).
     void setNumbering(int key, std::function<int64_t(int64_t)> assign = {});
     // Before a new row is numbered and added: the defaults of a new row.
@@ -197,6 +207,8 @@ public:
     // After each successful save.
     void onSaved(std::function<void()> f) { saved_ = std::move(f); }
     void setLookups(Lookups *l) { lookups_ = l; }
+    // A page was brought to the front (tab changes).
+    void onPageShown(std::function<void(int page)> f) { pageShown_ = std::move(f); }
     Lookups *lookups() const { return lookups_; }
 
     // --- what the form is
@@ -204,6 +216,8 @@ public:
     void setTitle(const QString &t);
     const QString &procedure() const { return procedure_; }
     Request request() const { return request_; }
+    // A change request may turn into view-only while the form opens.
+    void setRequest(Request r) { request_ = r; }
     Response response() const { return response_; }
     void setResponse(Response r) { response_ = r; }
     Presenter *presenter() const { return presenter_; }
@@ -242,6 +256,9 @@ public:
     bool accept(int f, bool okPass = false);
     // A choice of an option group or drop list, by its index.
     bool choose(int f, int choice);
+    // A row of a Rows field highlighted (-1: none).
+    void chooseRow(int f, int row);
+    int chosenRow(int f) const { return chosenRows_.value(f, -1); }
     bool press(int f);
     // The lookup button beside a code field.
     bool lookupPressed(int f);
@@ -261,6 +278,10 @@ public:
     void ditto(int f);
     // Runs the display refresh and tells the view.
     void refresh();
+    // The page in front, and bringing one to the front.
+    int currentPage() const { return currentPage_; }
+    void pageShown(int page);
+    void showPage(int page) { emit pageRequested(page); }
     // Where the focus goes when a rule or the OK pass stops (-1: stays).
     int focusField() const { return focus_; }
     void setFocusField(int f) { focus_ = f; }
@@ -279,6 +300,7 @@ signals:
     void focusRequested(int); // a rule or the pass put the focus on a field
     void closeRequested();    // the form is done
     void titleChanged();
+    void pageRequested(int page);
 
 private:
     bool primeRow();
@@ -309,6 +331,8 @@ private:
     int numberingKey_ = -1;
     std::function<int64_t(int64_t)> assign_;
     std::function<void()> prime_, opened_, refresh_, saved_;
+    std::function<void(int)> pageShown_;
+    int currentPage_ = 0;
     std::function<bool()> beforeOk_, saveChecks_, save_;
     std::unique_ptr<void, void (*)(void *)> savedCopy_;
     int64_t primedPosition_ = 0;
@@ -317,6 +341,8 @@ private:
     int64_t lastSavedPosition_ = 0;
     int focus_ = -1;
     QString error_;
+    QHash<int, int> chosenRows_;
+    QHash<int, QString> duplicateTexts_;
     bool inRule_ = false;
     bool closed_ = false;
 };

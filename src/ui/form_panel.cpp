@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QHeaderView>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -114,11 +116,23 @@ void FormPanel::build(bool tabbed)
             outer->addWidget(page.widget);
         pages_.push_back(page);
     }
+    for (int f = 0; f < model_.fieldCount(); ++f) {
+        if (model_.field(f).page != FormModel::kFooter)
+            continue;
+        footer_.widget = new QWidget(this);
+        footer_.grid = new QGridLayout(footer_.widget);
+        footer_.grid->setContentsMargins(0, 0, 0, 0);
+        footer_.grid->setColumnStretch(1, 1);
+        outer->addWidget(footer_.widget);
+        break;
+    }
+    if (tabs_) {
+        connect(tabs_, &QTabWidget::currentChanged, this, [this](int p) { model_.pageShown(p); });
+        connect(&model_, &FormModel::pageRequested, tabs_, &QTabWidget::setCurrentIndex);
+    }
     controls_.resize(size_t(model_.fieldCount()));
     for (int f = 0; f < model_.fieldCount(); ++f) {
-        const FieldDecl &d = model_.field(f);
-        Page &page = pages_[size_t(qBound(0, d.page, model_.pageCount() - 1))];
-        QWidget *parent = page.widget;
+        QWidget *parent = pageOf(model_.field(f).page).widget;
         Control c = make(f, parent);
         place(f, c);
         wire(f, c);
@@ -200,6 +214,8 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
         auto *b = new QPushButton(d.prompt, parent);
         b->setAutoDefault(false);
         b->setDefault(d.isDefault);
+        if (!d.shortcut.isEmpty())
+            b->setShortcut(QKeySequence(d.shortcut));
         c.widget = b;
         break;
     }
@@ -211,6 +227,20 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
         auto *l = new QLabel(d.prompt, parent);
         l->setWordWrap(true);
         c.widget = l;
+        break;
+    }
+    case FieldKind::Rows: {
+        auto *t = new QTableWidget(0, int(d.headers.size()), parent);
+        t->setHorizontalHeaderLabels(d.headers);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setTabKeyNavigation(false);
+        t->verticalHeader()->hide();
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->setMinimumHeight(t->fontMetrics().height() * 7);
+        c.widget = t;
         break;
     }
     }
@@ -248,7 +278,7 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
 void FormPanel::place(int f, Control &c)
 {
     const FieldDecl &d = model_.field(f);
-    Page &page = pages_[size_t(qBound(0, d.page, model_.pageCount() - 1))];
+    Page &page = pageOf(d.page);
     if (d.group != page.group) {
         page.group = d.group;
         page.groupGrid = nullptr;
@@ -286,6 +316,7 @@ void FormPanel::place(int f, Control &c)
         row->insertWidget(row->count() - 1, c.label);
     }
     const bool wide = d.kind == FieldKind::Memo || d.kind == FieldKind::ChildRows || d.kind == FieldKind::Note
+                      || d.kind == FieldKind::Rows
                       || (d.kind == FieldKind::Entry && Picture(d.picture).kind() == Picture::Kind::Text
                           && Picture(d.picture).width() > 30);
     row->insertWidget(row->count() - 1, c.box, wide ? 1 : 0);
@@ -339,6 +370,13 @@ void FormPanel::wire(int f, Control &c)
     }
     case FieldKind::Button:
         connect(static_cast<QPushButton *>(c.widget), &QPushButton::clicked, this, [this, f] { model_.press(f); });
+        break;
+    case FieldKind::Rows:
+        connect(static_cast<QTableWidget *>(c.widget), &QTableWidget::currentCellChanged, this,
+                [this, f](int row) {
+                    if (!reloading_)
+                        model_.chooseRow(f, row);
+                });
         break;
     default:
         break;
@@ -503,7 +541,41 @@ void FormPanel::show(int f)
     case FieldKind::Note:
         static_cast<QLabel *>(c.widget)->setText(model_.prompt(f));
         break;
+    case FieldKind::Rows:
+        showRows(f, static_cast<QTableWidget *>(c.widget));
+        break;
     }
+}
+
+void FormPanel::showRows(int f, QTableWidget *t)
+{
+    const FieldDecl &d = model_.field(f);
+    const QList<QStringList> rows = d.rowsFrom ? d.rowsFrom() : QList<QStringList>();
+    const bool was = reloading_;
+    reloading_ = true;
+    t->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < t->columnCount(); ++col) {
+            auto *item = t->item(r, col);
+            if (!item) {
+                item = new QTableWidgetItem;
+                t->setItem(r, col, item);
+            }
+            item->setText(rows[r].value(col));
+        }
+    const int chosen = model_.chosenRow(f);
+    if (chosen >= 0 && chosen < rows.size())
+        t->selectRow(chosen);
+    else
+        t->clearSelection();
+    reloading_ = was;
+}
+
+FormPanel::Page &FormPanel::pageOf(int p)
+{
+    if (p == FormModel::kFooter && footer_.widget)
+        return footer_;
+    return pages_[size_t(qBound(0, p, model_.pageCount() - 1))];
 }
 
 QWidget *FormPanel::control(const QString &name) const
@@ -526,7 +598,7 @@ void FormPanel::focusField(int f)
     if (f < 0 || f >= model_.fieldCount())
         return;
     const FieldDecl &d = model_.field(f);
-    if (tabs_)
+    if (tabs_ && d.page >= 0)
         tabs_->setCurrentIndex(qBound(0, d.page, model_.pageCount() - 1));
     QWidget *w = control(f);
     w->setFocus(Qt::OtherFocusReason);

@@ -9,6 +9,7 @@
 class QGridLayout;
 class QLabel;
 class QTabWidget;
+class QTableWidget;
 
 namespace zev::ui {
 
@@ -67,15 +68,18 @@ private:
         int groupRows = 0;
     };
     void build(bool tabbed);
+    Page &pageOf(int p);
     Control make(int f, QWidget *parent);
     void place(int f, Control &c);
     void wire(int f, Control &c);
     void show(int f);
+    void showRows(int f, QTableWidget *t);
     bool acceptTyped(int f, const QString &typed);
 
     FormModel &model_;
     QTabWidget *tabs_ = nullptr;
     std::vector<Page> pages_;
+    Page footer_; // fields below the pages
     std::vector<Control> controls_;
     int accepting_ = -1;
     bool reloading_ = false;

@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(w.model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
         QVERIFY(!w.model()->index(1, 3).data(Qt::BackgroundRole).isValid());
 
-        QVERIFY(typeInto(&w, "V:COD_PAUTA", "5", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "5", Qt::Key_Return));
         QCOMPARE(column(w, 3), QStringList({"24,0000", "0,0000", "2,0000"})); // P002 is not in the list
         QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Sul"));
 
@@ -167,10 +167,10 @@ private slots:
             auto *lookup = modalWindow<QDialog>("BrowsePauta");
             QVERIFY(lookup);
             QTest::keyClicks(lookup->findChild<QTableView *>(), "1");
-            QVERIFY(typeInto(lookup, "PAUTA:CODIGO", "15", Qt::Key_Return));
+            QVERIFY(typeAndLeave(lookup, "PAUTA:CODIGO", "15", Qt::Key_Return));
             lookup->findChild<QPushButton *>("SELECT")->click();
         });
-        QVERIFY(typeInto(&w, "V:COD_PAUTA", "99", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "99", Qt::Key_Return));
         QCOMPARE(w.priceListCode(), 15);
         QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
         QCOMPARE(column(w, 3), QStringList({"0,0000", "0,0000", "0,0000"}));
@@ -181,12 +181,12 @@ private slots:
             QVERIFY(lookup);
             lookup->findChild<QPushButton *>("CLOSE")->click();
         });
-        QVERIFY(typeInto(&w, "V:COD_PAUTA", "98", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "98", Qt::Key_Return));
         QCOMPARE(w.priceListCode(), 15);
         QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
         QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.findChild<PicturedEdit *>("V:COD_PAUTA")));
 
-        QVERIFY(typeInto(&w, "V:COD_PAUTA", "0", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "0", Qt::Key_Return));
         QCOMPARE(column(w, 3), QStringList({"30,0000", "5,0000", "1,0000"}));
         QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString());
         w.close();
@@ -201,7 +201,7 @@ private slots:
         w.list()->setFocus();
         QTest::keyClick(w.list(), Qt::Key_Down);
         QCOMPARE(shown(&w, "BRW1::V:PRECO_ITEM"), QString("5,0000")); // no pack
-        QVERIFY(typeInto(&w, "V:COD_PAUTA", "5", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "5", Qt::Key_Return));
         w.list()->setFocus();
         QTest::keyClick(w.list(), Qt::Key_Up);
         QCOMPARE(shown(&w, "BRW1::V:PRECO_ITEM"), QString("2,0000")); // 24 for a pack of 12
@@ -309,7 +309,7 @@ private slots:
                     QTest::keyClicks(lookup->findChild<QTableView *>(), "santos");
                     QTest::keyClick(lookup->findChild<QTableView *>(), Qt::Key_Return);
                 });
-                QVERIFY(typeInto(&view, "CODE", "77", Qt::Key_Return));
+                QVERIFY(typeAndLeave(&view, "CODE", "77", Qt::Key_Return));
                 view.close();
             },
             50);
@@ -387,8 +387,8 @@ private slots:
             title = form->windowTitle();
             QTest::keyClick(form->focusWidget() ? form->focusWidget() : form, Qt::Key_A, Qt::ControlModifier);
             voarShown = form->findChild<QPushButton *>("VOAR")->isVisible();
-            QVERIFY(typeInto(form, "REP:NOME", "Novo Usuario", Qt::Key_Return));
-            QVERIFY(typeInto(form, "REP:ULT_PONTO_INSTALACAO", "E", Qt::Key_Return));
+            QVERIFY(typeAndLeave(form, "REP:NOME", "Novo Usuario", Qt::Key_Return));
+            QVERIFY(typeAndLeave(form, "REP:ULT_PONTO_INSTALACAO", "E", Qt::Key_Return));
             form->okButton()->click();
             QTRY_COMPARE(form->findChild<PicturedEdit *>("REP:NOME")->text().trimmed(), QString());
             form->cancelButton()->click();

@@ -91,13 +91,13 @@ private slots:
             auto *form = modalWindow<FormView>("UpdateCLIENTES");
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("Novo"));
-            QVERIFY(typeInto(form, "CLI:CGCPF", "11222333000181"));
-            QVERIFY(typeInto(form, "CLI:RAZAO", "Pecas Paulistas Ltda"));
-            QVERIFY(typeInto(form, "CLI:ID_MUNICIPIO", "30"));
+            QVERIFY(typeAndLeave(form, "CLI:CGCPF", "11222333000181"));
+            QVERIFY(typeAndLeave(form, "CLI:RAZAO", "Pecas Paulistas Ltda"));
+            QVERIFY(typeAndLeave(form, "CLI:ID_MUNICIPIO", "30"));
             auto *indicator = form->findChild<QComboBox *>("CLI:INDICADOR_IE");
             indicator->setCurrentIndex(0);
             emit indicator->activated(0);
-            QVERIFY(typeInto(form, "CLI:INSCR", "110.042.490.114"));
+            QVERIFY(typeAndLeave(form, "CLI:INSCR", "110.042.490.114"));
             auto *tabs = form->panel()->tabs();
             tabs->setCurrentIndex(5);
             auto *info = form->findChild<QPlainTextEdit *>("CLI:I_COM");
@@ -111,8 +111,8 @@ private slots:
                 auto *partner = modalWindow<FormView>("UpdSOCIOS");
                 QVERIFY(partner);
                 QCOMPARE(partner->windowTitle(), QString("Novo Sócio"));
-                QVERIFY(typeInto(partner, "SOC:NOME", "Maria Socia"));
-                QVERIFY(typeInto(partner, "SOC:CPF_CNPJ", "52998224725"));
+                QVERIFY(typeAndLeave(partner, "SOC:NOME", "Maria Socia"));
+                QVERIFY(typeAndLeave(partner, "SOC:CPF_CNPJ", "52998224725"));
                 click(partner, "OK");
                 partnerSaved = true;
             });
@@ -210,7 +210,7 @@ private slots:
             QTest::keyClicks(lookup->findChild<QTableView *>(), "Curi");
             click(lookup, "SELECT");
         });
-        QVERIFY(typeInto(&w, "QMUNIC", "99")); // unknown: the municipality list opens in select mode
+        QVERIFY(typeAndLeave(&w, "QMUNIC", "99")); // unknown: the municipality list opens in select mode
         QTRY_COMPARE(w.model()->rowCount(), 1);
         QCOMPARE(w.model()->data(w.model()->index(0, 1), Qt::DisplayRole).toString(), QString("Inativa Comércio"));
         QCOMPARE(w.findChild<PicturedEdit *>("QMUNIC")->text(), QString("000000"));
@@ -238,7 +238,7 @@ private slots:
             whenShown([&] {
                 auto *partner = modalWindow<FormView>("UpdSOCIOS");
                 QVERIFY(partner);
-                QVERIFY(typeInto(partner, "SOC:NOME", "Joao Socio"));
+                QVERIFY(typeAndLeave(partner, "SOC:NOME", "Joao Socio"));
                 click(partner, "OK");
             });
             list->list()->setFocus();

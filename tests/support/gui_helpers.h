@@ -70,7 +70,7 @@ T *modalWindow(const char *name)
 
 // Types into the entry named `field` of a window, then leaves it with Tab
 // (or the key given) as a person does.
-inline bool typeInto(QWidget *window, const char *field, const QString &text, Qt::Key leave = Qt::Key_Tab)
+inline bool typeAndLeave(QWidget *window, const char *field, const QString &text, Qt::Key leave = Qt::Key_Tab)
 {
     auto *e = window->findChild<QLineEdit *>(QLatin1String(field));
     if (!e)

@@ -296,26 +296,6 @@ private slots:
         QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 2);
     }
 
-    void duplicatePrimaryKeyIsNamedAsTheFormSays()
-    {
-        TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'A')"), 0);
-        Table<Socios> t(*s);
-        ScriptedPresenter p;
-        Partner f(t, Request::Insert, &p);
-        f.form.entry(&Socios::id_socio, "Id:", "n06");
-        FormOptions o;
-        o.duplicateIdText = "Identificador";
-        f.form.setOptions(o);
-        QVERIFY(f.form.open());
-        f.form.type("SOC:ID_SOCIO", "1");
-        QVERIFY(!f.form.ok());
-        QCOMPARE(p.shown.size(), 1);
-        QVERIFY2(p.shown[0].text.contains("Identificador"), qPrintable(p.shown[0].text));
-        QVERIFY(f.form.cancel());
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 1);
-    }
-
     void viewOnlyChangesNothing()
     {
         TempStore s;
