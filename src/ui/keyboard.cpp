@@ -15,11 +15,18 @@
 namespace zev::ui {
 namespace {
 
+// A widget of the window: also when the window is a child of the frame's
+// document area, where the top-level widget is the frame.
+bool inWindow(const QWidget *window, const QWidget *w)
+{
+    return w == window || window->isAncestorOf(w);
+}
+
 // The next widget of the window that takes the focus with Tab.
-void focusNext(QWidget *from)
+void focusNext(QWidget *window, QWidget *from)
 {
     for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
-        if (w->window() == from->window() && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
+        if (inWindow(window, w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()
             && !w->focusProxy()) {
             w->setFocus(Qt::TabFocusReason);
             return;
@@ -50,7 +57,7 @@ protected:
             return false;
         auto *k = static_cast<QKeyEvent *>(ev);
         auto *w = qobject_cast<QWidget *>(obj);
-        if (!w || w->window() != window_)
+        if (!w || !inWindow(window_, w))
             return false;
         if ((k->modifiers() & Qt::KeypadModifier) && (k->key() == Qt::Key_Period || k->key() == Qt::Key_Comma)) {
             if (auto *le = qobject_cast<QLineEdit *>(w); le && !qobject_cast<PicturedEdit *>(w)) {
@@ -86,7 +93,7 @@ protected:
         }
         if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
             return false;
-        focusNext(w);
+        focusNext(window_, w);
         return true;
     }
 

@@ -6,8 +6,11 @@
 #include "ui/child_list.h"
 #include "ui/form.h"
 #include "ui/form_view.h"
+#include "ui/keyboard.h"
 #include "ui/pictured_edit.h"
 
+#include <QBoxLayout>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -180,6 +183,41 @@ private slots:
         r.rec.id_socio = 1;
         QCOMPARE(r.get(Socios::KEYID), 0);
         QCOMPARE(r.rec.vl_quotas, 1500.5);
+    }
+
+    void enterMovesOnInAWindowInsideTheFrame()
+    {
+        // In the frame's document area the top-level widget is the frame:
+        // the window's own rules still apply, and Enter never reaches its
+        // default button from an entry.
+        QMdiArea area;
+        auto *window = new QDialog;
+        auto *first = new PicturedEdit("n06", window);
+        auto *second = new PicturedEdit("s10", window);
+        auto *button = new QPushButton("&Consultar", window);
+        button->setDefault(true);
+        int pressed = 0;
+        connect(button, &QPushButton::clicked, [&] { ++pressed; });
+        auto *layout = new QVBoxLayout(window);
+        for (QWidget *w :
+             {static_cast<QWidget *>(first), static_cast<QWidget *>(second), static_cast<QWidget *>(button)})
+            layout->addWidget(w);
+        int accepted = 0;
+        first->setAcceptor([&](const QString &) {
+            ++accepted;
+            return true;
+        });
+        installKeyboardRules(window);
+        area.addSubWindow(window);
+        area.show();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        first->setFocus();
+        QTest::keyClicks(first, "2");
+        QTest::keyClick(first, Qt::Key_Return);
+        QCOMPARE(accepted, 1);
+        QCOMPARE(pressed, 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(second));
     }
 
     void dittoCopiesFromTheLastSavedRecord()

@@ -73,15 +73,16 @@ void ProductBrowse::declareColumns()
     BrowseColumn price =
         column(u8("Preço 1"), [this](const Produto &p) { return formatNumber(prices_.price1(p).value(), u"@n12`4"); });
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    price.width = 13;
+    price.width = 11;
     price.background = [](const void *r) {
         return static_cast<const Produto *>(r)->preco_promocional != 0 ? QVariant(QColor(0, 255, 0)) : QVariant();
     };
-    setColumns({column(u8("Código"), u8("@s14"), &Produto::codigo, 14),
-                column(u8("Nome"), u8("@s150"), &Produto::nome, 50),
-                column(u8("Referência"), u8("@s20"), &Produto::refer, 20), price,
-                column(u8("Estoque"), u8("@n-15`3"), &Produto::qtd_estoque, 16),
-                column(u8("Und"), u8("@s6"), &Produto::unida, 6), column(u8("Id"), u8("@n08"), &Produto::id, 9)});
+    setColumns({column(u8("Código"), u8("@s14"), &Produto::codigo, 11),
+                column(u8("Nome"), u8("@s150"), &Produto::nome, 44),
+                column(u8("Referência"), u8("@s20"), &Produto::refer, 12), price,
+                column(u8("Estoque"), u8("@n-15`3"), &Produto::qtd_estoque, 12),
+                column(u8("Und"), u8("@s6"), &Produto::unida, 5), column(u8("Id"), u8("@n08"), &Produto::id, 8)});
+    resize(1000, 560); // every column in sight
 }
 
 void ProductBrowse::declareTabs()
