@@ -48,6 +48,7 @@ FlexBalanceWindow::FlexBalanceWindow(store::Database &db, int32_t company, QWidg
     total->setFont(big);
     total->setMinimumWidth(QFontMetrics(big).horizontalAdvance(QString(17, u'0')));
     total->setMaximumWidth(total->minimumWidth());
+    adjustSize(); // the frame opens it at this size
 }
 
 } // namespace zev::catalogue
