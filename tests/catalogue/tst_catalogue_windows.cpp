@@ -186,6 +186,14 @@ private slots:
         QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
         QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.findChild<PicturedEdit *>("V:COD_PAUTA")));
 
+        // Letters are no code: refused, and the list stays.
+        {
+            MessageAnswerer answers;
+            QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "1a", Qt::Key_Return));
+            QTRY_COMPARE(answers.seen.size(), 1);
+            QVERIFY2(answers.seen[0].startsWith("Aviso: Valor numérico inválido"), qPrintable(answers.seen[0]));
+            QCOMPARE(w.priceListCode(), 15);
+        }
         QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "0", Qt::Key_Return));
         QCOMPARE(column(w, 3), QStringList({"30,0000", "5,0000", "1,0000"}));
         QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString());
