@@ -20,6 +20,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabBar>
@@ -145,6 +146,32 @@ private slots:
         QCOMPARE(openedOn, 2);
         QCOMPARE(cfg::readPref(cfg::kConsultaProdutoId), 1); // "Parafuso…" sorts before "Porca…"
         QCOMPARE(again.id, 0);                               // the caller's buffer is untouched
+    }
+
+    void popupSelectsInSelectMode()
+    {
+        Produto buffer;
+        ProductBrowse w(*store, buffer, kCompany);
+        QStringList items;
+        whenShown(
+            [&] {
+                whenShown(
+                    [&] {
+                        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                        QVERIFY(menu);
+                        for (QAction *a : menu->actions())
+                            items << (a->isSeparator() ? QString("-") : a->text());
+                        menu->actions().last()->trigger();
+                        menu->close();
+                    },
+                    50);
+                w.list()->setFocus();
+                QTest::keyClick(w.list(), Qt::Key_Menu);
+            },
+            50);
+        QCOMPARE(w.select(), Response::Completed);
+        QCOMPARE(items, QStringList({"&Consultar", "-", "&Selecionar"}));
+        QVERIFY(buffer.id != 0);
     }
 
     void pricesOfAChosenPriceList()

@@ -58,9 +58,9 @@ ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int
     actionButton(BrowseView)->setText(u8("&Consultar"));
     for (BrowseAction a : {BrowseInsert, BrowseChange, BrowseDelete})
         actionButton(a)->hide(); // their keys still work: Insert, Ctrl+Enter, Delete
-    setPopup({PopupItem{u8("&Consultar"), [this] { doView(); }, {}, false},
-              PopupItem{u8("&Selecionar"), [this] { readHighlighted() ? accept() : void(); },
-                        [this] { return selectMode(); }, true}});
+    setPopup(
+        {PopupItem{u8("&Consultar"), [this] { doView(); }, {}, false},
+         PopupItem{u8("&Selecionar"), [this] { selectButton()->click(); }, [this] { return selectMode(); }, true}});
     setSelectTab(ByName);
     connect(list()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ProductBrowse::highlightedMoved);
     connect(model(), &QAbstractItemModel::modelReset, this, &ProductBrowse::highlightedMoved);
