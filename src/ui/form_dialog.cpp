@@ -327,9 +327,9 @@ Response FormDialog::run()
             return Response::Cancelled;
         break;
     case Request::Change:
-        if (record_.hold() != NoError) {
+        if (const Result held = record_.hold(); !held) {
             presenter_.show(Message{QStringLiteral("Aviso"),
-                                    QStringLiteral("Erro (%1) ao bloquear registro.").arg(currentError().code),
+                                    QStringLiteral("Erro (%1) ao bloquear registro.").arg(held.code()),
                                     Icon::Exclamation, int(Button::Ok), Button::Ok});
             return Response::Cancelled;
         }
