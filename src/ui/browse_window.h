@@ -160,7 +160,7 @@ private:
     void locateCode();
     void locateName();
     void highlight(int row);
-    void onReadError(const store::StoreError &e);
+    void onReadError(const store::Result &e);
 
     store::Database &db_;
     const store::TableDef &def_;

@@ -6,6 +6,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace zev::store {
+// How QCOMPARE prints a store Result.
+inline char *toString(const Result &r)
+{
+    return qstrdup(r ? "NoError" : qPrintable(r.text()));
+}
+} // namespace zev::store
+
 // An empty store in a temporary data folder.
 struct TempStore {
     QTemporaryDir dir;

@@ -20,7 +20,7 @@ namespace {
 int rows(Database &db, const QString &sql)
 {
     Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
+    return s.row() ? int(s.int64(0)) : -1;
 }
 
 // A form over a partner row: name, document with a rule, share value, entry
@@ -74,7 +74,7 @@ private slots:
     void insertAddsItsRowAtOnceAndCancelDeletesIt()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (7, 'Existente')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (7, 'Existente')"), NoError);
         Table<Socios> t(*s);
         t.clear();
         PartnerForm f(t, Request::Insert);
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(f.documentRuleRuns >= 2);
         Table<Socios> r(*s);
         r.rec.id_socio = 1;
-        QCOMPARE(r.get(Socios::KEYID), 0);
+        QCOMPARE(r.get(Socios::KEYID), NoError);
         QCOMPARE(r.rec.nome.value(), QString("Maria"));
         QCOMPARE(r.rec.cpf_cnpj.value(), QString("123.456.789-09"));
     }
@@ -176,7 +176,7 @@ private slots:
         QVERIFY(answers.seen[0].startsWith("Aviso: Valor numérico inválido"));
         Table<Socios> r(*s);
         r.rec.id_socio = 1;
-        QCOMPARE(r.get(Socios::KEYID), 0);
+        QCOMPARE(r.get(Socios::KEYID), NoError);
         QCOMPARE(r.rec.vl_quotas, 1500.5);
     }
 
@@ -210,7 +210,7 @@ private slots:
         QCOMPARE(f.form.run(), Response::Completed);
         Table<Socios> r(*s);
         r.rec.id_socio = 2;
-        QCOMPARE(r.get(Socios::KEYID), 0);
+        QCOMPARE(r.get(Socios::KEYID), NoError);
         QCOMPARE(r.rec.nome.value(), QString("Companhia Paulista"));
         QCOMPARE(QDate(2026, 3, 1), stddate::toQDate(r.rec.ma_entrada));
     }
@@ -218,10 +218,10 @@ private slots:
     void changedElsewhereShowsTheFreshRow()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Antes')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Antes')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         PartnerForm f(t, Request::Change);
         MessageAnswerer answers;
         QString shownAfter;
@@ -229,9 +229,9 @@ private slots:
             [&] {
                 Table<Socios> other(*s);
                 other.rec.id_socio = 1;
-                other.get(Socios::KEYID);
+                other.get(Socios::KEYID).ignore();
                 other.rec.nome = QString("Outra estação");
-                other.put();
+                other.put().ignore();
                 f.name->selectAll();
                 QTest::keyClicks(f.name, "Minha mudanca");
                 f.ok()->click();
@@ -249,10 +249,10 @@ private slots:
     void deleteAsksThenDeletes()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Sai')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Sai')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         MessageAnswerer answers;
         answers.answers << "Cancelar";
         PartnerForm keep(t, Request::Delete);
