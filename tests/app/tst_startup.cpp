@@ -8,6 +8,7 @@
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "store/table_rules.h"
+#include "ui/form_view.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
 
@@ -228,6 +229,40 @@ private slots:
         QCOMPARE(c.add(), NoError);
         QCOMPARE(blockedSystemCheck(*db, 1, today, nullptr), blocked);
         QCOMPARE(companyConfig(*db, 1).sistema_bloqueado, uint8_t(blocked ? 1 : 0));
+    }
+
+    void closingTheFrameCancelsTheOpenFormFirst()
+    {
+        Installation inst;
+        auto db = inst.store("dados");
+        MainFrame frame(*db, 1);
+        frame.show();
+        struct Vars {
+            int32_t n = 0;
+        } v;
+        ui::FormModel model("Pedido", "FormTeste", nullptr, ui::Request::None, nullptr);
+        ui::FormOptions o;
+        o.confirmCancel = true;
+        model.setOptions(o);
+        model.entry("V:N", "Número:", "n06", &v.n);
+        ui::FormView form(model, &frame);
+        MessageAnswerer answers;
+        answers.answers << "Não" << "Sim";
+        bool openAfterNo = false;
+        whenShown(
+            [&] {
+                model.type(0, "12");
+                frame.close(); // asks; "Não" keeps the form and the frame
+                QTRY_COMPARE(answers.seen.size(), 1);
+                openAfterNo = form.isVisible() && frame.isVisible();
+                frame.close(); // "Sim": the form closes as cancelled
+            },
+            50);
+        QCOMPARE(form.run(), ui::Response::Cancelled);
+        QVERIFY(openAfterNo);
+        QCOMPARE(answers.seen, QStringList({"Cancelar Alteração: Tem certeza que deseja cancelar?",
+                                            "Cancelar Alteração: Tem certeza que deseja cancelar?"}));
+        QVERIFY(frame.isVisible());
     }
 
     void frameTitleAndStatusBar()
