@@ -246,6 +246,37 @@ private slots:
         QCOMPARE(shownAfter, QString("Outra estação"));
     }
 
+    void ctrlPageKeysMoveBetweenPages()
+    {
+        struct Vars {
+            Str<10> a, b, c;
+        } v;
+        FormModel model("Páginas", "PaginasTeste", nullptr, Request::None, nullptr);
+        model.setPageTitle(0, "Um");
+        const int two = model.addPage("Dois");
+        const int three = model.addPage("Três");
+        model.setPageVisibleIf(two, [] { return false; }); // hidden pages are skipped
+        model.entry("V:A", "A:", "s10", &v.a);
+        model.entry("V:B", "B:", "s10", &v.b, two);
+        model.entry("V:C", "C:", "s10", &v.c, three);
+        FormView view(model);
+        QWidget *onThree = nullptr, *backOnOne = nullptr;
+        whenShown(
+            [&] {
+                auto *a = view.findChild<QLineEdit *>("V:A");
+                a->setFocus();
+                QTest::keyClick(a, Qt::Key_PageDown, Qt::ControlModifier);
+                onThree = QApplication::focusWidget();
+                QTest::keyClick(onThree, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+                backOnOne = QApplication::focusWidget();
+                view.cancelButton()->click();
+            },
+            50);
+        view.run();
+        QCOMPARE(onThree, view.findChild<QWidget *>("V:C"));
+        QCOMPARE(backOnOne, view.findChild<QWidget *>("V:A"));
+    }
+
     void deleteAsksThenDeletes()
     {
         TempStore s;
