@@ -23,6 +23,13 @@ namespace {
 
 constexpr int kProducts = 50000;
 
+// The tables must be there before anything is measured.
+void must(const Result &r)
+{
+    if (!r)
+        qFatal("%s", qPrintable(r.text()));
+}
+
 struct Store {
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
@@ -30,21 +37,22 @@ struct Store {
     {
         db = openStore(dir.path(), nullptr).db;
         // Names built from words in an order that does not follow the ids.
-        db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1), "
-                         "w(n, word) AS (VALUES (0, 'Parafuso'), (1, 'Porca'), (2, 'Arruela'), (3, 'Broca'), "
-                         "(4, 'Rebite'), (5, 'Bucha'), (6, 'Chave'), (7, 'Dobradiça')) "
-                         "INSERT INTO produto(id, id_empresa, codigo, nome, refer, ativo, preco, qtd_embalagem, "
-                         "preco_promocional) SELECT i, 1, printf('P%06d', i), "
-                         "(SELECT word FROM w WHERE n = (i * 7919) % 8) || printf(' Aço %06d ', (i * 104729) % %1) "
-                         "|| (SELECT word FROM w WHERE n = i % 8), printf('R-%05d', i), i % 20 <> 0, "
-                         "printf('%d.5000', i % 300), i % 12, i % 9 = 0 FROM c")
-                     .arg(kProducts));
-        db->exec("INSERT INTO pauta(id, id_empresa, codigo, descricao) VALUES (50, 1, 5, 'Pauta Sul')");
-        db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
-                         "INSERT INTO pauxpro(id_pauta, id_prod, preco1) SELECT 50, i, printf('%d.2500', i % 250) "
-                         "FROM c")
-                     .arg(kProducts));
-        db->exec("ANALYZE");
+        must(
+            db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1), "
+                             "w(n, word) AS (VALUES (0, 'Parafuso'), (1, 'Porca'), (2, 'Arruela'), (3, 'Broca'), "
+                             "(4, 'Rebite'), (5, 'Bucha'), (6, 'Chave'), (7, 'Dobradiça')) "
+                             "INSERT INTO produto(id, id_empresa, codigo, nome, refer, ativo, preco, qtd_embalagem, "
+                             "preco_promocional) SELECT i, 1, printf('P%06d', i), "
+                             "(SELECT word FROM w WHERE n = (i * 7919) % 8) || printf(' Aço %06d ', (i * 104729) % %1) "
+                             "|| (SELECT word FROM w WHERE n = i % 8), printf('R-%05d', i), i % 20 <> 0, "
+                             "printf('%d.5000', i % 300), i % 12, i % 9 = 0 FROM c")
+                         .arg(kProducts)));
+        must(db->exec("INSERT INTO pauta(id, id_empresa, codigo, descricao) VALUES (50, 1, 5, 'Pauta Sul')"));
+        must(db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
+                              "INSERT INTO pauxpro(id_pauta, id_prod, preco1) SELECT 50, i, printf('%d.2500', i % 250) "
+                              "FROM c")
+                          .arg(kProducts)));
+        must(db->exec("ANALYZE"));
     }
 };
 

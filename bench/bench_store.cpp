@@ -52,9 +52,9 @@ Database &customers(int n)
             c.rec.id = i;
             c.rec.razao = QStringLiteral("%1 %2 Comércio Ltda %3").arg(kNames[i % 16], kNames[(i / 16) % 16]).arg(i);
             c.rec.nome = QStringLiteral("Loja %1").arg(i);
-            c.add();
+            c.add().ignore();
         }
-        tx.commit();
+        tx.commit().ignore();
     }
     return *f->db;
 }
@@ -69,10 +69,10 @@ void BM_BulkAddPauxPro(benchmark::State &state)
         Transaction tx(*f.db, 10s);
         for (int n = 0; n < state.range(0); ++n) {
             fillPauxPro(t, t.rec, ++i);
-            if (t.add() != 0)
+            if (!t.add())
                 state.SkipWithError("add failed");
         }
-        tx.commit();
+        tx.commit().ignore();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -88,7 +88,7 @@ void BM_PageOf50ByName(benchmark::State &state)
         c.rec.razao = QString::fromUtf8(kNames[k++ % 16]).toLower();
         c.setFrom(Clientes::KEYRAZAO);
         for (int n = 0; n < 50; ++n)
-            if (c.next() != 0)
+            if (!c.next())
                 break;
         benchmark::DoNotOptimize(c.rec.id);
     }
@@ -100,7 +100,7 @@ void BM_LastRowByKey(benchmark::State &state)
     Database &db = customers(int(state.range(0)));
     Table<Clientes> c(db);
     for (auto _ : state) {
-        c.last(Clientes::KEYID);
+        c.last(Clientes::KEYID).ignore();
         benchmark::DoNotOptimize(c.rec.id);
     }
 }
@@ -126,9 +126,9 @@ Database &products(int n)
             p.rec.refer = QStringLiteral("REF-%1").arg(i);
             p.rec.cod_barras = QStringLiteral("789%1").arg(i, 10, 10, QChar(u'0'));
             p.rec.carac1 = QStringLiteral("Cinza");
-            p.add();
+            p.add().ignore();
         }
-        tx.commit();
+        tx.commit().ignore();
     }
     return *f->db;
 }
@@ -140,11 +140,11 @@ void BM_ProductPutAll(benchmark::State &state)
         Transaction tx(db, 10s);
         Table<Produto> p(db);
         p.set(Produto::KEYID);
-        while (p.next() == 0) {
+        while (p.next() == NoError) {
             p.rec.qtd_estoque = p.rec.qtd_estoque + 1;
-            p.put(false);
+            p.put(false).ignore();
         }
-        tx.commit();
+        tx.commit().ignore();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -158,10 +158,10 @@ void BM_ProductStockColumn(benchmark::State &state)
         Stmt s = db.prepare(QStringLiteral("UPDATE produto SET qtd_estoque=qtd_estoque+1 WHERE rowid=?1"));
         for (int i = 1; i <= state.range(0); ++i) {
             s.bind(1, int64_t(i));
-            s.step();
+            s.run().ignore();
             s.reset();
         }
-        tx.commit();
+        tx.commit().ignore();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -90,13 +90,13 @@ std::unique_ptr<Database> freshStore(const QString &folder, const ConnectionSett
     t.rec.senha_vendedor = QStringLiteral("123456");
     t.rec.ponto_instalacao = QStringLiteral("A");
     t.rec.dias_historico = 360;
-    t.add();
+    t.add().ignore();
     Table<Empresa> e(*db);
     e.clear();
     e.rec.id_empresa = 1;
     e.rec.id_empresa_prod = 1;
     e.rec.id_empresa_grup = 1;
-    e.add();
+    e.add().ignore();
     return db;
 }
 

@@ -27,7 +27,8 @@ void fill(Database &db, int n)
     db.exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
                     "INSERT INTO clientes(id, razao, nome, cod_vendedor) SELECT i, printf('Cliente %07d Comércio', i), "
                     "printf('Loja %d', i), 12 FROM c")
-                .arg(n));
+                .arg(n))
+        .ignore();
 }
 
 struct Install {
@@ -39,9 +40,9 @@ struct Install {
         QDir(root.path()).mkpath("dados");
         install::setProgramDir(root.path() + "/pgms");
         db = openStore(root.path() + "/dados", nullptr).db;
-        db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa Um'), (2, 'Empresa Dois')");
+        db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa Um'), (2, 'Empresa Dois')").ignore();
         fill(*db, customers);
-        db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        db->exec("PRAGMA wal_checkpoint(TRUNCATE)").ignore();
         cfg::setDbVersion("dados", 187);
     }
 };

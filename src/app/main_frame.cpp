@@ -401,6 +401,13 @@ void MainFrame::changeEvent(QEvent *e)
 
 void MainFrame::closeEvent(QCloseEvent *e)
 {
+    // A form open over the frame (an order being typed) is closed the way its
+    // own "&Cancelar" closes it, question included; the frame stays until then.
+    if (QWidget *form = QApplication::activeModalWidget(); form && form != this) {
+        e->ignore();
+        form->close();
+        return;
+    }
     area_->closeAllSubWindows();
     if (!area_->subWindowList().isEmpty()) {
         e->ignore();

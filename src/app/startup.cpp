@@ -58,10 +58,9 @@ bool blockedSystemCheck(Database &db, int32_t company, int32_t today, Presenter 
     if (today < t.rec.dt_ult_com.day() + t.rec.dias_bloqueio)
         return false;
     t.rec.sistema_bloqueado = 1;
-    const int rc = t.put(false);
-    if (rc != NoError) {
+    if (const Result r = t.put(false); !r) {
         if (presenter)
-            presenter->show(Message::error(QStringLiteral("Erro (%1) ao gravar configuração do ZEV+!").arg(rc)));
+            presenter->show(Message::error(QStringLiteral("Erro (%1) ao gravar configuração do ZEV+!").arg(r.code())));
         return false; // the frame opens unblocked for this run
     }
     return true;

@@ -215,8 +215,8 @@ void RepresentativeForm::writeSeller(uint8_t representative)
 {
     ven_.rec.id_representante = representative;
     ven_.rec.sit_atual = 1;
-    if (const int rc = ven_.put(); rc != NoError)
-        form_.presenter()->show(Message::notice(u8("Erro (%1) ao gravar vendedor!").arg(rc)));
+    if (const Result r = ven_.put(); !r)
+        form_.presenter()->show(Message::notice(u8("Erro (%1) ao gravar vendedor!").arg(r.code())));
 }
 
 void RepresentativeForm::addSeller()
@@ -244,8 +244,8 @@ void RepresentativeForm::addSupervised()
         sup_.clear();
         sup_.rec.id_supervisor = rec_.id;
         sup_.rec.id_vendedor = ven_.rec.codigo;
-        if (const int rc = sup_.add(); rc != NoError)
-            form_.presenter()->show(Message{u8("Aviso"), QString::number(rc), Icon::Information});
+        if (const Result r = sup_.add(); !r)
+            form_.presenter()->show(Message{u8("Aviso"), QString::number(r.code()), Icon::Information});
         supervisedCode = 0;
     }
     supervised_->reload();
@@ -257,7 +257,8 @@ void RepresentativeForm::removeSupervised()
     const int64_t pos = supervised_->currentPosition();
     if (pos == 0 || sup_.reget(pos) != NoError || sup_.rec.id_supervisor != rec_.id)
         return;
-    sup_.del();
+    if (const Result r = sup_.del(); !r)
+        form_.presenter()->show(Message::notice(u8("Erro (%1) ao excluir vendedor do supervisor!").arg(r.code())));
     supervised_->reload();
 }
 

@@ -74,8 +74,8 @@ bool addAccessory(OrderContext &ctx, int32_t itemId, const AccessoryChoice *chos
     r.rec.id_acessorio = chosen->id;
     r.rec.valor = value;
     r.rec.cod_subgrupo = chosen->subgroup;
-    if (r.add() != NoError) {
-        ctx.show(Message::error(QStringLiteral("Erro (%1)/pedacessorio").arg(currentError().code)));
+    if (const Result added = r.add(); !added) {
+        ctx.show(Message::error(QStringLiteral("Erro (%1)/pedacessorio").arg(added.code())));
         return false;
     }
     return true;
@@ -92,8 +92,11 @@ bool removeAccessory(OrderContext &ctx, const ItemAccessory *chosen)
     if (ctx.show(ask) != Button::Yes)
         return false;
     Table<PedAcessorio> r(ctx.db);
-    if (r.reget(chosen->position) != NoError || r.del() != NoError) {
-        ctx.show(Message::error(QStringLiteral("Erro (%1)/pedacessorio").arg(currentError().code)));
+    Result done = r.reget(chosen->position);
+    if (done)
+        done = r.del();
+    if (!done) {
+        ctx.show(Message::error(QStringLiteral("Erro (%1)/pedacessorio").arg(done.code())));
         return false;
     }
     return true;
@@ -112,9 +115,9 @@ bool storeAccessory(OrderContext &ctx, int32_t itemId, const AccessoryChoice &a)
     }
     r.rec.id_acessorio = a.id;
     r.rec.valor = a.price;
-    if ((exists ? r.put(false) : r.add()) != NoError) {
+    if (const Result written = exists ? r.put(false) : r.add(); !written) {
         ctx.show(Message{QStringLiteral("Erro/pedacessorio"),
-                         QStringLiteral("Erro (%1) ao gravar acessório!").arg(currentError().code), Icon::Question,
+                         QStringLiteral("Erro (%1) ao gravar acessório!").arg(written.code()), Icon::Question,
                          int(Button::Ok), Button::Ok});
         return false;
     }

@@ -69,9 +69,9 @@ void ItemForm::opened()
         stale.rec.id_vendasi = rec_.id_vendasi;
         stale.setFrom(PedAcessorio::KEYID_VENDASI);
         while (stale.next() == NoError && stale.rec.id_vendasi == rec_.id_vendasi)
-            if (stale.del() != NoError)
-                ctx_.show(Message::error(
-                    QStringLiteral("Erro (%1) ao excluir pedido - acessório!").arg(currentError().code)));
+            if (const Result gone = stale.del(); !gone)
+                ctx_.show(
+                    Message::error(QStringLiteral("Erro (%1) ao excluir pedido - acessório!").arg(gone.code())));
     }
     Table<Produto> p(ctx_.db);
     p.rec.id_empresa = ctx_.order.id_empresa;

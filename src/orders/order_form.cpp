@@ -176,8 +176,8 @@ void OrderForm::saved()
     c.rec.id = ctx_.order.clien;
     if (c.get(Clientes::KEYID) == NoError && c.rec.forma_pag != ctx_.order.cod_formapag) {
         c.rec.forma_pag = ctx_.order.cod_formapag;
-        if (c.put(false) != NoError)
-            ctx_.notice(QStringLiteral("Erro (%1) ao gravar cliente!").arg(currentError().code));
+        if (const Result written = c.put(false); !written)
+            ctx_.notice(QStringLiteral("Erro (%1) ao gravar cliente!").arg(written.code()));
     }
     if (afterSave_)
         afterSave_(ctx_.order.id);

@@ -13,10 +13,10 @@ namespace zev::orders {
 using namespace std::chrono_literals;
 
 namespace {
-void fail(Presenter *p, const QString &what)
+void fail(Presenter *p, const Result &r, const QString &what)
 {
     if (p)
-        p->show(Message::error(QStringLiteral("Erro (%1) ao gravar %2!").arg(currentError().code).arg(what)));
+        p->show(Message::error(QStringLiteral("Erro (%1) ao gravar %2!").arg(r.code()).arg(what)));
 }
 } // namespace
 
@@ -35,7 +35,7 @@ std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t
 
     Transaction tx(db, 2s);
     if (!tx.started()) {
-        fail(presenter, QStringLiteral("pedido"));
+        fail(presenter, tx.result(), QStringLiteral("pedido"));
         return std::nullopt;
     }
     Vendas copy = order.rec;
@@ -44,8 +44,8 @@ std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t
     copy.data = today;
     copy.situa = 1;
     order.rec = copy;
-    if (order.add() != NoError) {
-        fail(presenter, QStringLiteral("pedido"));
+    if (const Result added = order.add(); !added) {
+        fail(presenter, added, QStringLiteral("pedido"));
         return std::nullopt;
     }
     int64_t next = nextNumber(db, VendasI::def(), VendasI::KEYID_VENDASI);
@@ -53,13 +53,13 @@ std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t
         i.id_vendasi = int32_t(next++);
         i.id_venda = copy.id;
         item.rec = i;
-        if (item.add() != NoError) {
-            fail(presenter, QStringLiteral("item do pedido"));
+        if (const Result added = item.add(); !added) {
+            fail(presenter, added, QStringLiteral("item do pedido"));
             return std::nullopt;
         }
     }
-    if (tx.commit() != NoError) {
-        fail(presenter, QStringLiteral("pedido"));
+    if (const Result committed = tx.commit(); !committed) {
+        fail(presenter, committed, QStringLiteral("pedido"));
         return std::nullopt;
     }
     return copy;
@@ -80,7 +80,7 @@ int removeAbandonedOrders(Database &db)
     int removed = 0;
     for (int64_t pos : abandoned) {
         Table<Vendas> o(db);
-        if (o.reget(pos) == NoError && deleteWithDependants(o, nullptr) == 0)
+        if (o.reget(pos) && deleteWithDependants(o, nullptr) == 0)
             ++removed;
     }
     return removed;

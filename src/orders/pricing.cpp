@@ -333,10 +333,9 @@ int recomputeOrder(OrderContext &ctx)
         netListPriceAndFlex(ctx, item, product, k);
         commissionSharing(ctx, item, product);
 
-        const int rc = t.put();
-        if (rc != NoError) {
+        if (const Result r = t.put(); !r) {
             ++failures;
-            ctx.notice(writeError(rc));
+            ctx.notice(writeError(r.code()));
         }
         if (!item.preco_com_ipi)
             o.ipi += real(item.vl_ipi);
@@ -344,7 +343,8 @@ int recomputeOrder(OrderContext &ctx)
     }
 
     if (tx.started())
-        tx.commit();
+        if (const Result r = tx.commit(); !r)
+            ctx.notice(writeError(r.code()));
     o.total = o.totpr + real(o.vl_icmsst) + o.ipi - o.descv;
     if (o.fconta == 2)
         o.total += o.frete;
@@ -383,8 +383,9 @@ QuickAdd quickAdd(OrderContext &ctx, const QString &barCode, VendasI *itemOut)
         else if (ctx.seller.origem_com == 2)
             t.rec.comis = product.taxa_comissao.value();
         // Numbered like every new item, so that no two items share an id.
-        if (addNumbered(t, VendasI::KEYID_VENDASI, ctx.presenter) != AddResult::Added) {
-            ctx.notice(writeError(currentError().code));
+        Result failure;
+        if (addNumbered(t, VendasI::KEYID_VENDASI, ctx.presenter, {}, &failure) != AddResult::Added) {
+            ctx.notice(writeError(failure.code()));
             return QuickAdd::WriteFailed;
         }
     }
@@ -413,10 +414,10 @@ QuickAdd quickAdd(OrderContext &ctx, const QString &barCode, VendasI *itemOut)
     } else {
         item.vl_icmsst = 0;
     }
-    const int rc = t.put();
+    const Result written = t.put();
     t.release();
-    if (rc != NoError) {
-        ctx.notice(writeError(rc));
+    if (!written) {
+        ctx.notice(writeError(written.code()));
         return QuickAdd::WriteFailed;
     }
     if (itemOut)
@@ -453,12 +454,12 @@ bool repriceForPaymentSurcharge(OrderContext &ctx, int32_t paymentCode)
         item.total = Decimal(item.qtd) * item.pruni;
         applyItemDiscount(ctx, item);
         item.total = (Decimal(item.total) - item.descv).roundTo(Decimal::scaled(1, 2));
-        const int rc = t.put();
-        if (rc != NoError)
-            ctx.notice(writeError(rc));
+        if (const Result r = t.put(); !r)
+            ctx.notice(writeError(r.code()));
     }
     if (tx.started())
-        tx.commit();
+        if (const Result r = tx.commit(); !r)
+            ctx.notice(writeError(r.code()));
     ctx.form.paymentSurcharge = newPct;
     ctx.notice(QStringLiteral("Preços foram alterados devido a alteração da forma de pagamento!"));
     return true;

@@ -42,7 +42,7 @@ std::vector<PrintItem> itemsOf(Database &db, const Vendas &order, bool productOr
         p.clear();
         p.rec.id = t.rec.produ;
         p.rec.id_empresa = order.id_empresa;
-        it.productError = p.get(Produto::KEYID);
+        it.productError = p.get(Produto::KEYID).code();
         if (it.productError != NoError)
             p.clear();
         it.product = p.rec;
@@ -138,7 +138,7 @@ int saveCustomerMail(Database &db, int32_t customerId, const QString &address)
     if (sameText(kept, t.rec.email_zev.value()))
         return NoError;
     t.rec.email_zev = kept;
-    return t.put();
+    return t.put().code();
 }
 
 int findOrder(Database &db, int32_t number, Vendas *order)
@@ -146,7 +146,7 @@ int findOrder(Database &db, int32_t number, Vendas *order)
     Table<Vendas> t(db);
     t.clear();
     t.rec.numer = number;
-    const int rc = number > 0 ? t.get(Vendas::KEYNUMER) : int(RecordNotFound);
+    const int rc = number > 0 ? t.get(Vendas::KEYNUMER).code() : int(RecordNotFound);
     *order = rc == NoError ? t.rec : Vendas{};
     return rc;
 }

@@ -7,8 +7,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <sqlite3.h>
-
 namespace zev::store {
 namespace {
 
@@ -19,47 +17,17 @@ QString storeName(const QString &folder)
     return QDir::toNativeSeparators(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName)));
 }
 
-OpenResult ended(int warning, Presenter *p, const QString &t1)
+OpenResult ended(int warning, Presenter *p, const Result &error, const QString &t1)
 {
-    warn(p, warning, t1);
+    warn(p, warning, error, t1);
     OpenResult r;
     r.endMessage = endMessage(warning);
     return r;
 }
 
-// Deletes rows of a dependant table by one column; false and the error
-// recorded on failure.
-bool deleteWhere(Database &db, const QString &table, const QString &column, int64_t value)
+Where byColumn(const QString &column, int64_t value)
 {
-    Stmt s = db.prepare(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ") + column
-                        + QStringLiteral(" = ?1"));
-    if (!s.valid())
-        return false;
-    s.bind(1, value);
-    const int rc = s.step();
-    if (rc != SQLITE_DONE) {
-        db.fail(rc);
-        return false;
-    }
-    db.noteWrite(table);
-    return true;
-}
-
-// 1 when a row exists, 0 when none, -1 on a read error.
-int anyWhere(Database &db, const QString &table, const QString &column, int64_t value)
-{
-    Stmt s = db.prepare(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + column
-                        + QStringLiteral(" = ?1 LIMIT 1"));
-    if (!s.valid())
-        return -1;
-    s.bind(1, value);
-    const int rc = s.step();
-    if (rc == SQLITE_ROW)
-        return 1;
-    if (rc == SQLITE_DONE)
-        return 0;
-    db.fail(rc);
-    return -1;
+    return {column + QStringLiteral(" = ?"), {SqlValue::integer(value)}};
 }
 
 } // namespace
@@ -99,63 +67,82 @@ void setIntegerField(const TableDef &def, void *record, int field, int64_t value
     }
 }
 
-// Rebuilds a damaged store. A file that is no store at all is moved aside
-// (kept for a technician) and an empty store takes its place.
 // Rebuilds a damaged store; a file that cannot even be opened is salvaged as
 // it lies.
-static bool repair(const QString &folder, std::unique_ptr<Database> &db, StoreError *e)
+static Result repair(const QString &folder, std::unique_ptr<Database> &db)
 {
-    if (db) {
-        *e = db->rebuild();
-        return e->ok();
-    }
-    *e = salvageStore(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName)));
-    if (!e->ok())
-        return false;
-    db = Database::openFile(folder, true, e);
-    return db != nullptr;
+    if (db)
+        return db->rebuild();
+    if (Result r = salvageStore(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName))); !r)
+        return r;
+    Result r;
+    db = Database::openFile(folder, true, &r);
+    return r;
 }
 
 OpenResult openStore(const QString &folder, Presenter *p)
 {
     const QString name = storeName(folder);
     const bool existed = QFile::exists(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName)));
-    StoreError e;
+    Result e;
     auto db = Database::openFile(folder, true, &e);
-    if (!db && e.code == FileLocked) // a lock left behind by a program that died: once more
+    if (!db && e == FileLocked) // a lock left behind by a program that died: once more
         db = Database::openFile(folder, true, &e);
     // The full check reads the whole file: it runs when a program that had
     // the store open stopped without closing it (a crash, a power cut).
     const bool unclean = db && db->leftOpenByAnotherRun();
     if (db && unclean)
         e = db->checkIntegrity();
-    if (e.code == KeyFileMustBeRebuilt) {
-        setCurrentError(e);
-        if (warn(p, InvalidKey, name) != Button::Yes) {
+    if (e == KeyFileMustBeRebuilt) {
+        if (warn(p, InvalidKey, e, name) != Button::Yes) {
             OpenResult r;
             r.endMessage = endMessage(InvalidKey);
             return r;
         }
-        if (!repair(folder, db, &e)) {
-            setCurrentError(e);
-            return ended(KeyRebuildError, p, name);
-        }
+        if (Result r = repair(folder, db); !r)
+            return ended(KeyRebuildError, p, r, name);
     } else if (!db) {
-        setCurrentError(e);
-        return ended(existed ? FileAccessError : FileCreationError, p, name);
+        return ended(existed ? FileAccessError : FileCreationError, p, e, name);
     }
-    if (!db->createMissing().ok())
-        return ended(existed ? FileAccessError : CreatedFileOpenError, p, name);
-    if (!db->checkLayout().ok())
-        return ended(InvalidFile, p, name);
+    if (Result r = db->createMissing(); !r)
+        return ended(existed ? FileAccessError : CreatedFileOpenError, p, r, name);
+    if (Result r = db->checkLayout(); !r)
+        return ended(InvalidFile, p, r, name);
     db->markInUse();
     OpenResult r;
     r.db = std::move(db);
     return r;
 }
 
-AddResult addNumbered(TableHandle &t, int key, Presenter *p, const std::function<int64_t(int64_t)> &assign)
+namespace {
+
+// Holds and reads back a row just added; false (the row removed again)
+// when another handle holds it or it cannot be read.
+Result holdAdded(TableHandle &t, Presenter *p)
 {
+    const int64_t pos = t.position();
+    Result r = t.hold(5s);
+    if (r)
+        r = t.reget(pos);
+    if (r)
+        return r;
+    if (p)
+        p->show(
+            Message{QStringLiteral("Aviso"),
+                    QStringLiteral("Erro (") + QString::number(r.code()) + QStringLiteral(") ao bloquear registro."),
+                    Icon::Exclamation, int(Button::Ok), Button::Ok});
+    if (t.reget(pos))
+        t.del().ignore();
+    return r;
+}
+
+} // namespace
+
+AddResult addNumbered(TableHandle &t, int key, Presenter *p, const std::function<int64_t(int64_t)> &assign,
+                      Result *error)
+{
+    Result ignored;
+    Result &failure = error ? *error : ignored;
     const TableDef &def = t.def();
     const int idField = def.keys[size_t(key)].comps.front().field;
     std::unique_ptr<void, void (*)(void *)> prepared(def.create(), def.destroy);
@@ -163,34 +150,23 @@ AddResult addNumbered(TableHandle &t, int key, Presenter *p, const std::function
 
     for (;;) {
         for (int attempt = 0; attempt < 3; ++attempt) {
-            const int rc = t.last(key);
-            if (rc != NoError && rc != RecordNotAvailable) {
-                saveError();
-                warn(p, RecordRetrievalError, def.label);
+            const Result last = t.last(key);
+            if (!last && last != RecordNotAvailable) {
+                failure = last;
+                warn(p, RecordRetrievalError, last, def.label);
                 def.copy(t.buffer(), prepared.get());
                 return AddResult::Failed;
             }
-            const int64_t next = (rc == NoError ? integerField(def, t.buffer(), idField) : 0) + 1;
+            const int64_t next = (last ? integerField(def, t.buffer(), idField) : 0) + 1;
             def.copy(t.buffer(), prepared.get());
             setIntegerField(def, t.buffer(), idField, assign ? assign(next) : next);
-            if (t.add() == NoError) {
-                const int64_t pos = t.position();
-                if (t.hold(5s) != NoError || t.reget(pos) != NoError) {
-                    const int code = currentError().code;
-                    if (p)
-                        p->show(Message{QStringLiteral("Aviso"),
-                                        QStringLiteral("Erro (") + QString::number(code)
-                                            + QStringLiteral(") ao bloquear registro."),
-                                        Icon::Exclamation, int(Button::Ok), Button::Ok});
-                    if (t.reget(pos) == NoError)
-                        t.del();
-                    return AddResult::Cancelled;
-                }
-                return AddResult::Added;
+            failure = t.add();
+            if (failure) {
+                failure = holdAdded(t, p);
+                return failure ? AddResult::Added : AddResult::Cancelled;
             }
-            saveError();
         }
-        if (warn(p, AutoIncrementError) != Button::Retry) {
+        if (warn(p, AutoIncrementError, failure) != Button::Retry) {
             def.copy(t.buffer(), prepared.get());
             return AddResult::Cancelled;
         }
@@ -203,60 +179,118 @@ int updateWithCheck(TableHandle &t, ChangedWarning which, Presenter *p)
     const TableDef &def = t.def();
     Transaction tx(db, 2s);
     if (!tx.started()) {
-        saveError();
-        warn(p, TransactionFramingError, QStringLiteral("Update"), def.label);
+        warn(p, TransactionFramingError, tx.result(), QStringLiteral("Update"), def.label);
         return 1;
     }
     const int64_t pos = t.position();
     const bool isProduct = &def == &Produto::def();
     int64_t oldId = 0;
     if (isProduct) {
-        Stmt s = db.prepare(QStringLiteral("SELECT id FROM produto WHERE rowid = ?1"));
-        s.bind(1, pos);
-        if (s.step() == SQLITE_ROW)
-            oldId = s.int64(0);
+        Table<Produto> stored(db);
+        if (stored.reget(pos))
+            oldId = stored.rec.id;
     }
-    const int rc = t.put(true);
-    if (rc == RecordChanged) {
-        saveError();
+    const Result put = t.put(true);
+    if (put == RecordChanged) {
         tx.rollback();
         if (which == ChangedWarning::Form38)
-            warn(p, RecordChangedElsewhere);
+            warn(p, RecordChangedElsewhere, put);
         else
-            warn(p, SaveError, QStringLiteral("Record Changed by Another Station"));
-        t.reget(pos);
+            warn(p, SaveError, put, QStringLiteral("Record Changed by Another Station"));
+        t.reget(pos).ignore();
         return 2;
     }
-    if (rc != NoError) {
-        saveError();
+    if (!put) {
         tx.rollback();
-        warn(p, SaveError, def.label);
+        warn(p, SaveError, put, def.label);
         return 1;
     }
     if (isProduct) {
-        const int64_t newId = static_cast<Produto *>(t.buffer())->id;
+        const int32_t newId = static_cast<Produto *>(t.buffer())->id;
         if (oldId != 0 && newId != oldId) {
-            Stmt s = db.prepare(QStringLiteral("UPDATE vendas_i SET produ = ?1, _ver = _ver + 1 WHERE produ = ?2"));
-            s.bind(1, newId);
-            s.bind(2, oldId);
-            const int urc = s.step();
-            if (urc != SQLITE_DONE) {
-                db.fail(urc);
-                saveError();
+            Table<VendasI> items(db);
+            items.rec.produ = newId;
+            const Result moved =
+                items.updateWhere({VendasI::def().fieldIndex("produ")}, byColumn(QStringLiteral("produ"), oldId));
+            if (!moved) {
                 tx.rollback();
-                warn(p, SaveError, QStringLiteral("vendas_i"));
+                warn(p, SaveError, moved, QStringLiteral("vendas_i"));
                 return 1;
             }
-            db.noteWrite(QStringLiteral("vendas_i"));
         }
     }
-    if (tx.commit() != NoError) {
-        saveError();
-        warn(p, SaveError, def.label);
+    if (Result r = tx.commit(); !r) {
+        warn(p, SaveError, r, def.label);
         return 1;
     }
     return 0;
 }
+
+namespace {
+
+// The dependants of a row that go with it or forbid its delete; the
+// warning and the table to name when they cannot be handled, or 0.
+struct Refusal {
+    int warning = 0;
+    QString table;
+    Result error;
+};
+
+Refusal deleteAll(TableHandle &dependant, const Where &where)
+{
+    if (Result r = dependant.deleteWhere(where); !r)
+        return {DeleteError, dependant.def().label, r};
+    return {};
+}
+
+Refusal forbidAny(TableHandle &dependant, const Where &where)
+{
+    bool found = false;
+    if (Result r = dependant.exists(where, &found); !r)
+        return {RecordRetrievalError, dependant.def().label, r};
+    if (found)
+        return {ReferentialIntegrity, dependant.def().label, {}};
+    return {};
+}
+
+Refusal handleDependants(TableHandle &t)
+{
+    Database &db = t.db();
+    const TableDef &def = t.def();
+    if (&def == &Vendas::def()) {
+        const int64_t id = static_cast<Vendas *>(t.buffer())->id;
+        // The accessories of the order's items go with them: they mean
+        // nothing without their item.
+        Table<PedAcessorio> accessories(db);
+        Table<VendasI> items(db);
+        Refusal r = deleteAll(accessories, {QStringLiteral("id_vendasi IN (SELECT id_vendasi FROM vendas_i WHERE "
+                                                           "id_venda = ?)"),
+                                            {SqlValue::integer(id)}});
+        return r.warning ? r : deleteAll(items, byColumn(QStringLiteral("id_venda"), id));
+    }
+    if (&def == &VendasI::def()) {
+        Table<PedAcessorio> accessories(db);
+        return deleteAll(accessories,
+                         byColumn(QStringLiteral("id_vendasi"), static_cast<VendasI *>(t.buffer())->id_vendasi));
+    }
+    if (&def == &Clientes::def()) {
+        const int64_t id = static_cast<Clientes *>(t.buffer())->id;
+        Table<Ctr> receivables(db);
+        Table<Socios> partners(db);
+        Table<Vendas> orders(db);
+        Refusal r = deleteAll(receivables, byColumn(QStringLiteral("deved"), id));
+        if (!r.warning)
+            r = deleteAll(partners, byColumn(QStringLiteral("id_cliente"), id));
+        return r.warning ? r : forbidAny(orders, byColumn(QStringLiteral("clien"), id));
+    }
+    if (&def == &Produto::def()) {
+        Table<VendasI> items(db);
+        return forbidAny(items, byColumn(QStringLiteral("produ"), static_cast<Produto *>(t.buffer())->id));
+    }
+    return {};
+}
+
+} // namespace
 
 int deleteWithDependants(TableHandle &t, Presenter *p)
 {
@@ -265,62 +299,22 @@ int deleteWithDependants(TableHandle &t, Presenter *p)
     const int64_t pos = t.position();
     Transaction tx(db, 2s);
     if (!tx.started()) {
-        saveError();
-        warn(p, TransactionFramingError, QStringLiteral("Delete"), def.label);
+        warn(p, TransactionFramingError, tx.result(), QStringLiteral("Delete"), def.label);
         return 1;
     }
-    auto fail = [&](int warning, const QString &table) {
-        saveError();
+    auto fail = [&](int warning, const Result &error, const QString &table) {
         tx.rollback();
-        warn(p, warning, table);
+        warn(p, warning, error, table);
         return 1;
     };
-    if (t.reget(pos) != NoError)
-        return fail(RecordRetrievalError, def.label);
-
-    const QString vendasI = QStringLiteral("vendas_i");
-    const QString pedAcess = QStringLiteral("pedacessorio");
-    if (&def == &Vendas::def()) {
-        const int64_t id = static_cast<Vendas *>(t.buffer())->id;
-        // The accessories of the order's items go with them: they mean
-        // nothing without their item.
-        Stmt s = db.prepare(QStringLiteral(
-            "DELETE FROM pedacessorio WHERE id_vendasi IN (SELECT id_vendasi FROM vendas_i WHERE id_venda = ?1)"));
-        s.bind(1, id);
-        const int rc = s.step();
-        if (rc != SQLITE_DONE) {
-            db.fail(rc);
-            return fail(DeleteError, pedAcess);
-        }
-        db.noteWrite(pedAcess);
-        if (!deleteWhere(db, vendasI, QStringLiteral("id_venda"), id))
-            return fail(DeleteError, vendasI);
-    } else if (&def == &VendasI::def()) {
-        if (!deleteWhere(db, pedAcess, QStringLiteral("id_vendasi"), static_cast<VendasI *>(t.buffer())->id_vendasi))
-            return fail(DeleteError, pedAcess);
-    } else if (&def == &Clientes::def()) {
-        const int64_t id = static_cast<Clientes *>(t.buffer())->id;
-        if (!deleteWhere(db, QStringLiteral("ctr"), QStringLiteral("deved"), id))
-            return fail(DeleteError, QStringLiteral("ctr"));
-        if (!deleteWhere(db, QStringLiteral("socios"), QStringLiteral("id_cliente"), id))
-            return fail(DeleteError, QStringLiteral("socios"));
-        const int any = anyWhere(db, QStringLiteral("vendas"), QStringLiteral("clien"), id);
-        if (any < 0)
-            return fail(RecordRetrievalError, QStringLiteral("vendas"));
-        if (any > 0)
-            return fail(ReferentialIntegrity, QStringLiteral("vendas"));
-    } else if (&def == &Produto::def()) {
-        const int any = anyWhere(db, vendasI, QStringLiteral("produ"), static_cast<Produto *>(t.buffer())->id);
-        if (any < 0)
-            return fail(RecordRetrievalError, vendasI);
-        if (any > 0)
-            return fail(ReferentialIntegrity, vendasI);
-    }
-    if (t.del() != NoError)
-        return fail(DeleteError, def.label);
-    if (tx.commit() != NoError) {
-        saveError();
-        warn(p, DeleteError, def.label);
+    if (Result r = t.reget(pos); !r)
+        return fail(RecordRetrievalError, r, def.label);
+    if (const Refusal r = handleDependants(t); r.warning)
+        return fail(r.warning, r.error, r.table);
+    if (Result r = t.del(); !r)
+        return fail(DeleteError, r, def.label);
+    if (Result r = tx.commit(); !r) {
+        warn(p, DeleteError, r, def.label);
         return 1;
     }
     return 0;

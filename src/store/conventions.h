@@ -27,9 +27,10 @@ OpenResult openStore(const QString &folder, Presenter *presenter);
 enum class AddResult { Added, Cancelled, Failed };
 // Adds the prepared row of `t` with the next number of the key's first
 // component (1 for an empty table), holds it and reads it back. `assign`
-// may replace the plain "highest + 1" (the customer id ranges do).
+// may replace the plain "highest + 1" (the customer id ranges do). *error
+// receives the last store error of a numbering that did not add the row.
 AddResult addNumbered(TableHandle &t, int key, Presenter *presenter,
-                      const std::function<int64_t(int64_t next)> &assign = {});
+                      const std::function<int64_t(int64_t next)> &assign = {}, Result *error = nullptr);
 
 // --- Update with the check
 enum class ChangedWarning { Form38, Customer15 };

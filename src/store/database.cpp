@@ -19,32 +19,6 @@ namespace {
 
 constexpr std::chrono::milliseconds kDefaultBusy{2000};
 
-int codeOf(int rc)
-{
-    switch (rc & 0xff) {
-    case SQLITE_OK:
-    case SQLITE_ROW:
-    case SQLITE_DONE:
-        return NoError;
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return FileLocked;
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return KeyFileMustBeRebuilt;
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return AccessDenied;
-    case SQLITE_CONSTRAINT:
-        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
-            return DuplicateKey;
-        return FileSystemError;
-    default:
-        return FileSystemError;
-    }
-}
-
 } // namespace
 
 Database::~Database()
@@ -57,30 +31,26 @@ Database::~Database()
         sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Database> Database::openFile(const QString &folder, bool create, StoreError *err, Mode mode)
+std::unique_ptr<Database> Database::openFile(const QString &folder, bool create, Result *err, Mode mode)
 {
-    StoreError e;
+    Result e;
     std::unique_ptr<Database> d(new Database);
     d->folder_ = QDir(folder).absolutePath();
     d->path_ = d->folder_ + u'/' + QString::fromLatin1(kFileName);
     d->mode_ = mode;
     if (!QFileInfo(d->folder_).isDir()) {
-        e = StoreError::make(PathNotFound);
+        e = PathNotFound;
     } else if (!QFileInfo::exists(d->path_) && (!create || mode == Mode::ReadOnly)) {
-        e = StoreError::make(FileNotFound);
+        e = FileNotFound;
     } else if (!d->reopen()) {
         e = d->errorOf(sqlite3_errcode(d->db_));
         if (e.ok())
-            e = StoreError::make(FileSystemError, SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
-    }
-    if (!e.ok()) {
-        setCurrentError(e);
-        if (err)
-            *err = e;
-        return nullptr;
+            e = Result::driver(FileSystemError, SQLITE_CANTOPEN, QStringLiteral("unable to open database file"));
     }
     if (err)
-        *err = StoreError();
+        *err = e;
+    if (!e.ok())
+        return nullptr;
     return d;
 }
 
@@ -116,22 +86,9 @@ void Database::setBusyTimeout(std::chrono::milliseconds t)
     sqlite3_busy_timeout(db_, int(t.count()));
 }
 
-StoreError Database::errorOf(int rc) const
+Result Database::errorOf(int rc) const
 {
-    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    const int use = (rc & 0xff) == (ext & 0xff) ? ext : rc;
-    const int code = codeOf(use);
-    if (code == NoError)
-        return {};
-    return StoreError::make(code, use,
-                            db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc)));
-}
-
-StoreError Database::fail(int rc)
-{
-    StoreError e = errorOf(rc);
-    setCurrentError(e);
-    return e;
+    return store::errorOf(db_, rc);
 }
 
 Stmt Database::prepare(const QString &sql)
@@ -144,20 +101,19 @@ Stmt Database::prepare(const QString &sql)
     sqlite3_stmt *s = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(db_, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr);
-    if (rc != SQLITE_OK) {
-        fail(rc);
-        return Stmt(nullptr);
-    }
+    if (rc != SQLITE_OK)
+        return Stmt(errorOf(rc));
     cache_.insert(sql, s);
     return Stmt(s);
 }
 
-int Database::exec(const QString &sql)
+Result Database::exec(const QString &sql)
 {
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
-        return fail(rc).code;
-    return NoError;
+        return errorOf(rc);
+    noteWrite();
+    return {};
 }
 
 bool Database::tableExists(const QString &label)
@@ -181,26 +137,24 @@ QStringList Database::columnsOf(const QString &label)
     return cols;
 }
 
-StoreError Database::createMissing()
+Result Database::createMissing()
 {
     Transaction tx(*this, kDefaultBusy);
     if (!tx.started())
-        return currentError();
+        return tx.result();
     for (const TableDef *t : allTables()) {
-        if (exec(schema::createTable(*t)) != NoError)
-            return currentError();
-        if (!ensureFoldedCopies(*t).ok())
-            return currentError();
+        if (Result r = exec(schema::createTable(*t)); !r)
+            return r;
+        if (Result r = ensureFoldedCopies(*t); !r)
+            return r;
         for (const QString &idx : schema::createIndexes(*t))
-            if (exec(idx) != NoError)
-                return currentError();
+            if (Result r = exec(idx); !r)
+                return r;
     }
-    if (tx.commit() != NoError)
-        return currentError();
-    return {};
+    return tx.commit();
 }
 
-StoreError Database::ensureFoldedCopies(const TableDef &t)
+Result Database::ensureFoldedCopies(const TableDef &t)
 {
     QStringList have = columnsOf(t.label);
     // Stores made before the copies were plain columns kept them as
@@ -216,17 +170,17 @@ StoreError Database::ensureFoldedCopies(const TableDef &t)
         while (s.step() == SQLITE_ROW)
             indexes << s.text(0);
         for (const QString &idx : indexes)
-            if (exec(QStringLiteral("DROP INDEX ") + idx) != NoError)
-                return currentError();
+            if (Result r = exec(QStringLiteral("DROP INDEX ") + idx); !r)
+                return r;
         for (const QString &col : std::as_const(have)) {
             if (!col.startsWith(QStringLiteral("_f_")))
                 continue;
             const QString field = col.mid(3);
-            if (exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" DROP COLUMN ")
-                     + schema::foldedColumn(field))
-                    != NoError
-                || exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" DROP COLUMN ") + col) != NoError)
-                return currentError();
+            const QString drop = QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" DROP COLUMN ");
+            if (Result r = exec(drop + schema::foldedColumn(field)); !r)
+                return r;
+            if (Result r = exec(drop + col); !r)
+                return r;
         }
         have = columnsOf(t.label);
     }
@@ -236,45 +190,41 @@ StoreError Database::ensureFoldedCopies(const TableDef &t)
         const QString &definition = helpers[qsizetype(i)];
         if (have.contains(definition.section(u' ', 0, 0)))
             continue;
-        if (exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" ADD COLUMN ") + definition) != NoError)
-            return currentError();
+        if (Result r = exec(QStringLiteral("ALTER TABLE ") + t.label + QStringLiteral(" ADD COLUMN ") + definition); !r)
+            return r;
         const QString field = QString::fromLatin1(t.fields[size_t(fields[i])].name);
         for (const QString &fold : schema::foldStatements(t, fields[i], field, QStringLiteral("1")))
-            if (exec(fold) != NoError)
-                return currentError();
+            if (Result r = exec(fold); !r)
+                return r;
     }
     for (const QString &trigger : schema::createTriggers(t))
-        if (exec(trigger) != NoError)
-            return currentError();
+        if (Result r = exec(trigger); !r)
+            return r;
     return {};
 }
 
-StoreError Database::checkLayout()
+Result Database::checkLayout()
 {
     for (const TableDef *t : allTables()) {
         const QStringList cols = columnsOf(t->label);
-        for (const FieldDesc &f : t->fields) {
-            if (!cols.contains(QString::fromLatin1(f.name))) {
-                StoreError e = StoreError::make(InvalidRecordDeclaration);
-                setCurrentError(e);
-                return e;
-            }
-        }
+        for (const FieldDesc &f : t->fields)
+            if (!cols.contains(QString::fromLatin1(f.name)))
+                return InvalidRecordDeclaration;
     }
     return {};
 }
 
-StoreError Database::checkIntegrity()
+Result Database::checkIntegrity()
 {
     sqlite3_stmt *s = nullptr;
     int rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &s, nullptr);
-    StoreError e;
+    Result e;
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
             const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(s, 0));
             if (!t || QByteArray(t) != "ok")
-                e = StoreError::make(KeyFileMustBeRebuilt, SQLITE_CORRUPT, QString::fromUtf8(t ? t : ""));
+                e = Result::driver(KeyFileMustBeRebuilt, SQLITE_CORRUPT, QString::fromUtf8(t ? t : ""));
         } else {
             e = errorOf(rc);
         }
@@ -282,13 +232,12 @@ StoreError Database::checkIntegrity()
         e = errorOf(rc);
     }
     sqlite3_finalize(s);
-    if (!e.ok() && e.code != KeyFileMustBeRebuilt)
-        e = StoreError::make(KeyFileMustBeRebuilt, e.driverCode, e.driverMessage);
-    setCurrentError(e);
+    if (!e.ok() && e.code() != KeyFileMustBeRebuilt)
+        e = Result::driver(KeyFileMustBeRebuilt, e.driverCode(), e.driverMessage());
     return e;
 }
 
-StoreError Database::rebuild()
+Result Database::rebuild()
 {
     if (sqlite3_exec(db_, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK && checkIntegrity().ok())
         return {};
@@ -299,10 +248,9 @@ StoreError Database::rebuild()
     keyed_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    StoreError e = salvageStore(path_, version);
+    Result e = salvageStore(path_, version);
     if (e.ok() && !reopen())
-        e = StoreError::make(FileSystemError, SQLITE_CANTOPEN, QStringLiteral("unable to reopen rebuilt store"));
-    setCurrentError(e);
+        e = Result::driver(FileSystemError, SQLITE_CANTOPEN, QStringLiteral("unable to reopen rebuilt store"));
     return e;
 }
 
@@ -343,12 +291,12 @@ int Database::layoutVersion()
     return v;
 }
 
-bool Database::setLayoutVersion(int v)
+Result Database::setLayoutVersion(int v)
 {
-    return exec(QStringLiteral("PRAGMA user_version=%1").arg(v)) == NoError;
+    return exec(QStringLiteral("PRAGMA user_version=%1").arg(v));
 }
 
-int Database::begin(std::chrono::milliseconds wait)
+Result Database::begin(std::chrono::milliseconds wait)
 {
     int rc;
     if (depth_ == 0) {
@@ -360,25 +308,24 @@ int Database::begin(std::chrono::milliseconds wait)
                           nullptr);
     }
     if (rc != SQLITE_OK)
-        return fail(rc).code;
+        return errorOf(rc);
     ++depth_;
-    return NoError;
+    return {};
 }
 
-int Database::commit()
+Result Database::commit()
 {
     if (depth_ <= 0)
-        return NoError;
+        return {};
     const QByteArray sql = depth_ == 1 ? QByteArray("COMMIT") : QStringLiteral("RELEASE z%1").arg(depth_ - 1).toUtf8();
     const int rc = sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const StoreError e = fail(rc);
+        Result e = errorOf(rc);
         rollback();
-        setCurrentError(e);
-        return e.code;
+        return e;
     }
     --depth_;
-    return NoError;
+    return {};
 }
 
 void Database::rollback()
@@ -397,8 +344,8 @@ void Database::rollback()
 
 Transaction::Transaction(Database &db, std::chrono::milliseconds wait) : db_(db)
 {
-    error_ = db_.begin(wait);
-    open_ = error_ == NoError;
+    result_ = db_.begin(wait);
+    open_ = result_.ok();
 }
 
 Transaction::~Transaction()
@@ -407,10 +354,10 @@ Transaction::~Transaction()
         db_.rollback();
 }
 
-int Transaction::commit()
+Result Transaction::commit()
 {
     if (!open_)
-        return error_ ? error_ : NoError;
+        return result_;
     open_ = false;
     return db_.commit();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/errors.h"
 #include "store/layout.h"
+#include "store/result.h"
 #include "store/sqlite.h"
 
 #include <QHash>
@@ -28,15 +28,15 @@ public:
 
     // Opens the store file, creating an empty file when `create` is set and
     // it is missing. Nothing about the tables is checked here.
-    static std::unique_ptr<Database> openFile(const QString &folder, bool create, StoreError *err,
+    static std::unique_ptr<Database> openFile(const QString &folder, bool create, Result *err,
                                               Mode mode = Mode::ReadWrite);
 
     const QString &folder() const { return folder_; }
     const QString &path() const { return path_; }
     sqlite3 *handle() const { return db_; }
 
-    // A cached prepared statement; invalid (and the error recorded) when the
-    // SQL does not compile.
+    // A cached prepared statement; invalid (its result() telling why) when
+    // the SQL does not compile.
     Stmt prepare(const QString &sql);
     // The same for statements that hot paths run again and again: found by
     // the caller's (object, number) key without building the SQL text.
@@ -54,27 +54,26 @@ public:
     // Tells an observer each statement prepared (tests count and inspect them).
     void setStatementObserver(std::function<void(const QString &sql)> observer) { observer_ = std::move(observer); }
 
-    // Runs statements without results; 0 or an error code.
-    int exec(const QString &sql);
-    // The error of an SQLite result code, recorded as this thread's current error.
-    StoreError fail(int rc);
-    StoreError errorOf(int rc) const;
+    // Runs statements without results.
+    Result exec(const QString &sql);
+    // The Result of an SQLite result code on this connection.
+    Result errorOf(int rc) const;
 
     // Structure of the store.
     bool tableExists(const QString &label);
     QStringList columnsOf(const QString &label); // generated helper columns too
     // Creates missing tables and indexes (a missing table is created empty).
-    StoreError createMissing();
+    Result createMissing();
     // The folded copies of a table's case-insensitive key fields: added
     // (and filled) where missing, with the triggers that keep them.
-    StoreError ensureFoldedCopies(const TableDef &t);
+    Result ensureFoldedCopies(const TableDef &t);
     // 47 when a table lacks a column of its layout.
-    StoreError checkLayout();
+    Result checkLayout();
     // PRAGMA integrity_check (keys against rows too); 46 when the file fails it.
-    StoreError checkIntegrity();
+    Result checkIntegrity();
     // Rebuilds the keys (REINDEX); when the file stays damaged, copies every
     // readable row into a fresh file and keeps the damaged one beside it.
-    StoreError rebuild();
+    Result rebuild();
     // "zevplus.db.uso-<pid>" marks the store as open by a running program.
     // True when a program that is gone left its mark: it never closed the
     // store. The stale marks are removed.
@@ -83,24 +82,28 @@ public:
     void markInUse();
 
     int layoutVersion();
-    bool setLayoutVersion(int v);
+    Result setLayoutVersion(int v);
 
     // Transactions: the outermost one is BEGIN IMMEDIATE, waiting up to
     // `wait` for other writers; inner ones are savepoints.
-    int begin(std::chrono::milliseconds wait);
-    int commit();
+    Result begin(std::chrono::milliseconds wait);
+    Result commit();
     void rollback();
     int transactionDepth() const { return depth_; }
 
     // Counts writes made through this connection, per table; scans use it to
-    // notice that what they read ahead may be stale.
+    // notice that what they read ahead may be stale. The table handles and
+    // the store's rules count their writes; nothing else writes rows.
     uint64_t writeGeneration(const QString &label) const { return writes_ + tableWrites_.value(label); }
-    void noteWrite(const QString &label) { ++tableWrites_[label]; }
-    void noteWrite() { ++writes_; }
 
     void setBusyTimeout(std::chrono::milliseconds t);
 
 private:
+    friend class TableHandle;
+    friend class Transaction;
+    void noteWrite(const QString &label) { ++tableWrites_[label]; }
+    void noteWrite() { ++writes_; }
+
     Database() = default;
     bool reopen();
 
@@ -121,7 +124,7 @@ private:
 // fresh file with the current layout, then puts the fresh file in its place;
 // the damaged one is kept beside it ("zevplus.db.danificado-<time>"). A file
 // that is no store at all yields an empty store.
-StoreError salvageStore(const QString &path, int layoutVersion = 0);
+Result salvageStore(const QString &path, int layoutVersion = 0);
 
 // RAII transaction: rolls back unless committed.
 class Transaction {
@@ -131,14 +134,15 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    bool started() const { return error_ == 0; }
-    int error() const { return error_; }
-    int commit();
+    bool started() const { return result_.ok(); }
+    // Why the transaction could not start.
+    const Result &result() const { return result_; }
+    Result commit();
     void rollback();
 
 private:
     Database &db_;
-    int error_ = 0;
+    Result result_;
     bool open_ = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace zev::store {
@@ -101,6 +102,27 @@ int keyOfConstraint(const TableDef &t, const QString &msg)
             return int(k);
     }
     return -1;
+}
+
+// The anonymous "?" of a condition numbered from `first`, so that it can
+// follow parameters of its own numbers.
+QString numberedParameters(const QString &sql, int first)
+{
+    QString out;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        out += sql[i];
+        if (sql[i] == u'?' && (i + 1 == sql.size() || !sql[i + 1].isDigit()))
+            out += QString::number(first++);
+    }
+    return out;
+}
+
+// A failed write, with the key a duplicate would break when it is one.
+Result withKey(const TableDef &t, Result r)
+{
+    if (r == DuplicateKey)
+        r.setDuplicateKey(keyOfConstraint(t, r.driverMessage()));
+    return r;
 }
 
 // Rows held by handles of this process: (file, table, row) -> holder.
@@ -278,18 +300,6 @@ TableHandle::TableHandle(Database &db, const TableDef &def, void *buffer) : db_(
 TableHandle::~TableHandle()
 {
     release();
-}
-
-int TableHandle::finish(int code)
-{
-    return finish(code ? StoreError::make(code) : StoreError());
-}
-
-int TableHandle::finish(const StoreError &e)
-{
-    err_ = e;
-    setCurrentError(e);
-    return e.code;
 }
 
 void TableHandle::clear()
@@ -476,43 +486,37 @@ void TableHandle::bindKey(Stmt &s, int key, int first) const
         bindValue(s, first + int(i), componentValue(*def_, k.is(NoCase), k.comps[i]));
 }
 
-int TableHandle::get(int key)
+// Steps a statement of selectColumns() and reads its row into the buffer.
+Result TableHandle::readInto(Stmt &s, Result notFound)
+{
+    if (s.row()) {
+        pos_ = s.int64(0);
+        ver_ = s.int64(1);
+        readRow(s, 2);
+        return {};
+    }
+    return s.result() ? notFound : s.result();
+}
+
+Result TableHandle::get(int key)
 {
     Stmt s = db_->prepare(def_, kGetByKey + key, [&] {
         return selectColumns(*def_) + QStringLiteral(" WHERE ") + keyCondition(*def_, key, 1)
                + QStringLiteral(" ORDER BY rowid LIMIT 1");
     });
     if (!s.valid())
-        return finish(currentError());
+        return s.result();
     bindKey(s, key, 1);
-    const int rc = s.step();
-    if (rc == SQLITE_ROW) {
-        pos_ = s.int64(0);
-        ver_ = s.int64(1);
-        readRow(s, 2);
-        return finish(NoError);
-    }
-    if (rc == SQLITE_DONE)
-        return finish(RecordNotFound);
-    return finish(db_->errorOf(rc));
+    return readInto(s, RecordNotFound);
 }
 
-int TableHandle::reget(int64_t position)
+Result TableHandle::reget(int64_t position)
 {
     Stmt s = db_->prepare(def_, kReget, [&] { return selectColumns(*def_) + QStringLiteral(" WHERE rowid = ?1"); });
     if (!s.valid())
-        return finish(currentError());
+        return s.result();
     s.bind(1, position);
-    const int rc = s.step();
-    if (rc == SQLITE_ROW) {
-        pos_ = s.int64(0);
-        ver_ = s.int64(1);
-        readRow(s, 2);
-        return finish(NoError);
-    }
-    if (rc == SQLITE_DONE)
-        return finish(RecordNotFound);
-    return finish(db_->errorOf(rc));
+    return readInto(s, RecordNotFound);
 }
 
 void TableHandle::set(int key)
@@ -549,18 +553,17 @@ void TableHandle::set(const ScanOrder &order, bool fromBuffer)
     }
 }
 
-int TableHandle::setAt(const ScanOrder &order, int64_t position)
+Result TableHandle::setAt(const ScanOrder &order, int64_t position)
 {
     set(order, false);
-    const int rc = reget(position);
-    if (rc != NoError)
-        return rc;
+    if (Result r = reget(position); !r)
+        return r;
     const bool nc = noCaseOf(*def_, order_);
     for (const KeyComp &c : componentsOf(*def_, order_))
         lastKey_.push_back(componentValue(*def_, nc, c));
     lastPos_ = position;
     started_ = true;
-    return NoError;
+    return {};
 }
 
 void TableHandle::setFilter(const QString &sql, std::vector<SqlValue> args)
@@ -586,7 +589,7 @@ QString TableHandle::orderSql(bool backward) const
     return parts.join(QStringLiteral(", "));
 }
 
-int TableHandle::readPage()
+Result TableHandle::readPage()
 {
     const std::vector<KeyComp> comps = componentsOf(*def_, order_);
     const bool nc = noCaseOf(*def_, order_);
@@ -630,16 +633,8 @@ int TableHandle::readPage()
     // The key's values take the first parameters; the filter's anonymous
     // parameters are numbered after them, in order.
     const int keyParams = haveStart && !comps.empty() ? int(comps.size()) + (started_ ? 1 : 0) : (started_ ? 1 : 0);
-    if (!filter_.isEmpty()) {
-        QString numbered;
-        int next = keyParams + 1;
-        for (qsizetype i = 0; i < filter_.size(); ++i) {
-            numbered += filter_[i];
-            if (filter_[i] == u'?' && (i + 1 >= filter_.size() || !filter_[i + 1].isDigit()))
-                numbered += QString::number(next++);
-        }
-        where << u'(' + numbered + u')';
-    }
+    if (!filter_.isEmpty())
+        where << u'(' + numberedParameters(filter_, keyParams + 1) + u')';
 
     QString sql = QStringLiteral("SELECT rowid");
     for (const QString &e : exprs)
@@ -655,7 +650,7 @@ int TableHandle::readPage()
 
     Stmt s = db_->prepare(sql);
     if (!s.valid())
-        return finish(currentError());
+        return s.result();
     int n = 1;
     if (haveStart && !comps.empty()) {
         for (const SqlValue &v : lastKey_)
@@ -668,21 +663,20 @@ int TableHandle::readPage()
     for (const SqlValue &v : filterArgs_)
         bindValue(s, n++, v);
 
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW) {
+    while (s.row()) {
         Ahead a;
         a.pos = s.int64(0);
         for (size_t i = 0; i < comps.size(); ++i)
             a.key.push_back(columnValue(s.raw(), int(i + 1)));
         ahead_.push_back(std::move(a));
     }
-    return rc == SQLITE_DONE ? NoError : finish(db_->errorOf(rc));
+    return s.result();
 }
 
-int TableHandle::step(bool backward)
+Result TableHandle::step(bool backward)
 {
     if (!scanning_)
-        return finish(RecordNotAvailable);
+        return RecordNotAvailable;
     const uint64_t gen = db_->writeGeneration(def_->label);
     if (backward != backward_ || gen != generation_) {
         ahead_.clear();
@@ -693,39 +687,39 @@ int TableHandle::step(bool backward)
     for (;;) {
         if (ahead_.empty()) {
             if (exhausted_)
-                return finish(RecordNotAvailable);
+                return RecordNotAvailable;
             const size_t before = ahead_.size();
-            if (int e = readPage())
-                return e;
+            if (Result r = readPage(); !r)
+                return r;
             if (ahead_.size() - before < size_t(pageSize_))
                 exhausted_ = true;
             if (pageSize_ < 512)
                 pageSize_ *= 2;
             if (ahead_.empty())
-                return finish(RecordNotAvailable);
+                return RecordNotAvailable;
         }
         Ahead a = std::move(ahead_.front());
         ahead_.pop_front();
         started_ = true;
         lastKey_ = std::move(a.key);
         lastPos_ = a.pos;
-        const int rc = reget(a.pos);
-        if (rc == RecordNotFound)
+        Result r = reget(a.pos);
+        if (r == RecordNotFound)
             continue; // deleted since the page was read
-        return rc;
+        return r;
     }
 }
 
-int TableHandle::next()
+Result TableHandle::next()
 {
     return step(false);
 }
-int TableHandle::previous()
+Result TableHandle::previous()
 {
     return step(true);
 }
 
-int TableHandle::last(int key)
+Result TableHandle::last(int key)
 {
     Stmt s = db_->prepare(def_, kLast + key, [&] {
         ScanOrder o;
@@ -741,20 +735,11 @@ int TableHandle::last(int key)
         return sql;
     });
     if (!s.valid())
-        return finish(currentError());
-    const int rc = s.step();
-    if (rc == SQLITE_ROW) {
-        pos_ = s.int64(0);
-        ver_ = s.int64(1);
-        readRow(s, 2);
-        return finish(NoError);
-    }
-    if (rc == SQLITE_DONE)
-        return finish(RecordNotAvailable);
-    return finish(db_->errorOf(rc));
+        return s.result();
+    return readInto(s, RecordNotAvailable);
 }
 
-int TableHandle::add()
+Result TableHandle::add()
 {
     Stmt s = db_->prepare(def_, kInsert, [&] {
         const QStringList cols = boundColumns();
@@ -762,26 +747,21 @@ int TableHandle::add()
                + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
     });
     if (!s.valid())
-        return finish(currentError());
+        return s.result();
     bindRow(s, 1);
-    const int rc = s.step();
-    if (rc != SQLITE_DONE) {
-        StoreError e = db_->errorOf(rc);
-        if (e.code == DuplicateKey)
-            e.duplicateKey = keyOfConstraint(*def_, e.driverMessage);
-        return finish(e);
-    }
+    if (Result r = s.run(); !r)
+        return withKey(*def_, r);
     release();
     pos_ = sqlite3_last_insert_rowid(db_->handle());
     ver_ = 0;
     db_->noteWrite(def_->label);
-    return finish(NoError);
+    return {};
 }
 
-int TableHandle::put(bool checked)
+Result TableHandle::put(bool checked)
 {
     if (pos_ == 0)
-        return finish(RecordNotFound);
+        return RecordNotFound;
     const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, checked ? kUpdateChecked : kUpdate, [&] {
         QString sql = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ")
@@ -792,31 +772,28 @@ int TableHandle::put(bool checked)
         return sql;
     });
     if (!s.valid())
-        return finish(currentError());
+        return s.result();
     const bool keepScan = ownWriteKeepsScan(false);
     bindRow(s, 1);
     s.bind(n + 1, pos_);
     if (checked)
         s.bind(n + 2, ver_);
-    const int rc = s.step();
-    if (rc != SQLITE_DONE) {
-        StoreError e = db_->errorOf(rc);
-        if (e.code == DuplicateKey)
-            e.duplicateKey = keyOfConstraint(*def_, e.driverMessage);
-        return finish(e);
-    }
+    if (Result r = s.run(); !r)
+        return withKey(*def_, r);
     if (sqlite3_changes(db_->handle()) == 0) {
         Stmt exists = db_->prepare(def_, kExists, [&] {
             return QStringLiteral("SELECT _ver FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1");
         });
         exists.bind(1, pos_);
-        return finish(exists.step() == SQLITE_ROW ? RecordChanged : RecordNotFound);
+        if (exists.row())
+            return RecordChanged;
+        return exists.result() ? Result(RecordNotFound) : exists.result();
     }
     ++ver_;
     db_->noteWrite(def_->label);
     if (keepScan)
         generation_ = db_->writeGeneration(def_->label);
-    return finish(NoError);
+    return {};
 }
 
 // The columns a write binds, in bindRow() order: the fields, then the folded
@@ -841,8 +818,10 @@ QString TableHandle::holdsBoundRow() const
     return u'(' + same.join(QStringLiteral(" AND ")) + u')';
 }
 
-int64_t TableHandle::locate(int key, bool *same)
+Result TableHandle::locate(int key, int64_t *position, bool *same)
 {
+    *position = 0;
+    *same = false;
     const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, kLocateByKey + key, [&] {
         return QStringLiteral("SELECT rowid, ") + holdsBoundRow() + QStringLiteral(" FROM ") + def_->label
@@ -850,23 +829,20 @@ int64_t TableHandle::locate(int key, bool *same)
                + QStringLiteral(" ORDER BY rowid LIMIT 1");
     });
     if (!s.valid())
-        return -finish(currentError());
+        return s.result();
     bindRow(s, 1);
     bindKey(s, key, n + 1);
-    const int rc = s.step();
-    if (rc == SQLITE_DONE) {
-        finish(NoError);
-        return 0;
-    }
-    if (rc != SQLITE_ROW)
-        return -finish(db_->errorOf(rc));
+    if (!s.row())
+        return s.result();
+    *position = s.int64(0);
     *same = s.int64(1) != 0;
-    finish(NoError);
-    return s.int64(0);
+    return {};
 }
 
-int TableHandle::putIfChanged(int64_t position)
+Result TableHandle::putIfChanged(int64_t position, bool *written)
 {
+    if (written)
+        *written = false;
     const int n = int(def_->fields.size() + foldedFields().size());
     Stmt s = db_->prepare(def_, kUpdateIfChanged, [&] {
         QStringList sets;
@@ -878,43 +854,106 @@ int TableHandle::putIfChanged(int64_t position)
                + holdsBoundRow();
     });
     if (!s.valid())
-        return -finish(currentError());
+        return s.result();
     bindRow(s, 1);
     s.bind(n + 1, position);
-    const int rc = s.step();
-    if (rc != SQLITE_DONE) {
-        StoreError e = db_->errorOf(rc);
-        if (e.code == DuplicateKey)
-            e.duplicateKey = keyOfConstraint(*def_, e.driverMessage);
-        return -finish(e);
-    }
-    finish(NoError);
+    if (Result r = s.run(); !r)
+        return withKey(*def_, r);
     if (sqlite3_changes(db_->handle()) == 0)
-        return 0;
+        return {};
     db_->noteWrite(def_->label);
-    return 1;
+    if (written)
+        *written = true;
+    return {};
 }
 
-int TableHandle::del()
+Result TableHandle::del()
 {
     if (pos_ == 0)
-        return finish(RecordNotFound);
+        return RecordNotFound;
     Stmt s = db_->prepare(def_, kDelete, [&] {
         return QStringLiteral("DELETE FROM ") + def_->label + QStringLiteral(" WHERE rowid=?1");
     });
     if (!s.valid())
-        return finish(currentError());
+        return s.result();
     s.bind(1, pos_);
     const bool keepScan = ownWriteKeepsScan(true);
-    const int rc = s.step();
-    if (rc != SQLITE_DONE)
-        return finish(db_->errorOf(rc));
+    if (Result r = s.run(); !r)
+        return r;
     release();
     pos_ = 0;
     db_->noteWrite(def_->label);
     if (keepScan)
         generation_ = db_->writeGeneration(def_->label);
-    return finish(NoError);
+    return {};
+}
+
+Result TableHandle::changeWhere(const QString &sql, int firstWhereParam, const Where &where, int64_t *count,
+                                const std::function<void(Stmt &)> &bindSet)
+{
+    Stmt s = db_->prepare(sql + QStringLiteral(" WHERE ") + numberedParameters(where.sql, firstWhereParam));
+    if (!s.valid())
+        return s.result();
+    if (bindSet)
+        bindSet(s);
+    int n = firstWhereParam;
+    for (const SqlValue &v : where.args)
+        bindValue(s, n++, v);
+    if (Result r = s.run(); !r)
+        return withKey(*def_, r);
+    const int64_t changed = sqlite3_changes64(db_->handle());
+    if (count)
+        *count = changed;
+    if (changed)
+        db_->noteWrite(def_->label);
+    return {};
+}
+
+Result TableHandle::deleteWhere(const Where &where, int64_t *count)
+{
+    return changeWhere(QStringLiteral("DELETE FROM ") + def_->label, 1, where, count, {});
+}
+
+Result TableHandle::updateWhere(const std::vector<int> &fields, const Where &where, int64_t *count)
+{
+    // The buffer's values are bound as a whole row; the SET list names the
+    // columns wanted, and the folded copies of case-insensitive ones.
+    const std::vector<int> &folded = foldedFields();
+    QStringList sets;
+    for (int f : fields) {
+        const QString column = QString::fromLatin1(def_->fields[size_t(f)].name);
+        sets << column + QStringLiteral("=?") + QString::number(f + 1);
+        const auto at = std::find(folded.begin(), folded.end(), f);
+        if (at != folded.end())
+            sets << schema::foldedColumn(column) + QStringLiteral("=?")
+                        + QString::number(int(def_->fields.size() + size_t(at - folded.begin())) + 1);
+    }
+    const int n = int(def_->fields.size() + folded.size());
+    return changeWhere(QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
+                           + QStringLiteral(",_ver=_ver+1"),
+                       n + 1, where, count, [&](Stmt &s) { bindRow(s, 1); });
+}
+
+Result TableHandle::deactivateWhere(const Where &where, int64_t *count)
+{
+    if (def_->fieldIndex("ativo") < 0)
+        return InvalidRecordDeclaration;
+    return changeWhere(QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ativo=0,_ver=_ver+1"), 1,
+                       {QStringLiteral("ativo<>0 AND (") + where.sql + u')', where.args}, count, {});
+}
+
+Result TableHandle::exists(const Where &where, bool *found)
+{
+    *found = false;
+    Stmt s = db_->prepare(QStringLiteral("SELECT 1 FROM ") + def_->label + QStringLiteral(" WHERE ") + where.sql
+                          + QStringLiteral(" LIMIT 1"));
+    if (!s.valid())
+        return s.result();
+    int n = 1;
+    for (const SqlValue &v : where.args)
+        bindValue(s, n++, v);
+    *found = s.row();
+    return s.result();
 }
 
 bool TableHandle::ownWriteKeepsScan(bool deleting) const
@@ -936,10 +975,10 @@ bool TableHandle::ownWriteKeepsScan(bool deleting) const
     return true;
 }
 
-int TableHandle::hold(std::chrono::milliseconds wait)
+Result TableHandle::hold(std::chrono::milliseconds wait)
 {
     if (pos_ == 0)
-        return finish(RecordNotFound);
+        return RecordNotFound;
     release();
     Holds &h = holds();
     const QString key = holdKey(*db_, *def_, pos_);
@@ -947,12 +986,12 @@ int TableHandle::hold(std::chrono::milliseconds wait)
     QDeadlineTimer deadline(wait);
     while (h.owner.contains(key) && h.owner.value(key) != this) {
         if (!h.released.wait(&h.mutex, deadline))
-            return finish(StoreError::make(FileLocked));
+            return FileLocked;
     }
     h.owner.insert(key, this);
     held_ = true;
     heldPos_ = pos_;
-    return finish(NoError);
+    return {};
 }
 
 void TableHandle::release()

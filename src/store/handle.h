@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace zev::store {
@@ -34,10 +35,17 @@ struct ScanOrder {
     bool noCase = false;
 };
 
+// Rows chosen by a condition over the table's columns: SQL written by the
+// program (never text a person typed), its values as anonymous "?"
+// parameters.
+struct Where {
+    QString sql;
+    std::vector<SqlValue> args;
+};
+
 // A handle on one table: its own record buffer and its own cursor, so two
-// handles on the same table never disturb each other. Operations return 0
-// or an error code (errors.h) and record the error as this thread's
-// current error.
+// handles on the same table never disturb each other. Every operation says
+// how it went with a Result (store/result.h).
 class TableHandle {
 public:
     TableHandle(Database &db, const TableDef &def, void *buffer);
@@ -50,16 +58,15 @@ public:
     void *buffer() const { return buf_; }
     // Position of the row in the buffer (0 when the buffer holds no stored row).
     int64_t position() const { return pos_; }
-    const StoreError &error() const { return err_; }
 
     // Clears the buffer: zero, blank, no date.
     void clear();
 
     // Reads the row whose key fields equal the buffer's (the first one, for
     // keys with duplicates). 35 when there is none.
-    int get(int key);
+    Result get(int key);
     // Reads the row at a position. 35 when it is gone.
-    int reget(int64_t position);
+    Result reget(int64_t position);
 
     // Starts a scan in key order: from the first row (set) or from the
     // buffer's key values (setFrom: next() reads the first row not less,
@@ -71,50 +78,62 @@ public:
     void set(const ScanOrder &order, bool fromBuffer);
     // Positions the scan at a row: next() reads the rows after it and
     // previous() the rows before it. 35 when the row is gone.
-    int setAt(const ScanOrder &order, int64_t position);
+    Result setAt(const ScanOrder &order, int64_t position);
     void setFilter(const QString &sql, std::vector<SqlValue> args = {});
     void clearFilter();
     // 33 at the end of the scan.
-    int next();
-    int previous();
-    // The row read first when the key is read backwards from its end.
-    int last(int key);
+    Result next();
+    Result previous();
+    // The row read first when the key is read backwards from its end; 33
+    // when the key holds no row.
+    Result last(int key);
 
-    int add();
+    Result add();
     // Writes the buffer over its row. With `checked`, fails with 89 when the
     // row was changed through any other handle since this one read it.
-    int put(bool checked = true);
-    int del();
+    Result put(bool checked = true);
+    Result del();
 
     // For downloads that bring rows which mostly did not change: the
     // position of the row that get(key) would read for the buffer's key
-    // values (0 when there is none, minus the error code after an error),
-    // and in *same whether that row holds the buffer already, column by
-    // column. The buffer and the handle's position stay as they were.
-    int64_t locate(int key, bool *same);
+    // values (0 when there is none), and in *same whether that row holds
+    // the buffer already, column by column. The buffer and the handle's
+    // position stay as they were.
+    Result locate(int key, int64_t *position, bool *same);
     // Writes the buffer over the row at `position` unless the row holds it
-    // already: 1 when written, 0 when it was the same, minus the error code.
-    // The handle's position stays as it was.
-    int putIfChanged(int64_t position);
+    // already; *written tells which. The handle's position stays as it was.
+    Result putIfChanged(int64_t position, bool *written = nullptr);
+
+    // Set-based changes of the rows a condition chooses; *count (when
+    // given) receives the number of rows changed. A scan of this table
+    // reads its next rows again afterwards.
+    Result deleteWhere(const Where &where, int64_t *count = nullptr);
+    // Writes the buffer's values of `fields` into every row chosen.
+    Result updateWhere(const std::vector<int> &fields, const Where &where, int64_t *count = nullptr);
+    // Sets the table's "ativo" field to 0 in every row chosen.
+    Result deactivateWhere(const Where &where, int64_t *count = nullptr);
+    // Whether any row satisfies the condition.
+    Result exists(const Where &where, bool *found);
 
     // Holds the buffer's row for this handle, waiting up to `wait` while
     // another handle holds it.
-    int hold(std::chrono::milliseconds wait = std::chrono::seconds(5));
+    Result hold(std::chrono::milliseconds wait = std::chrono::seconds(5));
     void release();
 
     // The SQL value of a key component for the buffer's contents.
     SqlValue componentValue(const TableDef &t, bool noCase, const KeyComp &c) const;
 
 protected:
-    int finish(int code);
-    int finish(const StoreError &e);
+    Result changeWhere(const QString &sql, int firstWhereParam, const Where &where, int64_t *count,
+                       const std::function<void(Stmt &)> &bindSet);
     void readRow(Stmt &s, int firstColumn);
     void bindRow(Stmt &s, int firstParam);
     void bindKey(Stmt &s, int key, int firstParam) const;
     QStringList boundColumns() const;
     QString holdsBoundRow() const;
-    int readPage();
-    int step(bool backward);
+    Result readPage();
+    Result step(bool backward);
+    Result readInto(Stmt &s, Result notFound);
     QString orderSql(bool backward) const;
 
     Database *db_;
@@ -122,7 +141,6 @@ protected:
     void *buf_;
     int64_t pos_ = 0;
     int64_t ver_ = 0;
-    StoreError err_;
 
     // Scan state: keys of the rows read ahead, and of the last row read.
     ScanOrder order_;

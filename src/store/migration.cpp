@@ -5,8 +5,6 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include <sqlite3.h>
-
 namespace zev::store {
 namespace {
 
@@ -23,42 +21,42 @@ MigrationReport migrate(Database &db)
     MigrationReport r;
     Transaction tx(db, std::chrono::seconds(10));
     if (!tx.started()) {
-        r.error = currentError();
+        r.error = tx.result();
         return r;
     }
-    auto failed = [&]() {
-        r.error = currentError();
+    auto failed = [&](const Result &e) {
+        r.error = e;
         tx.rollback();
         r.changes.clear();
         return r;
     };
     for (const TableDef *t : allTables()) {
         if (!db.tableExists(t->label)) {
-            if (db.exec(schema::createTable(*t)) != NoError)
-                return failed();
+            if (Result e = db.exec(schema::createTable(*t)); !e)
+                return failed(e);
             r.changes << QStringLiteral("tabela %1 criada").arg(t->label);
         } else {
             const QStringList have = db.columnsOf(t->label);
             for (const FieldDesc &f : t->fields) {
                 if (have.contains(QString::fromLatin1(f.name)))
                     continue;
-                if (db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ")
-                            + schema::columnDefinition(f))
-                    != NoError)
-                    return failed();
+                if (Result e = db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ")
+                                       + schema::columnDefinition(f));
+                    !e)
+                    return failed(e);
                 r.changes << QStringLiteral("coluna %1.%2 incluída").arg(t->label, QString::fromLatin1(f.name));
             }
             if (!have.contains(QString::fromLatin1(schema::kVersionColumn))) {
-                if (db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ")
-                            + QString::fromLatin1(schema::kVersionColumn)
-                            + QStringLiteral(" INTEGER NOT NULL DEFAULT 0"))
-                    != NoError)
-                    return failed();
+                if (Result e = db.exec(QStringLiteral("ALTER TABLE ") + t->label + QStringLiteral(" ADD COLUMN ")
+                                       + QString::fromLatin1(schema::kVersionColumn)
+                                       + QStringLiteral(" INTEGER NOT NULL DEFAULT 0"));
+                    !e)
+                    return failed(e);
             }
         }
 
-        if (!db.ensureFoldedCopies(*t).ok())
-            return failed();
+        if (Result e = db.ensureFoldedCopies(*t); !e)
+            return failed(e);
 
         // Indexes: what the layout wants against what the file has.
         QHash<QString, QString> existing;
@@ -66,10 +64,12 @@ MigrationReport migrate(Database &db)
             Stmt s = db.prepare(QStringLiteral(
                 "SELECT name, sql FROM sqlite_schema WHERE type='index' AND tbl_name=?1 AND sql IS NOT NULL"));
             if (!s.valid())
-                return failed();
+                return failed(s.result());
             s.bind(1, t->label);
-            while (s.step() == SQLITE_ROW)
+            while (s.row())
                 existing.insert(s.text(0), s.text(1));
+            if (!s.result())
+                return failed(s.result());
         }
         QSet<QString> wanted;
         for (size_t k = 0; k < t->keys.size(); ++k) {
@@ -81,10 +81,11 @@ MigrationReport migrate(Database &db)
             const auto it = existing.constFind(name);
             if (it != existing.constEnd() && normalized(*it) == normalized(sql))
                 continue;
-            if (it != existing.constEnd() && db.exec(QStringLiteral("DROP INDEX ") + name) != NoError)
-                return failed();
-            if (db.exec(sql) != NoError)
-                return failed();
+            if (it != existing.constEnd())
+                if (Result e = db.exec(QStringLiteral("DROP INDEX ") + name); !e)
+                    return failed(e);
+            if (Result e = db.exec(sql); !e)
+                return failed(e);
             r.changes << QStringLiteral("chave %1 %2")
                              .arg(name,
                                   it == existing.constEnd() ? QStringLiteral("criada") : QStringLiteral("refeita"));
@@ -92,18 +93,18 @@ MigrationReport migrate(Database &db)
         for (auto it = existing.constBegin(); it != existing.constEnd(); ++it) {
             if (wanted.contains(it.key()))
                 continue;
-            if (db.exec(QStringLiteral("DROP INDEX ") + it.key()) != NoError)
-                return failed();
+            if (Result e = db.exec(QStringLiteral("DROP INDEX ") + it.key()); !e)
+                return failed(e);
             r.changes << QStringLiteral("chave %1 removida").arg(it.key());
         }
     }
     if (db.layoutVersion() != Database::kLayoutVersion) {
-        if (!db.setLayoutVersion(Database::kLayoutVersion))
-            return failed();
+        if (Result e = db.setLayoutVersion(Database::kLayoutVersion); !e)
+            return failed(e);
         r.changes << QStringLiteral("versão do banco de dados: %1").arg(Database::kLayoutVersion);
     }
-    if (tx.commit() != NoError)
-        return failed();
+    if (Result e = tx.commit(); !e)
+        return failed(e);
     return r;
 }
 

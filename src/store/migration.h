@@ -21,7 +21,7 @@ namespace zev::store {
 // comes from.
 struct MigrationReport {
     QStringList changes; // what was done, for the log of the database tool
-    StoreError error;
+    Result error;
     bool ok() const { return error.ok(); }
 };
 MigrationReport migrate(Database &db);

@@ -98,7 +98,7 @@ void copyRows(sqlite3 *src, sqlite3 *out, const TableDef &t)
 
 } // namespace
 
-StoreError salvageStore(const QString &path, int layoutVersion)
+Result salvageStore(const QString &path, int layoutVersion)
 {
     const QString fresh = path + QStringLiteral(".novo");
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
@@ -106,7 +106,7 @@ StoreError salvageStore(const QString &path, int layoutVersion)
     sqlite3 *out = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
-        StoreError e = StoreError::make(FileSystemError, sqlite3_errcode(out), QString::fromUtf8(sqlite3_errmsg(out)));
+        Result e = Result::driver(FileSystemError, sqlite3_errcode(out), QString::fromUtf8(sqlite3_errmsg(out)));
         sqlite3_close_v2(out);
         return e;
     }
@@ -135,17 +135,17 @@ StoreError salvageStore(const QString &path, int layoutVersion)
     const bool committed = run(QStringLiteral("COMMIT")) == SQLITE_OK;
     sqlite3_close_v2(out);
     if (!committed)
-        return StoreError::make(FileSystemError, SQLITE_IOERR, QStringLiteral("rebuild failed"));
+        return Result::driver(FileSystemError, SQLITE_IOERR, QStringLiteral("rebuild failed"));
 
     const QString keep =
         path + QStringLiteral(".danificado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
     for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString from = path + QString::fromLatin1(suffix);
         if (QFile::exists(from) && !QFile::rename(from, keep + QString::fromLatin1(suffix)))
-            return StoreError::make(AccessDenied);
+            return AccessDenied;
     }
     if (!QFile::rename(fresh, path))
-        return StoreError::make(AccessDenied);
+        return AccessDenied;
     return {};
 }
 

@@ -3,6 +3,46 @@
 #include <sqlite3.h>
 
 namespace zev::store {
+namespace {
+
+ErrorCode codeOf(int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_OK:
+    case SQLITE_ROW:
+    case SQLITE_DONE:
+        return NoError;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return FileLocked;
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return KeyFileMustBeRebuilt;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return AccessDenied;
+    case SQLITE_CONSTRAINT:
+        if (rc == SQLITE_CONSTRAINT_UNIQUE || rc == SQLITE_CONSTRAINT_PRIMARYKEY)
+            return DuplicateKey;
+        return FileSystemError;
+    default:
+        return FileSystemError;
+    }
+}
+
+} // namespace
+
+Result errorOf(sqlite3 *db, int rc)
+{
+    const int ext = db ? sqlite3_extended_errcode(db) : rc;
+    const int use = (rc & 0xff) == (ext & 0xff) ? ext : rc;
+    const ErrorCode code = codeOf(use);
+    if (code == NoError)
+        return {};
+    return Result::driver(code, use,
+                          db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+}
 
 Stmt::~Stmt()
 {
@@ -38,6 +78,26 @@ void Stmt::bindNull(int i)
 int Stmt::step()
 {
     return sqlite3_step(s_);
+}
+
+bool Stmt::row()
+{
+    if (!s_)
+        return false;
+    const int rc = sqlite3_step(s_);
+    if (rc == SQLITE_ROW)
+        return true;
+    result_ = rc == SQLITE_DONE ? Result() : errorOf(sqlite3_db_handle(s_), rc);
+    return false;
+}
+
+Result Stmt::run()
+{
+    if (!s_)
+        return result_;
+    const int rc = sqlite3_step(s_);
+    result_ = rc == SQLITE_DONE || rc == SQLITE_ROW ? Result() : errorOf(sqlite3_db_handle(s_), rc);
+    return result_;
 }
 void Stmt::reset()
 {

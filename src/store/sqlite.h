@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,7 +18,9 @@ namespace zev::store {
 class Stmt {
 public:
     explicit Stmt(sqlite3_stmt *s) : s_(s) {}
-    Stmt(Stmt &&o) noexcept : s_(o.s_) { o.s_ = nullptr; }
+    // A statement that could not be prepared, with the reason.
+    explicit Stmt(Result failure) : s_(nullptr), result_(std::move(failure)) {}
+    Stmt(Stmt &&o) noexcept : s_(o.s_), result_(std::move(o.result_)) { o.s_ = nullptr; }
     Stmt(const Stmt &) = delete;
     Stmt &operator=(const Stmt &) = delete;
     ~Stmt();
@@ -31,6 +35,14 @@ public:
     // Binds text the caller keeps alive and unchanged until the statement is reset.
     void bindStatic(int i, const char *utf8, int size);
     void bindNull(int i);
+    // Steps to the next result row: false at the end or on an error, which
+    // result() then tells apart.
+    bool row();
+    // Runs a statement that returns no rows.
+    Result run();
+    // How the statement went: the error of its preparation or last step.
+    const Result &result() const { return result_; }
+    // The raw SQLite step, for the store's own code.
     int step(); // SQLITE_ROW, SQLITE_DONE or an error
     void reset();
 
@@ -44,6 +56,10 @@ public:
 
 private:
     sqlite3_stmt *s_;
+    Result result_;
 };
+
+// The Result of an SQLite result code on a connection (its message).
+Result errorOf(sqlite3 *db, int rc);
 
 } // namespace zev::store

@@ -14,10 +14,10 @@ int64_t nextNumber(Database &db, const TableDef &def, int key)
 {
     std::unique_ptr<void, void (*)(void *)> buffer(def.create(), def.destroy);
     TableHandle t(db, def, buffer.get());
-    const int rc = t.last(key);
-    if (rc == RecordNotAvailable)
+    const Result r = t.last(key);
+    if (r == RecordNotAvailable)
         return 1;
-    if (rc != NoError)
+    if (!r)
         return -1;
     return integerField(def, buffer.get(), def.keys[size_t(key)].comps.front().field) + 1;
 }
@@ -27,7 +27,7 @@ int configSwitch(Database &db, int32_t code)
     Table<CfgSis> t(db);
     t.clear();
     t.rec.codigo = code;
-    if (t.get(CfgSis::KEYCODIGO) != NoError)
+    if (!t.get(CfgSis::KEYCODIGO))
         t.clear();
     return t.rec.ativo;
 }
@@ -37,7 +37,7 @@ ZevCfg companyConfig(Database &db, int32_t company)
     Table<ZevCfg> t(db);
     t.clear();
     t.rec.id_empresa = company;
-    if (t.get(ZevCfg::KEYID_EMPRESA) != NoError)
+    if (!t.get(ZevCfg::KEYID_EMPRESA))
         t.clear();
     return t.rec;
 }

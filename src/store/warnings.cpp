@@ -11,7 +11,7 @@ Message make(const QString &caption, const QString &text, Buttons buttons = int(
 
 } // namespace
 
-Message warningMessage(int id, const QString &t1, const QString &t2, const StoreError &error)
+Message warningMessage(int id, const QString &t1, const QString &t2, const Result &error)
 {
     const QString e = error.text();
     switch (id) {
@@ -45,7 +45,7 @@ Message warningMessage(int id, const QString &t1, const QString &t2, const Store
         return make(QStringLiteral("Erro ao Incluir"),
                     QStringLiteral("Ocorreu um erro ao gravar o registro.|") + e + u'.');
     case SaveError:
-        if (error.code == NoError || error.code == RecordChanged)
+        if (error.ok() || error == RecordChanged)
             return make(QStringLiteral("Erro ao gravar alteração"),
                         QStringLiteral("Este registro foi alterado por outra estação."));
         return make(QStringLiteral("Erro ao Gravar Registro"), QStringLiteral("Ocorreu um erro durante a operação!|")
@@ -110,12 +110,15 @@ Message warningMessage(int id, const QString &t1, const QString &t2, const Store
     }
 }
 
+Button warn(Presenter *presenter, int id, const Result &error, const QString &t1, const QString &t2)
+{
+    const Message m = warningMessage(id, t1, t2, error);
+    return presenter ? presenter->show(m) : m.defaultButton;
+}
+
 Button warn(Presenter *presenter, int id, const QString &t1, const QString &t2)
 {
-    const StoreError e = savedError().ok() ? currentError() : savedError();
-    const Message m = warningMessage(id, t1, t2, e);
-    clearSavedError();
-    return presenter ? presenter->show(m) : m.defaultButton;
+    return warn(presenter, id, Result(), t1, t2);
 }
 
 QString endMessage(int id)

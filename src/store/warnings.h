@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/message.h"
-#include "store/errors.h"
+#include "store/result.h"
 
 namespace zev::store {
 
@@ -34,11 +34,12 @@ enum Warning : int {
 };
 
 // The message of a warning, with E taken from `error`.
-Message warningMessage(int id, const QString &t1 = {}, const QString &t2 = {}, const StoreError &error = {});
+Message warningMessage(int id, const QString &t1 = {}, const QString &t2 = {}, const Result &error = {});
 
 // Shows a warning through the presenter (none: the default button is the
-// answer), with E from the saved error or else the current one, then empties
-// the saved error. Returns the button pressed.
+// answer), with E from `error`. Returns the button pressed.
+Button warn(Presenter *presenter, int id, const Result &error, const QString &t1 = {}, const QString &t2 = {});
+// A warning that reports no error.
 Button warn(Presenter *presenter, int id, const QString &t1 = {}, const QString &t2 = {});
 
 // The message with which the program ends after warnings 1, 2 ("Não"), 3, 4,

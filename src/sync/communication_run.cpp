@@ -91,16 +91,14 @@ bool CommunicationRun::inTransaction(const std::function<bool()> &step)
     Transaction tx(local, std::chrono::seconds(2));
     if (!tx.started()) {
         error(QStringLiteral("Erro (%1) ao iniciar a atualização das tabelas locais!|%2")
-                  .arg(currentError().code)
-                  .arg(currentError().text()));
+                  .arg(tx.result().code())
+                  .arg(tx.result().text()));
         return false;
     }
     if (!step())
         return false; // rolled back: the step's tables are as they were
-    if (tx.commit() != NoError) {
-        error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2")
-                  .arg(currentError().code)
-                  .arg(currentError().text()));
+    if (const Result r = tx.commit(); !r) {
+        error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2").arg(r.code()).arg(r.text()));
         return false;
     }
     return true;
@@ -223,9 +221,9 @@ bool CommunicationRun::closing(bool completed)
         const auto v = Decimal::fromString(saldo.trimmed().toStdString());
         t.rec.saldo_flex = v ? *v : Decimal();
     }
-    const int rc = found ? t.put(false) : t.add();
-    if (rc != NoError)
-        notice(QStringLiteral("Erro (%1) ao gravar configuração!").arg(rc));
+    const Result rc = found ? t.put(false) : t.add();
+    if (!rc)
+        notice(QStringLiteral("Erro (%1) ao gravar configuração!").arg(rc.code()));
     sql.reset();
     conn.close();
     log(QStringLiteral("Comunicação Finalizada..."));

@@ -86,9 +86,9 @@ SaveResult saveSettings(Database &db, const ZevCfg &edited, Presenter *presenter
         // passwords must never be the only copy.
         credentials->take(r);
     }
-    const int rc = found ? t.put(false) : t.add();
-    if (rc != NoError) {
-        tell(Message::error(QStringLiteral("Erro (%1) ao grava configurações!").arg(rc)));
+    const Result rc = found ? t.put(false) : t.add();
+    if (!rc) {
+        tell(Message::error(QStringLiteral("Erro (%1) ao grava configurações!").arg(rc.code())));
         return SaveResult::Failed;
     }
     tell(Message::notice(QStringLiteral("Configurações gravadas com sucesso!")));
@@ -113,9 +113,9 @@ int transferOrdersToHead(Database &db, int32_t company, int32_t head, Presenter 
         t.rec.id_empresa = head;
         if (t.rec.situa == 2)
             t.rec.situa = 1;
-        const int rc = t.put(false);
-        if (rc != NoError)
-            presenter->show(Message::notice(QStringLiteral("Erro (%1) ao gravar pedido!").arg(rc)));
+        const Result rc = t.put(false);
+        if (!rc)
+            presenter->show(Message::notice(QStringLiteral("Erro (%1) ao gravar pedido!").arg(rc.code())));
         else
             ++moved;
     }

@@ -11,8 +11,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -148,165 +146,105 @@ bool eachRow(CommunicationRun &r, const QString &statement, bool withStatement, 
     return false;
 }
 
-// One statement on the local store with whole-number parameters, for the
-// changes a Total run makes to a whole company at once.
-int localChange(Database &db, const QString &label, const QString &sql, std::initializer_list<int64_t> args)
-{
-    Stmt s = db.prepare(sql);
-    if (!s.valid())
-        return currentError().code ? currentError().code : -1;
-    int i = 1;
-    for (int64_t a : args)
-        s.bind(i++, a);
-    const int rc = s.step();
-    if (rc != SQLITE_DONE)
-        return db.fail(rc).code;
-    db.noteWrite(label);
-    return NoError;
-}
-
 // Some fields of a local product, by its key (company, id): the same result
 // as reading the whole row and writing it back, without rewriting its other
 // fields and their keys, and without writing at all when the product already
-// holds the values. The statements are prepared once for the step.
+// holds the values. The values go into rec() before run().
 class ProductFields {
 public:
-    ProductFields(Database &db, const QStringList &columns)
-        : db_(db), columns_(columns), values_(size_t(columns.size()))
+    ProductFields(Database &db, std::initializer_list<const char *> fields) : db_(db), t_(db)
     {
-        QStringList sets;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            sets << columns[i] + QStringLiteral("=?") + QString::number(i + 3);
-        read_.emplace(db.prepare(QStringLiteral("SELECT ") + columns.join(u',')
-                                 + QStringLiteral(" FROM produto WHERE id_empresa=?1 AND id=?2")));
-        write_.emplace(db.prepare(QStringLiteral("UPDATE produto SET ") + sets.join(u',')
-                                  + QStringLiteral(",_ver=_ver+1 WHERE id_empresa=?1 AND id=?2")));
+        for (const char *f : fields) {
+            fields_.push_back(Produto::def().fieldIndex(f));
+            columns_ << QString::fromLatin1(f);
+        }
     }
-    bool valid() const { return read_->valid() && write_->valid(); }
+    Produto &rec() { return t_.rec; }
 
-    // Reads the columns of every product of `company` at once, for a step
+    // Reads the fields of every product of `company` at once, for a step
     // that adds and deletes no product: run() then compares against what was
-    // read, and reads again only the products it wrote. False after an
-    // error, which is then this thread's current error.
-    bool readAll(int32_t company)
+    // read, and reads again only the products it wrote.
+    Result readAll(int32_t company)
     {
         Stmt s = db_.prepare(QStringLiteral("SELECT id,") + columns_.join(u',')
                              + QStringLiteral(" FROM produto WHERE id_empresa=?1"));
         if (!s.valid())
-            return false;
+            return s.result();
         s.bind(1, int64_t(company));
         stored_.clear();
         written_.clear();
-        int rc;
-        while ((rc = s.step()) == SQLITE_ROW) {
-            std::vector<Stored> &v = stored_[int32_t(s.int64(0))];
+        while (s.row()) {
+            std::vector<QByteArray> &v = stored_[int32_t(s.int64(0))];
             for (int c = 1; c <= int(columns_.size()); ++c)
-                v.push_back({s.isNull(c), s.int64(c), s.real(c), s.bytes(c)});
+                v.push_back(s.bytes(c));
         }
-        if (rc != SQLITE_DONE) {
-            db_.fail(rc);
-            return false;
-        }
+        if (Result r = s.result(); !r)
+            return r;
         readCompany_ = company;
-        return true;
+        return {};
     }
 
-    // The new value of the n-th column (from 0).
-    void setInteger(int n, int64_t v) { values_[size_t(n)] = SqlValue::integer(v); }
-    void setDecimal(int n, const Decimal &v, int places)
+    // Gives the product (company, id) the values of rec(); *found tells
+    // whether there is such a product (written or already holding them).
+    Result run(int32_t company, int32_t id, bool *found)
     {
-        char buf[64];
-        values_[size_t(n)] = SqlValue::text(QByteArray(buf, v.toChars(buf, places)));
-    }
-    void setDate(int n, int32_t day)
-    {
-        if (!day) {
-            values_[size_t(n)] = SqlValue();
-            return;
-        }
-        const Ymd d = stddate::toYmd(day);
-        char buf[16];
-        values_[size_t(n)] =
-            SqlValue::text(QByteArray(buf, std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", d.year, d.month, d.day)));
-    }
-
-    // Gives the product (company, id) the values set: 1 when it is there
-    // (written or already holding them), 0 when there is none, else minus
-    // the error code.
-    int run(int32_t company, int32_t id)
-    {
+        *found = false;
+        std::vector<QByteArray> wanted;
+        for (int f : fields_)
+            wanted.push_back(fieldText(Produto::def(), &t_.rec, f).toUtf8());
         const auto known = company == readCompany_ ? stored_.constFind(id) : stored_.constEnd();
-        bool same = true;
         if (known != stored_.constEnd()) {
-            for (size_t i = 0; i < values_.size() && same; ++i)
-                same = holds(known->at(i), values_[i]);
+            if (*known == wanted) {
+                *found = true;
+                return {};
+            }
         } else if (company == readCompany_ && !written_.contains(id)) {
-            return 0;
-        } else {
-            Stmt &r = *read_;
-            r.bind(1, int64_t(company));
-            r.bind(2, int64_t(id));
-            const int rc = r.step();
-            if (rc != SQLITE_ROW) {
-                r.reset();
-                return rc == SQLITE_DONE ? 0 : -db_.fail(rc).code;
-            }
-            for (size_t i = 0; i < values_.size() && same; ++i) {
-                const int c = int(i);
-                same = holds({r.isNull(c), r.int64(c), r.real(c), r.bytes(c)}, values_[i]);
-            }
-            r.reset();
+            return {};
         }
-        if (same)
-            return 1;
         if (company == readCompany_) {
             stored_.remove(id); // read again the next time
             written_.insert(id);
         }
-        int rc;
-        Stmt &w = *write_;
-        w.bind(1, int64_t(company));
-        w.bind(2, int64_t(id));
-        for (size_t i = 0; i < values_.size(); ++i)
-            bindValue(w, int(i + 3), values_[i]);
-        rc = w.step();
-        w.reset();
-        if (rc != SQLITE_DONE)
-            return -db_.fail(rc).code;
-        db_.noteWrite(QStringLiteral("produto"));
-        return 1;
+        int64_t count = 0;
+        Result r = t_.updateWhere(fields_,
+                                  {QStringLiteral("id_empresa=? AND id=? AND NOT (") + sameCondition() + u')',
+                                   [&] {
+                                       std::vector<SqlValue> a{SqlValue::integer(company), SqlValue::integer(id)};
+                                       for (const QByteArray &w : wanted)
+                                           a.push_back(SqlValue::text(w));
+                                       return a;
+                                   }()},
+                                  &count);
+        if (!r)
+            return r;
+        if (count == 0) {
+            bool exists = false;
+            r = t_.exists(
+                {QStringLiteral("id_empresa=? AND id=?"), {SqlValue::integer(company), SqlValue::integer(id)}},
+                &exists);
+            *found = exists;
+            return r;
+        }
+        *found = true;
+        return {};
     }
 
 private:
-    // A column as the comparison reads it.
-    struct Stored {
-        bool null;
-        int64_t i;
-        double d;
-        QByteArray t;
-    };
-    static bool holds(const Stored &s, const SqlValue &v)
+    // The row holds the wanted values (as text, the way the store keeps them).
+    QString sameCondition() const
     {
-        switch (v.kind) {
-        case SqlValue::Null:
-            return s.null;
-        case SqlValue::Int:
-            return !s.null && s.i == v.i;
-        case SqlValue::Real:
-            return !s.null && s.d == v.d;
-        case SqlValue::Text:
-            return !s.null && s.t == v.t;
-        }
-        return false;
+        QStringList same;
+        for (const QString &c : columns_)
+            same << QStringLiteral("coalesce(CAST(") + c + QStringLiteral(" AS TEXT),'') IS ?");
+        return same.join(QStringLiteral(" AND "));
     }
 
     Database &db_;
+    Table<Produto> t_;
+    std::vector<int> fields_;
     QStringList columns_;
-    std::vector<SqlValue> values_;
-    std::optional<Stmt> read_;
-    std::optional<Stmt> write_;
     int64_t readCompany_ = -1; // whose products readAll() read, -1 before
-    QHash<int32_t, std::vector<Stored>> stored_;
+    QHash<int32_t, std::vector<QByteArray>> stored_;
     QSet<int32_t> written_;
 };
 
@@ -414,31 +352,23 @@ bool deactivateUnlisted(CommunicationRun &r, std::vector<int32_t> listed)
     std::vector<int32_t> unlisted;
     {
         Stmt s = r.local.prepare(QStringLiteral("SELECT id FROM produto WHERE id_empresa=?1 AND ativo<>0"));
-        if (!s.valid()) {
-            r.error(writeError(currentError().code, "ao gravar produto!"));
-            return false;
-        }
         s.bind(1, int64_t(r.activeCompany));
-        int rc;
-        while ((rc = s.step()) == SQLITE_ROW) {
+        while (s.row()) {
             const auto id = int32_t(s.int64(0));
             if (!std::binary_search(listed.begin(), listed.end(), id))
                 unlisted.push_back(id);
         }
-        if (rc != SQLITE_DONE) {
-            r.error(writeError(r.local.fail(rc).code, "ao gravar produto!"));
+        if (!s.result()) {
+            r.error(writeError(s.result().code(), "ao gravar produto!"));
             return false;
         }
     }
-    ProductFields inactive(r.local, {QStringLiteral("ativo")});
-    inactive.setInteger(0, 0);
-    if (!inactive.valid()) {
-        r.error(writeError(currentError().code, "ao gravar produto!"));
-        return false;
-    }
+    Table<Produto> p(r.local);
     for (int32_t id : unlisted) {
-        if (const int rc = inactive.run(r.activeCompany, id); rc < 0) {
-            r.error(writeError(-rc, "ao gravar produto!|Produto: ") + num(id));
+        const Result rc = p.deactivateWhere(
+            {QStringLiteral("id_empresa=? AND id=?"), {SqlValue::integer(r.activeCompany), SqlValue::integer(id)}});
+        if (!rc) {
+            r.error(writeError(rc.code(), "ao gravar produto!|Produto: ") + num(id));
             return false;
         }
     }
@@ -547,8 +477,8 @@ bool downloadProducts(CommunicationRun &r)
         if (p.get(Produto::KEYCODIGO) == NoError) {
             if (p.rec.id != g.id_erp) {
                 p.rec.codigo = u'*' + num(p.rec.id) + u'*';
-                if (const int rc = p.put(false))
-                    return failed(rc);
+                if (const Result rc = p.put(false); !rc)
+                    return failed(rc.code());
             } else {
                 found = true; // the row itself: no second read
             }
@@ -632,8 +562,8 @@ bool downloadProducts(CommunicationRun &r)
 
         // A product that comes unchanged is not written again.
         if (!found || !sameRecord(Produto::def(), &before, &x)) {
-            if (const int rc = found ? p.put(false) : p.add())
-                return failed(rc);
+            if (const Result rc = found ? p.put(false) : p.add(); !rc)
+                return failed(rc.code());
         }
         if (r.total())
             listed.push_back(g.id_erp);
@@ -681,8 +611,8 @@ bool downloadAccessories(CommunicationRun &r)
         t.rec.preco = price;
         t.rec.descr_subgrupo = subgroupName;
         t.rec.ativo = active;
-        if (const int rc = found ? t.put(false) : t.add()) {
-            r.error(writeError(rc, "ao gravar acessório!"));
+        if (const Result rc = found ? t.put(false) : t.add(); !rc) {
+            r.error(writeError(rc.code(), "ao gravar acessório!"));
             return false;
         }
         ++counter;
@@ -698,10 +628,10 @@ bool downloadPriceLists(CommunicationRun &r)
 {
     if (r.total()) {
         r.action(QStringLiteral("Excluindo Pautas..."));
-        const int rc = localChange(r.local, QStringLiteral("pauta"),
-                                   QStringLiteral("DELETE FROM pauta WHERE id_empresa=?1"), {r.activeCompany});
-        if (rc != NoError) {
-            r.error(writeError(rc, "ao exclui pauta de preços!"));
+        Table<Pauta> lists(r.local);
+        const Result rc = lists.deleteWhere({QStringLiteral("id_empresa=?"), {SqlValue::integer(r.activeCompany)}});
+        if (!rc) {
+            r.error(writeError(rc.code(), "ao exclui pauta de preços!"));
             return false;
         }
     }
@@ -755,8 +685,8 @@ bool downloadPriceLists(CommunicationRun &r)
         x.pauta_exclusiva_cliente = uint8_t(c.whole(21, 0, 255));
         if (c.failed())
             return false;
-        if (const int rc = found ? t.put(false) : t.add()) {
-            r.error(writeError(rc, "ao gravar pauta de preços!"));
+        if (const Result rc = found ? t.put(false) : t.add(); !rc) {
+            r.error(writeError(rc.code(), "ao gravar pauta de preços!"));
             return false;
         }
         ++counter;
@@ -772,11 +702,11 @@ bool downloadPriceListProducts(CommunicationRun &r)
 {
     if (r.total()) {
         r.action(QStringLiteral("Excluindo Produtos das Pautas..."));
-        const int rc =
-            localChange(r.local, QStringLiteral("pauxpro"),
-                        QStringLiteral("DELETE FROM pauxpro WHERE id_pauta%10000=?1"), {r.activeCompany % 10000});
-        if (rc != NoError) {
-            r.error(writeError(rc, "ao excluir Pauta x Produto!"));
+        Table<PauxPro> listed(r.local);
+        const Result rc =
+            listed.deleteWhere({QStringLiteral("id_pauta%10000=?"), {SqlValue::integer(r.activeCompany % 10000)}});
+        if (!rc) {
+            r.error(writeError(rc.code(), "ao excluir Pauta x Produto!"));
             return false;
         }
     }
@@ -793,12 +723,8 @@ bool downloadPriceListProducts(CommunicationRun &r)
     const int32_t company = r.cfg.id_empresa;
     const int prices = r.cfg.preco_padrao;
     Table<PauxPro> t(r.local);
-    ProductFields promotion(r.local, {QStringLiteral("preco_promocional")});
-    promotion.setInteger(0, 1);
-    if (!promotion.valid()) {
-        r.error(writeError(currentError().code, "ao gravar produto!"));
-        return false;
-    }
+    ProductFields promotion(r.local, {"preco_promocional"});
+    promotion.rec().preco_promocional = 1;
     int counter = 0;
     const bool ok = eachRow(r, sql, true, [&](Columns &c) {
         const int32_t code = int32_t(c.whole(1));
@@ -836,13 +762,14 @@ bool downloadPriceListProducts(CommunicationRun &r)
         const bool promotional = c.whole(8) == 1;
         if (c.failed())
             return false;
-        if (const int rc = found ? t.put(false) : t.add()) {
-            r.error(writeError(rc, "ao gravar produto na pauta de preços!"));
+        if (const Result rc = found ? t.put(false) : t.add(); !rc) {
+            r.error(writeError(rc.code(), "ao gravar produto na pauta de preços!"));
             return false;
         }
         if (promotional) {
-            if (const int rc = promotion.run(company, id); rc < 0) {
-                r.error(writeError(-rc, "ao gravar produto!"));
+            bool product = false;
+            if (const Result rc = promotion.run(company, id, &product); !rc) {
+                r.error(writeError(rc.code(), "ao gravar produto!"));
                 return false;
             }
         }
@@ -899,8 +826,8 @@ bool downloadStRates(CommunicationRun &r)
         x.perc_red_bc_icmsst = c.number(11);
         if (c.failed())
             return false;
-        if (const int rc = found ? t.put(false) : t.add()) {
-            r.error(writeError(rc, "ao gravar ST ICMS!"));
+        if (const Result rc = found ? t.put(false) : t.add(); !rc) {
+            r.error(writeError(rc.code(), "ao gravar ST ICMS!"));
             return false;
         }
         ++counter;
@@ -937,10 +864,12 @@ bool downloadStock(CommunicationRun &r)
     sql += QStringLiteral(" ORDER BY a.id_erp");
 
     // A Total run brings the stock of every product: read them all at once.
-    ProductFields stock(r.local, {QStringLiteral("qtd_estoque")});
-    if (!stock.valid() || (r.total() && !stock.readAll(r.cfg.id_empresa))) {
-        r.error(writeError(currentError().code, "ao gravar produto/estoque!"));
-        return false;
+    ProductFields stock(r.local, {"qtd_estoque"});
+    if (r.total()) {
+        if (const Result rc = stock.readAll(r.cfg.id_empresa); !rc) {
+            r.error(writeError(rc.code(), "ao gravar produto/estoque!"));
+            return false;
+        }
     }
     int counter = 0;
     const bool ok = eachRow(r, sql, false, [&](Columns &c) {
@@ -948,13 +877,13 @@ bool downloadStock(CommunicationRun &r)
         const Decimal qty = c.number(3);
         if (c.failed())
             return false;
-        stock.setDecimal(0, qty, 3);
-        const int rc = stock.run(r.cfg.id_empresa, id);
-        if (rc < 0) {
-            r.error(writeError(-rc, "ao gravar produto/estoque!"));
+        stock.rec().qtd_estoque = qty;
+        bool product = false;
+        if (const Result rc = stock.run(r.cfg.id_empresa, id, &product); !rc) {
+            r.error(writeError(rc.code(), "ao gravar produto/estoque!"));
             return false;
         }
-        counter += rc; // 0: not a product of this representative
+        counter += product ? 1 : 0; // not a product of this representative
         return true;
     });
     if (!ok)
@@ -978,9 +907,9 @@ bool downloadCosts(CommunicationRun &r)
         + QStringLiteral(
             "  LEFT OUTER JOIN gestao.cstpadrao B ON (a.id_produto=b.id_produto AND a.dt_atual_custo=b.data);");
 
-    ProductFields cost(r.local, {QStringLiteral("dt_atual_custo"), QStringLiteral("vl_custo")});
-    if (!cost.valid() || !cost.readAll(r.cfg.id_empresa)) {
-        r.error(writeError(currentError().code, "ao gravar custo do produto!"));
+    ProductFields cost(r.local, {"dt_atual_custo", "vl_custo"});
+    if (const Result rc = cost.readAll(r.cfg.id_empresa); !rc) {
+        r.error(writeError(rc.code(), "ao gravar custo do produto!"));
         return false;
     }
     int counter = 0;
@@ -990,14 +919,14 @@ bool downloadCosts(CommunicationRun &r)
         const Decimal value = c.number(3);
         if (c.failed())
             return false;
-        cost.setDate(0, day);
-        cost.setDecimal(1, value, 6);
-        const int rc = cost.run(r.cfg.id_empresa, id);
-        if (rc < 0) {
-            r.error(writeError(-rc, "ao gravar custo do produto!|Produto: ") + num(id));
+        cost.rec().dt_atual_custo = day;
+        cost.rec().vl_custo = value;
+        bool product = false;
+        if (const Result rc = cost.run(r.cfg.id_empresa, id, &product); !rc) {
+            r.error(writeError(rc.code(), "ao gravar custo do produto!|Produto: ") + num(id));
             return false;
         }
-        counter += rc; // 0: not a product of this representative
+        counter += product ? 1 : 0; // not a product of this representative
         return true;
     });
     if (!ok)
@@ -1040,8 +969,8 @@ bool downloadFreight(CommunicationRun &r)
         x.nm_mun_carreg = clip(c.text(8)) + u'/' + c.text(9);
         if (c.failed())
             return false;
-        if (const int rc = found ? t.put(false) : t.add()) {
-            r.error(writeError(rc, "ao gravar custo do frete!|Região ") + num(region)
+        if (const Result rc = found ? t.put(false) : t.add(); !rc) {
+            r.error(writeError(rc.code(), "ao gravar custo do frete!|Região ") + num(region)
                     + QStringLiteral(" - Mun. Carga: ") + num(town));
             return false;
         }

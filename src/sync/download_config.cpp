@@ -13,8 +13,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 #include <climits>
@@ -128,30 +126,19 @@ QString errorText(int code, const QString &what)
     return QStringLiteral("Erro (%1) ao %2").arg(code).arg(what);
 }
 
-// The code of this thread's current error (1 when it has none).
-int failedCode()
-{
-    return currentError().code > 0 ? currentError().code : 1;
-}
-
-// The rows of a local statement with whole-number parameters, one at a time;
-// false after an error, which is then this thread's current error.
-bool eachLocalRow(Database &db, const QString &sql, std::initializer_list<int64_t> args,
-                  const std::function<void(const Stmt &)> &row)
+// The rows of a local statement with whole-number parameters, one at a time.
+Result eachLocalRow(Database &db, const QString &sql, std::initializer_list<int64_t> args,
+                    const std::function<void(const Stmt &)> &row)
 {
     Stmt s = db.prepare(sql);
     if (!s.valid())
-        return false;
+        return s.result();
     int i = 1;
     for (const int64_t a : args)
         s.bind(i++, a);
-    int rc;
-    while ((rc = s.step()) == SQLITE_ROW)
+    while (s.row())
         row(s);
-    if (rc == SQLITE_DONE)
-        return true;
-    db.fail(rc);
-    return false;
+    return s.result();
 }
 
 } // namespace
@@ -237,9 +224,9 @@ bool downloadConfiguration(CommunicationRun &r)
 
     if (t.rec.dias_historico == 0)
         t.rec.dias_historico = 360;
-    const int rc = found ? t.put(false) : t.add();
-    if (rc != NoError) {
-        r.error(errorText(rc, QStringLiteral("gravar ZEVCFG!")));
+    const Result rc = found ? t.put(false) : t.add();
+    if (!rc) {
+        r.error(errorText(rc.code(), QStringLiteral("gravar ZEVCFG!")));
         return false;
     }
 
@@ -342,9 +329,9 @@ bool downloadCompany(CommunicationRun &r)
                 e.rec.adic_comissao = uint8_t(add >= 0 && add <= 255 ? add : 0);
             }
         }
-        const int rc = found ? e.put(false) : e.add();
-        if (rc != NoError) {
-            r.error(errorText(rc, QStringLiteral("gravar Empresa!|Empresa: ")) + num(g.id_empresa) + u' '
+        const Result rc = found ? e.put(false) : e.add();
+        if (!rc) {
+            r.error(errorText(rc.code(), QStringLiteral("gravar Empresa!|Empresa: ")) + num(g.id_empresa) + u' '
                     + e.rec.nome.value());
             return false;
         }
@@ -420,10 +407,10 @@ bool downloadSeller(CommunicationRun &r)
         l.taxa_comissao = g.com_ven.value() + g.com_rec.value();
         l.taxa_comissao2 = 0;
     }
-    const int rc = found ? v.put(false) : v.add();
-    if (rc != NoError) {
-        r.error(errorText(rc, QStringLiteral("gravar Vendedor/Representante!|Vendedor/Representante: ")) + num(g.codigo)
-                + u' ' + g.nome.value());
+    const Result rc = found ? v.put(false) : v.add();
+    if (!rc) {
+        r.error(errorText(rc.code(), QStringLiteral("gravar Vendedor/Representante!|Vendedor/Representante: "))
+                + num(g.codigo) + u' ' + g.nome.value());
         return false;
     }
     r.log(QStringLiteral("Atualizados 1 Vendedor..."));
@@ -457,9 +444,9 @@ bool downloadOrderTypes(CommunicationRun &r)
         t.rec.id = row.id;
         const bool found = t.get(ZevTipoPed::KEYID) == NoError;
         t.rec = row;
-        const int rc = found ? t.put(false) : t.add();
-        if (rc != NoError) {
-            r.error(errorText(rc, QStringLiteral("gravar zevtipoped!|ID: ")) + num(row.id) + u' '
+        const Result rc = found ? t.put(false) : t.add();
+        if (!rc) {
+            r.error(errorText(rc.code(), QStringLiteral("gravar zevtipoped!|ID: ")) + num(row.id) + u' '
                     + row.descricao.value());
             stopped = true;
             return false;
@@ -488,8 +475,8 @@ bool downloadPaymentMethods(CommunicationRun &r)
             if (t.reget(pos) != NoError)
                 continue;
             r.action(QStringLiteral("Excluindo Forma de Pagto # ") + num(t.rec.codigo));
-            if (const int rc = t.del(); rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("excluir forma de pagtos!")));
+            if (const Result rc = t.del(); !rc) {
+                r.error(errorText(rc.code(), QStringLiteral("excluir forma de pagtos!")));
                 return false;
             }
         }
@@ -533,10 +520,10 @@ bool downloadPaymentMethods(CommunicationRun &r)
             l.id_portador = g.id_portador;
             l.libera_credito = g.libera_credito;
             l.prazo_medio = g.prazo_medio.value();
-            const int rc = found ? t.put(false) : t.add();
-            if (rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("gravar forma de pagto!|Forma de Pagto: ")) + num(g.codigo) + u' '
-                        + g.descr.value());
+            const Result rc = found ? t.put(false) : t.add();
+            if (!rc) {
+                r.error(errorText(rc.code(), QStringLiteral("gravar forma de pagto!|Forma de Pagto: ")) + num(g.codigo)
+                        + u' ' + g.descr.value());
                 return false;
             }
             ++counter;
@@ -591,17 +578,16 @@ bool downloadReceivables(CommunicationRun &r)
             r.action(QStringLiteral("Atualizando CTR # ") + row.numer.value());
             t.rec = row;
             bool same = false;
-            int64_t rowid = t.locate(Ctr::KEYNUMERO, &same);
-            int rc = rowid < 0 ? int(-rowid) : NoError;
-            if (rowid > 0 && !same) {
+            int64_t rowid = 0;
+            Result rc = t.locate(Ctr::KEYNUMERO, &rowid, &same);
+            if (rc && rowid > 0 && !same) {
                 rc = t.putIfChanged(rowid);
-                rc = rc < 0 ? -rc : NoError;
-            } else if (rowid == 0) {
+            } else if (rc && rowid == 0) {
                 rc = t.add();
                 rowid = t.position();
             }
-            if (rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("gravar CTR!")));
+            if (!rc) {
+                r.error(errorText(rc.code(), QStringLiteral("gravar CTR!")));
                 return false;
             }
             sent.insert(rowid);
@@ -611,12 +597,13 @@ bool downloadReceivables(CommunicationRun &r)
         return false;
 
     std::vector<int64_t> gone;
-    if (!eachLocalRow(r.local, QStringLiteral("SELECT rowid FROM ctr WHERE data_recbto IS NULL"), {},
-                      [&](const Stmt &s) {
-                          if (!sent.contains(s.int64(0)))
-                              gone.push_back(s.int64(0));
-                      })) {
-        r.error(errorText(failedCode(), QStringLiteral("excluir contas a receber!")));
+    if (const Result rc = eachLocalRow(r.local, QStringLiteral("SELECT rowid FROM ctr WHERE data_recbto IS NULL"), {},
+                                       [&](const Stmt &s) {
+                                           if (!sent.contains(s.int64(0)))
+                                               gone.push_back(s.int64(0));
+                                       });
+        !rc) {
+        r.error(errorText(rc.code(), QStringLiteral("excluir contas a receber!")));
         return false;
     }
     Table<Ctr> old(r.local);
@@ -624,8 +611,8 @@ bool downloadReceivables(CommunicationRun &r)
         if (old.reget(pos) != NoError)
             continue;
         r.action(QStringLiteral("Atualizando CTR # ") + old.rec.numer.value());
-        if (const int rc = old.del(); rc != NoError) {
-            r.error(errorText(rc, QStringLiteral("excluir contas a receber!")));
+        if (const Result rc = old.del(); !rc) {
+            r.error(errorText(rc.code(), QStringLiteral("excluir contas a receber!")));
             return false;
         }
     }
@@ -643,22 +630,15 @@ bool deleteItems(CommunicationRun &r, int32_t company, const QSet<int32_t> &numb
 {
     std::vector<int32_t> sorted(numbers.begin(), numbers.end());
     std::sort(sorted.begin(), sorted.end());
-    const QString sql = QStringLiteral("DELETE FROM pedicon WHERE num_pedido=?1 AND id_empresa=?2 AND ")
-                        + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO);
+    const QString where = QStringLiteral("num_pedido=? AND id_empresa=? AND ")
+                          + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO);
+    Table<PedICon> items(r.local);
     for (const int32_t number : sorted) {
-        Stmt s = r.local.prepare(sql);
-        int rc = SQLITE_ERROR;
-        if (s.valid()) {
-            s.bind(1, int64_t(number));
-            s.bind(2, int64_t(company));
-            rc = s.step();
-        }
-        if (rc != SQLITE_DONE) {
-            r.error(errorText(s.valid() ? r.local.fail(rc).code : failedCode(),
-                              QStringLiteral("excluir item pedido consulta!")));
+        const Result rc = items.deleteWhere({where, {SqlValue::integer(number), SqlValue::integer(company)}});
+        if (!rc) {
+            r.error(errorText(rc.code(), QStringLiteral("excluir item pedido consulta!")));
             return false;
         }
-        r.local.noteWrite(PedICon::def().label);
     }
     return true;
 }
@@ -674,31 +654,19 @@ qint64 itemKey(int32_t order, int32_t line)
     return orderKey(order, line);
 }
 
-// Deletes rows of a table by position; false after an error, which is then
-// this thread's current error.
-bool deleteRows(Database &db, const TableDef &def, const std::vector<int64_t> &rowids)
+// Deletes rows of a table by position.
+Result deleteRows(TableHandle &t, const std::vector<int64_t> &rowids)
 {
-    if (rowids.empty())
-        return true;
-    Stmt s = db.prepare(QStringLiteral("DELETE FROM ") + def.label + QStringLiteral(" WHERE rowid=?1"));
-    if (!s.valid())
-        return false;
-    for (const int64_t rowid : rowids) {
-        s.bind(1, rowid);
-        if (const int rc = s.step(); rc != SQLITE_DONE) {
-            db.fail(rc);
-            return false;
-        }
-        s.reset();
-    }
-    db.noteWrite(def.label);
-    return true;
+    for (const int64_t rowid : rowids)
+        if (Result r = t.deleteWhere({QStringLiteral("rowid=?"), {SqlValue::integer(rowid)}}); !r)
+            return r;
+    return {};
 }
 
 // The company's back-office orders here, as KEYNUMERO finds them: numero and
 // num_entrega, then the other columns asked for; false after an error.
-bool localOrders(CommunicationRun &r, int32_t company, const QString &columns,
-                 const std::function<void(const Stmt &)> &row)
+Result localOrders(CommunicationRun &r, int32_t company, const QString &columns,
+                   const std::function<void(const Stmt &)> &row)
 {
     return eachLocalRow(r.local,
                         QStringLiteral("SELECT numero, num_entrega") + (columns.isEmpty() ? QString() : u',' + columns)
@@ -808,12 +776,16 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
         PedCon rec{}; // as written, once sent
     };
     QHash<qint64, Here> here;
-    if (!localOrders(r, company, QStringLiteral("rowid, data_fatur IS NULL, vol_m3"), [&](const Stmt &s) {
-            const auto volume = s.isNull(4) ? std::nullopt : Decimal::fromString(s.bytes(4).toStdString());
-            here.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1))),
-                        {s.int64(2), s.int64(3) != 0, volume ? *volume : Decimal()});
-        })) {
-        r.error(errorText(failedCode(), QStringLiteral("gravar pedido consulta!")));
+    if (const Result rc = localOrders(r, company, QStringLiteral("rowid, data_fatur IS NULL, vol_m3"),
+                                      [&](const Stmt &s) {
+                                          const auto volume = s.isNull(4)
+                                                                  ? std::nullopt
+                                                                  : Decimal::fromString(s.bytes(4).toStdString());
+                                          here.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1))),
+                                                      {s.int64(2), s.int64(3) != 0, volume ? *volume : Decimal()});
+                                      });
+        !rc) {
+        r.error(errorText(rc.code(), QStringLiteral("gravar pedido consulta!")));
         return false;
     }
     std::vector<qint64> keys;   // the orders the server returned, in their order
@@ -854,19 +826,18 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
             const bool keyed = row.numero != 0 || row.num_entrega != 0 || company != 0;
             auto found = keyed ? here.find(key) : here.end();
             t.rec = row;
-            int rc;
+            Result rc;
             if (found != here.end()) {
                 t.rec.vol_m3 = found->volume;
                 rc = t.putIfChanged(found->rowid);
-                rc = rc < 0 ? -rc : NoError;
                 r.backOfficeResent.insert(row.numero);
             } else {
                 rc = t.add();
-                if (rc == NoError && keyed)
+                if (rc && keyed)
                     found = here.insert(key, {t.position(), false, Decimal()});
             }
-            if (rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("gravar pedido consulta!")));
+            if (!rc) {
+                r.error(errorText(rc.code(), QStringLiteral("gravar pedido consulta!")));
                 return false;
             }
             if (keyed) {
@@ -892,8 +863,8 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
                 continue;
             r.action(QStringLiteral("Atualizando Pedido ## ") + num(old.rec.numero));
             const int32_t number = old.rec.numero;
-            if (const int rc = old.del(); rc != NoError) {
-                r.error(errorText(rc, QStringLiteral("excluir pedido consulta!")));
+            if (const Result rc = old.del(); !rc) {
+                r.error(errorText(rc.code(), QStringLiteral("excluir pedido consulta!")));
                 return false;
             }
             withoutItems.insert(number);
@@ -927,8 +898,8 @@ bool downloadBackOfficeOrders(CommunicationRun &r)
                 continue; // the row holds it already
             h.rec.vol_m3 = computed;
             t.rec = h.rec;
-            if (const int rc = t.putIfChanged(h.rowid); rc < 0) {
-                r.error(errorText(-rc, QStringLiteral("atualizar pedido consulta!")));
+            if (const Result rc = t.putIfChanged(h.rowid); !rc) {
+                r.error(errorText(rc.code(), QStringLiteral("atualizar pedido consulta!")));
                 return false;
             }
         }
@@ -992,9 +963,11 @@ bool downloadBackOfficeItems(CommunicationRun &r)
 
     // The orders here, as KEYNUMERO finds them.
     QSet<qint64> orders;
-    if (!localOrders(r, company, QString(),
-                     [&](const Stmt &s) { orders.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1)))); })) {
-        r.error(errorText(failedCode(), QStringLiteral("gravar item do pedido consulta!")));
+    if (const Result rc =
+            localOrders(r, company, QString(),
+                        [&](const Stmt &s) { orders.insert(orderKey(int32_t(s.int64(0)), int32_t(s.int64(1)))); });
+        !rc) {
+        r.error(errorText(rc.code(), QStringLiteral("gravar item do pedido consulta!")));
         return false;
     }
     // The items of the orders the order step brought again: the server's
@@ -1002,18 +975,21 @@ bool downloadBackOfficeItems(CommunicationRun &r)
     // is written over its row only where it changed; the rest go at the end.
     QHash<qint64, int64_t> replaced; // (id_pedcon, ordem) -> rowid, until the server sends it
     std::vector<int64_t> unkeyed;    // replaced items without a key
-    if (!eachLocalRow(r.local,
-                      QStringLiteral("SELECT rowid, id_pedcon, ordem, num_pedido FROM pedicon WHERE id_empresa=?1 AND ")
-                          + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO),
-                      {company}, [&](const Stmt &s) {
-                          if (!r.backOfficeResent.contains(int32_t(s.int64(3))))
-                              return;
-                          if (s.int64(1) != 0 || s.int64(2) != 0)
-                              replaced.insert(itemKey(int32_t(s.int64(1)), int32_t(s.int64(2))), s.int64(0));
-                          else
-                              unkeyed.push_back(s.int64(0));
-                      })) {
-        r.error(errorText(failedCode(), QStringLiteral("excluir item pedido consulta!")));
+    if (const Result rc = eachLocalRow(
+            r.local,
+            QStringLiteral("SELECT rowid, id_pedcon, ordem, num_pedido FROM pedicon WHERE id_empresa=?1 AND ")
+                + schema::optionalCondition(PedICon::def(), PedICon::KEYNUM_PEDIDO),
+            {company},
+            [&](const Stmt &s) {
+                if (!r.backOfficeResent.contains(int32_t(s.int64(3))))
+                    return;
+                if (s.int64(1) != 0 || s.int64(2) != 0)
+                    replaced.insert(itemKey(int32_t(s.int64(1)), int32_t(s.int64(2))), s.int64(0));
+                else
+                    unkeyed.push_back(s.int64(0));
+            });
+        !rc) {
+        r.error(errorText(rc.code(), QStringLiteral("excluir item pedido consulta!")));
         return false;
     }
     int counter = 0;
@@ -1047,18 +1023,17 @@ bool downloadBackOfficeItems(CommunicationRun &r)
             row.id_empresa = company;
             item.rec = row;
             const auto old = replaced.constFind(itemKey(row.id_pedcon, row.ordem));
-            int rc;
+            Result rc;
             if (old != replaced.constEnd()) {
                 rc = item.putIfChanged(*old);
-                rc = rc < 0 ? -rc : NoError;
                 replaced.erase(old);
             } else {
                 rc = item.add();
             }
-            if (rc != NoError) {
-                QString text = errorText(rc, QStringLiteral("gravar item do pedido consulta!"));
+            if (!rc) {
+                QString text = errorText(rc.code(), QStringLiteral("gravar item do pedido consulta!"));
                 if (sig)
-                    text += u'|' + currentError().text() + u'|' + statement;
+                    text += u'|' + rc.text() + u'|' + statement;
                 r.error(text);
                 return false;
             }
@@ -1068,8 +1043,8 @@ bool downloadBackOfficeItems(CommunicationRun &r)
         return false;
     std::vector<int64_t> gone(replaced.cbegin(), replaced.cend());
     gone.insert(gone.end(), unkeyed.cbegin(), unkeyed.cend());
-    if (!deleteRows(r.local, PedICon::def(), gone)) {
-        r.error(errorText(failedCode(), QStringLiteral("excluir item pedido consulta!")));
+    if (const Result rc = deleteRows(item, gone); !rc) {
+        r.error(errorText(rc.code(), QStringLiteral("excluir item pedido consulta!")));
         return false;
     }
     r.log(QStringLiteral("Atualizados %1 Itens do Pedido Consulta...").arg(counter));

@@ -70,18 +70,20 @@ uint8_t wholePercent(const Dec<D, P> &v)
 // The columns both customer statements share, under the local names.
 #define ZEV_SHARED_CUSTOMER_FIELDS(X)                                                                                  \
     X(ativo)                                                                                                           \
-    X(pesso) X(consfinal) X(cgcpf) X(suf_cgcpf) X(inscr) X(nome) X(razao) X(num_endereco) X(cxpostal) X(compl_)        \
-        X(bairr) X(id_municipio) X(cep) X(e_ender) X(e_bairr) X(e_cep) X(c_ender) X(c_bairr) X(c_cep) X(e_mail)        \
-            X(grupo_eco) X(dt_const) X(no_reg) X(dt_reg) X(hor_descarga) X(fat_anul) X(cap_social) X(cap_realiz)       \
-                X(cap_aberto) X(con_ac_privado) X(con_ac_nacional) X(ramo_ativ) X(no_empregados) X(importa)            \
-                    X(p_importa) X(exporta) X(p_exporta) X(princ_produ1) X(princ_produ2) X(princ_produ3) X(www)        \
-                        X(banc1) X(banc2) X(banc3) X(agen1) X(agen2) X(agen3) X(nagen1) X(nagen2) X(nagen3) X(ct_nu)   \
-                            X(ct_se) X(ci1) X(ci2) X(orgex) X(uf) X(dtemi) X(ddd) X(telef) X(fax) X(data)              \
-                                X(cod_vendedor) X(conta) X(c_dm_nascto) X(c_fone) X(con_f) X(f_dm_nascto) X(f_fone)    \
-                                    X(c_ctb) X(c_ctb_consig) X(nasct) X(sexo) X(e_civ) X(pai) X(mae) X(conju) X(ocupa) \
-                                        X(c_spc) X(natur) X(t_ser) X(l_tra) X(t_end) X(inscr_pro) X(classe) X(limcred) \
-                                            X(tolatr) X(alerta) X(id_tipo) X(inscr_suframa) X(st_especifica)           \
-                                                X(cod_pauta) X(indicador_ie) X(i_ban) X(i_com) X(obs)
+    X(pesso)                                                                                                           \
+    X(consfinal)                                                                                                       \
+    X(cgcpf) X(suf_cgcpf) X(inscr) X(nome) X(razao) X(num_endereco) X(cxpostal) X(compl_) X(bairr) X(id_municipio)     \
+        X(cep) X(e_ender) X(e_bairr) X(e_cep) X(c_ender) X(c_bairr) X(c_cep) X(e_mail) X(grupo_eco) X(dt_const)        \
+            X(no_reg) X(dt_reg) X(hor_descarga) X(fat_anul) X(cap_social) X(cap_realiz) X(cap_aberto)                  \
+                X(con_ac_privado) X(con_ac_nacional) X(ramo_ativ) X(no_empregados) X(importa) X(p_importa) X(exporta)  \
+                    X(p_exporta) X(princ_produ1) X(princ_produ2) X(princ_produ3) X(www) X(banc1) X(banc2) X(banc3)     \
+                        X(agen1) X(agen2) X(agen3) X(nagen1) X(nagen2) X(nagen3) X(ct_nu) X(ct_se) X(ci1) X(ci2)       \
+                            X(orgex) X(uf) X(dtemi) X(ddd) X(telef) X(fax) X(data) X(cod_vendedor) X(conta)            \
+                                X(c_dm_nascto) X(c_fone) X(con_f) X(f_dm_nascto) X(f_fone) X(c_ctb) X(c_ctb_consig)    \
+                                    X(nasct) X(sexo) X(e_civ) X(pai) X(mae) X(conju) X(ocupa) X(c_spc) X(natur)        \
+                                        X(t_ser) X(l_tra) X(t_end) X(inscr_pro) X(classe) X(limcred) X(tolatr)         \
+                                            X(alerta) X(id_tipo) X(inscr_suframa) X(st_especifica) X(cod_pauta)        \
+                                                X(indicador_ie) X(i_ban) X(i_com) X(obs)
 
 void copyCustomer(const comm::Sigcor &s, Clientes &c)
 {
@@ -189,9 +191,9 @@ struct CustomerDownload {
             c.cod_vendedor = 0;
             c.ativo = 0;
         }
-        const int rc = found ? cli.put(false) : cli.add();
-        if (rc != NoError) {
-            r.error(QStringLiteral("Erro (%1) ao gravar cliente!|Cliente: ").arg(rc) + num(c.id) + u' '
+        const Result rc = found ? cli.put(false) : cli.add();
+        if (!rc) {
+            r.error(QStringLiteral("Erro (%1) ao gravar cliente!|Cliente: ").arg(rc.code()) + num(c.id) + u' '
                     + c.razao.value());
             return false;
         }
@@ -214,18 +216,18 @@ struct CustomerDownload {
             if (v.reget(pos) != NoError)
                 continue;
             v.rec.clien = centralId;
-            if (const int rc = v.put(false); rc != NoError)
-                r.error(QStringLiteral("Erro (%1) ao gravar pedido!").arg(rc));
+            if (const Result rc = v.put(false); !rc)
+                r.error(QStringLiteral("Erro (%1) ao gravar pedido!").arg(rc.code()));
         }
         Table<Clientes> central(r.local);
         central.rec.id = centralId;
         if (central.get(Clientes::KEYID) == NoError) {
-            if (const int rc = other.del(); rc != NoError)
-                r.error(QStringLiteral("Erro (%1) ao excluir cliente!").arg(rc));
+            if (const Result rc = other.del(); !rc)
+                r.error(QStringLiteral("Erro (%1) ao excluir cliente!").arg(rc.code()));
         } else {
             other.rec.id = centralId;
-            if (const int rc = other.put(false); rc != NoError)
-                r.error(QStringLiteral("Erro (%1) ao gravar cliente!").arg(rc));
+            if (const Result rc = other.put(false); !rc)
+                r.error(QStringLiteral("Erro (%1) ao gravar cliente!").arg(rc.code()));
         }
     }
 
@@ -377,10 +379,10 @@ bool downloadMunicipalities(CommunicationRun &r)
             m.rec.estado = g.estado.value();
             m.rec.id_regiao = g.id_regiao;
             m.rec.cst_frete_m3 = g.cst_frete_m3.value();
-            const int rc = found ? m.put(false) : m.add();
-            if (rc != NoError) {
-                r.error(QStringLiteral("Erro (%1) ao gravar município!|Município: ").arg(rc) + num(g.id_municipio)
-                        + u' ' + g.nome.value());
+            const Result rc = found ? m.put(false) : m.add();
+            if (!rc) {
+                r.error(QStringLiteral("Erro (%1) ao gravar município!|Município: ").arg(rc.code())
+                        + num(g.id_municipio) + u' ' + g.nome.value());
                 return false;
             }
             ++counter;
@@ -436,9 +438,9 @@ bool downloadPartners(CommunicationRun &r)
             t.rec.ma_entrada = g.ma_entrada;
             t.rec.vl_quotas = g.vl_quotas.toDouble();
             t.rec.funcao = g.funcao.value();
-            const int rc = found ? t.put(false) : t.add();
-            if (rc != NoError) {
-                r.error(QStringLiteral("Erro (%1) ao gravar sócio!|Sócio: ").arg(rc) + num(g.id_socio) + u' '
+            const Result rc = found ? t.put(false) : t.add();
+            if (!rc) {
+                r.error(QStringLiteral("Erro (%1) ao gravar sócio!|Sócio: ").arg(rc.code()) + num(g.id_socio) + u' '
                         + g.nome.value());
                 return false;
             }

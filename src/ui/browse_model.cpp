@@ -87,11 +87,10 @@ BrowseModel::Row BrowseModel::rowFromBuffer(const TableHandle &h) const
     return r;
 }
 
-bool BrowseModel::failed(int code)
+bool BrowseModel::failed(const Result &e)
 {
-    if (code == NoError || code == RecordNotAvailable)
+    if (e || e == RecordNotAvailable)
         return false;
-    const StoreError e = currentError();
     if (!filter_.isEmpty() && !filterDropped_) {
         // The view cannot be read with this filter: read it without.
         filterDropped_ = true;
@@ -104,19 +103,19 @@ bool BrowseModel::failed(int code)
     return true;
 }
 
-int BrowseModel::readForward(int max, std::vector<Row> *out)
+Result BrowseModel::readForward(int max, std::vector<Row> *out)
 {
     for (int n = 0; n < max; ++n) {
-        const int rc = forward_->next();
-        if (rc == RecordNotAvailable) {
+        Result r = forward_->next();
+        if (r == RecordNotAvailable) {
             atEnd_ = true;
-            return NoError;
+            return {};
         }
-        if (rc != NoError)
-            return rc;
+        if (!r)
+            return r;
         out->push_back(rowFromBuffer(*forward_));
     }
-    return NoError;
+    return {};
 }
 
 int BrowseModel::reload()
@@ -129,7 +128,7 @@ int BrowseModel::reload()
     applyView(*forward_);
     forward_->set(order_, false);
     std::vector<Row> page;
-    const int rc = readForward(kPage, &page);
+    const Result rc = readForward(kPage, &page);
     rows_.assign(page.begin(), page.end());
     finishReset();
     const bool hadFilter = !filter_.isEmpty();
@@ -137,7 +136,7 @@ int BrowseModel::reload()
         return NoError;
     if (hadFilter && filterDropped_)
         return reload(); // read again without the filter
-    return rc;
+    return rc.code();
 }
 
 int BrowseModel::locate(const std::function<void(void *)> &fillKey)
@@ -152,7 +151,7 @@ int BrowseModel::locate(const std::function<void(void *)> &fillKey)
     fillKey(buffer_.get());
     forward_->set(order_, true);
     std::vector<Row> page;
-    const int rc = readForward(kPage, &page);
+    const Result rc = readForward(kPage, &page);
     rows_.assign(page.begin(), page.end());
     finishReset();
     const bool hadFilter = !filter_.isEmpty();
@@ -174,7 +173,7 @@ int BrowseModel::locatePosition(int64_t position)
 {
     std::unique_ptr<void, void (*)(void *)> rec(def_.create(), def_.destroy);
     TableHandle h(db_, def_, rec.get());
-    if (h.reget(position) != NoError) {
+    if (!h.reget(position)) {
         reload();
         return -1;
     }
@@ -200,20 +199,20 @@ int BrowseModel::prependPage()
         backward_->set(order_, false);
     } else {
         applyView(*backward_);
-        if (backward_->setAt(order_, rows_.front().position) != NoError) {
+        if (!backward_->setAt(order_, rows_.front().position)) {
             atStart_ = true;
             return 0;
         }
     }
     std::vector<Row> page;
     for (int n = 0; n < kPage; ++n) {
-        const int rc = backward_->previous();
-        if (rc == RecordNotAvailable) {
+        const Result r = backward_->previous();
+        if (r == RecordNotAvailable) {
             atStart_ = true;
             break;
         }
-        if (rc != NoError) {
-            failed(rc);
+        if (!r) {
+            failed(r);
             break;
         }
         page.push_back(rowFromBuffer(*backward_));
@@ -240,7 +239,7 @@ int BrowseModel::rowOfPosition(int64_t pos) const
     return -1;
 }
 
-int BrowseModel::reget(int row, void *buffer) const
+Result BrowseModel::reget(int row, void *buffer) const
 {
     TableHandle h(db_, def_, buffer);
     return h.reget(position(row));
@@ -304,10 +303,10 @@ void BrowseModel::fetchMore(const QModelIndex &parent)
     } else if (forward_->position() != rows_.back().position) {
         // The forward cursor was used elsewhere: go on after the last row.
         applyView(*forward_);
-        forward_->setAt(order_, rows_.back().position);
+        forward_->setAt(order_, rows_.back().position).ignore(); // a row gone: readForward reports it
     }
     std::vector<Row> page;
-    const int rc = readForward(kPage, &page);
+    const Result rc = readForward(kPage, &page);
     if (!page.empty()) {
         beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);
         for (Row &r : page)

@@ -58,7 +58,7 @@ public:
     int64_t position(int row) const;
     int rowOfPosition(int64_t position) const;
     // Reads a row's record into `buffer` (a record of the table).
-    int reget(int row, void *buffer) const;
+    store::Result reget(int row, void *buffer) const;
 
     bool canFetchPrevious() const { return !atStart_; }
     int fetchPrevious();
@@ -75,9 +75,9 @@ public:
 
 signals:
     // A read failed with something other than the end of the rows.
-    void readError(const store::StoreError &error);
+    void readError(const store::Result &error);
     // The filter or order could not be used ("View Open Error").
-    void viewOpenError(const store::StoreError &error);
+    void viewOpenError(const store::Result &error);
 
 private:
     struct Row {
@@ -86,8 +86,8 @@ private:
         std::vector<QVariant> backgrounds; // by column, only when a column has its own
     };
     Row rowFromBuffer(const store::TableHandle &h) const;
-    int readForward(int max, std::vector<Row> *out);
-    bool failed(int code);
+    store::Result readForward(int max, std::vector<Row> *out);
+    bool failed(const store::Result &r);
     void finishReset();
     int prependPage();
     struct Busy;

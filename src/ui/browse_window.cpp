@@ -128,10 +128,8 @@ BrowseWindow::BrowseWindow(Database &db, const TableDef &def, void *buffer, cons
         }
     });
     connect(model_, &BrowseModel::readError, this, &BrowseWindow::onReadError);
-    connect(model_, &BrowseModel::viewOpenError, this, [this](const StoreError &e) {
-        setCurrentError(e);
-        warn(&presenter_, ViewOpenError);
-    });
+    connect(model_, &BrowseModel::viewOpenError, this,
+            [this](const Result &e) { warn(&presenter_, ViewOpenError, e); });
     connect(model_, &QAbstractItemModel::modelReset, this, &BrowseWindow::updateButtons);
     connect(model_, &QAbstractItemModel::rowsInserted, this, &BrowseWindow::updateButtons);
     installKeyboardRules(this);
@@ -337,9 +335,8 @@ bool BrowseWindow::readHighlighted()
     const QModelIndexList rows = list_->selectionModel()->selectedRows();
     if (rows.isEmpty())
         return false;
-    const int rc = model_->reget(rows.first().row(), buffer_);
-    if (rc != NoError) {
-        onReadError(currentError());
+    if (const Result r = model_->reget(rows.first().row(), buffer_); !r) {
+        onReadError(r);
         return false;
     }
     return true;
@@ -536,12 +533,11 @@ void BrowseWindow::locateName()
     highlight(row < 0 ? model_->rowCount() - 1 : row);
 }
 
-void BrowseWindow::onReadError(const StoreError &e)
+void BrowseWindow::onReadError(const Result &e)
 {
-    if (e.driverMessage == QStringLiteral("S1000"))
+    if (e.driverMessage() == QStringLiteral("S1000"))
         return;
-    setCurrentError(e);
-    warn(&presenter_, RecordRetrievalError, def_.label);
+    warn(&presenter_, RecordRetrievalError, e, def_.label);
     response_ = Response::Cancelled;
     close();
 }

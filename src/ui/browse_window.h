@@ -171,7 +171,7 @@ private:
     void locateName();
     void highlight(int row);
     void applyTabView();
-    void onReadError(const store::StoreError &e);
+    void onReadError(const store::Result &e);
 
     store::Database &db_;
     const store::TableDef &def_;

@@ -619,21 +619,20 @@ int FormModel::firstFocusField() const
 
 bool FormModel::saveInsert()
 {
-    if (record_->put(true) == NoError)
+    const Result e = record_->put(true);
+    if (e)
         return true;
-    const StoreError e = currentError();
-    saveError();
-    if (e.code == DuplicateKey) {
+    if (e == DuplicateKey) {
         const TableDef &def = record_->def();
-        const int k = e.duplicateKey;
+        const int k = e.duplicateKey();
         QString what = QStringLiteral("Id");
         if (duplicateTexts_.contains(k))
             what = duplicateTexts_.value(k);
         else if (k >= 0 && !def.keys[size_t(k)].dupText.isEmpty())
             what = def.keys[size_t(k)].dupText;
-        warn(presenter_, DuplicateKeyWarning, what);
+        warn(presenter_, DuplicateKeyWarning, e, what);
     } else {
-        warn(presenter_, AddError);
+        warn(presenter_, AddError, e);
     }
     focus_ = firstFocusField();
     emit focusRequested(focus_);

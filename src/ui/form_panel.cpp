@@ -612,8 +612,41 @@ void FormPanel::showPage(int p)
         tabs_->setCurrentIndex(p);
 }
 
+// Ctrl+Tab / Ctrl+PgDown to the next page, Ctrl+Shift+Tab / Ctrl+PgUp to
+// the one before, the focus on its first field.
+bool FormPanel::pageKey(const QKeyEvent *k)
+{
+    if (!tabs_ || !(k->modifiers() & Qt::ControlModifier))
+        return false;
+    int step = 0;
+    if (k->key() == Qt::Key_PageDown || (k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier)))
+        step = 1;
+    else if (k->key() == Qt::Key_PageUp || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Tab)
+        step = -1;
+    if (step == 0)
+        return false;
+    const int n = tabs_->count();
+    for (int i = 1; i < n; ++i) {
+        const int p = (tabs_->currentIndex() + step * i + n) % n;
+        if (!tabs_->isTabVisible(p) || !tabs_->isTabEnabled(p))
+            continue;
+        tabs_->setCurrentIndex(p);
+        for (int f = 0; f < model_.fieldCount(); ++f) {
+            QWidget *w = control(f);
+            if (model_.field(f).page == p && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+                focusField(f);
+                break;
+            }
+        }
+        return true;
+    }
+    return true;
+}
+
 bool FormPanel::eventFilter(QObject *obj, QEvent *ev)
 {
+    if (ev->type() == QEvent::KeyPress && pageKey(static_cast<QKeyEvent *>(ev)))
+        return true;
     if (ev->type() == QEvent::KeyPress && isDittoKey(static_cast<QKeyEvent *>(ev))) {
         const int f = fieldOf(qobject_cast<QWidget *>(obj));
         if (f >= 0) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 class QGridLayout;
+class QKeyEvent;
 class QLabel;
 class QTabWidget;
 class QTableWidget;
@@ -75,6 +76,7 @@ private:
     void show(int f);
     void showRows(int f, QTableWidget *t);
     bool acceptTyped(int f, const QString &typed);
+    bool pageKey(const QKeyEvent *k);
 
     FormModel &model_;
     QTabWidget *tabs_ = nullptr;

@@ -8,6 +8,7 @@
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "store/table_rules.h"
+#include "ui/form_view.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
 
@@ -98,7 +99,7 @@ private slots:
         versionCheck("dados", true);
         {
             auto loja = inst.store("loja");
-            QCOMPARE(loja->exec("INSERT INTO empresa(id_empresa, nome) VALUES (2, 'Beta'), (1, 'Alfa')"), 0);
+            QCOMPARE(loja->exec("INSERT INTO empresa(id_empresa, nome) VALUES (2, 'Beta'), (1, 'Alfa')"), NoError);
         }
         cfg::setKnownFolder(1, "loja");
         cfg::setKnownFolder(2, "velha"); // recorded, but gone from the disk
@@ -143,7 +144,7 @@ private slots:
         ensureDefaultDataFolder();
         {
             auto dados = inst.store("dados");
-            QCOMPARE(dados->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Alfa'), (2, 'Beta')"), 0);
+            QCOMPARE(dados->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Alfa'), (2, 'Beta')"), NoError);
         }
         cfg::setLastCompany("dados", 2);
         CompanySelection sel;
@@ -225,9 +226,43 @@ private slots:
         c.rec.id_empresa = 1;
         c.rec.dias_bloqueio = days;
         c.rec.dt_ult_com = today - lastCommunication;
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         QCOMPARE(blockedSystemCheck(*db, 1, today, nullptr), blocked);
         QCOMPARE(companyConfig(*db, 1).sistema_bloqueado, uint8_t(blocked ? 1 : 0));
+    }
+
+    void closingTheFrameCancelsTheOpenFormFirst()
+    {
+        Installation inst;
+        auto db = inst.store("dados");
+        MainFrame frame(*db, 1);
+        frame.show();
+        struct Vars {
+            int32_t n = 0;
+        } v;
+        ui::FormModel model("Pedido", "FormTeste", nullptr, ui::Request::None, nullptr);
+        ui::FormOptions o;
+        o.confirmCancel = true;
+        model.setOptions(o);
+        model.entry("V:N", "Número:", "n06", &v.n);
+        ui::FormView form(model, &frame);
+        MessageAnswerer answers;
+        answers.answers << "Não" << "Sim";
+        bool openAfterNo = false;
+        whenShown(
+            [&] {
+                model.type(0, "12");
+                frame.close(); // asks; "Não" keeps the form and the frame
+                QTRY_COMPARE(answers.seen.size(), 1);
+                openAfterNo = form.isVisible() && frame.isVisible();
+                frame.close(); // "Sim": the form closes as cancelled
+            },
+            50);
+        QCOMPARE(form.run(), ui::Response::Cancelled);
+        QVERIFY(openAfterNo);
+        QCOMPARE(answers.seen, QStringList({"Cancelar Alteração: Tem certeza que deseja cancelar?",
+                                            "Cancelar Alteração: Tem certeza que deseja cancelar?"}));
+        QVERIFY(frame.isVisible());
     }
 
     void frameTitleAndStatusBar()
@@ -244,7 +279,7 @@ private slots:
             db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Distribuidora Horizonte');"
                      "INSERT INTO zevcfg(id_empresa, cod_vendedor, permitir_flex) VALUES (1, 12, 1);"
                      "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, nome) VALUES (5, 1, 12, 'João Silva')"),
-            0);
+            NoError);
         MainFrame frame(*db, 1);
         frame.start(stddate::today());
         QCOMPARE(frame.windowTitle(),
@@ -265,7 +300,7 @@ private slots:
         // Settings saved for another company make it the active one.
         QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (2, 'Filial Sul');"
                           "INSERT INTO zevcfg(id_empresa, cod_vendedor, permitir_flex) VALUES (2, 7, 0)"),
-                 0);
+                 NoError);
         frame.setCompany(2);
         QCOMPARE(frame.company(), 2);
         QCOMPARE(frame.windowTitle(), QString("ZEV+ 2026.187 [ 000002 Filial Sul ] - [ 000007 -  ]"));
@@ -281,7 +316,7 @@ private slots:
                           "INSERT INTO zevcfg(id_empresa, sistema_bloqueado, bloq_relatorios, permitir_flex, "
                           "ativa_rel_com, zev_hub) "
                           "VALUES (1, 1, 'N', 0, 1, 0)"),
-                 0);
+                 NoError);
         MessageAnswerer answers;
         MainFrame frame(*db, 1);
         frame.setAction("CONSULTAFLEX", [] {});
@@ -302,7 +337,7 @@ private slots:
         // A communication run clears the block: the next tick brings the menus back.
         QCOMPARE(
             db->exec("UPDATE zevcfg SET sistema_bloqueado = 0, bloq_relatorios = 'S', permitir_flex = 1, zev_hub = 1"),
-            0);
+            NoError);
         frame.tick();
         QVERIFY(frame.menu("CADASTROS")->isEnabled());
         QVERIFY(frame.menu("CONSULTAS")->isEnabled());

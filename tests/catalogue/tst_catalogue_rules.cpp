@@ -58,7 +58,7 @@ private slots:
                                 "(51, 2, 6, 'Pauta de outra empresa');"
                                 "INSERT INTO pauxpro(id_pauta, id_prod, preco1, preco2, preco3) VALUES "
                                 "(50, 1, '8.5000', '8.6000', '8.7000')"),
-                 0);
+                 NoError);
     }
 
     void productsTheListShows_data()
@@ -147,7 +147,7 @@ private slots:
         Table<Produto> p(*store);
         p.rec.id = product;
         p.rec.id_empresa = 1;
-        QCOMPARE(p.get(Produto::KEYID), 0);
+        QCOMPARE(p.get(Produto::KEYID), NoError);
         const ListPrices::Prices shown = list.of(p.rec);
         QCOMPARE(QStringList({QString::fromStdString(shown.preco.value().toString(4)),
                               QString::fromStdString(shown.prec2.value().toString(4)),
@@ -201,9 +201,10 @@ private slots:
         QFETCH(QString, expected);
         TempStore s;
         if (!orders.isEmpty())
-            QCOMPARE(s.db->exec(orders), 0);
+            QCOMPARE(s.db->exec(orders), NoError);
         if (config)
-            QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, saldo_flex) VALUES (1, '100.00'), (2, '999.00')"), 0);
+            QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, saldo_flex) VALUES (1, '100.00'), (2, '999.00')"),
+                     NoError);
         const FlexBalance b = catalogue::flexBalance(*s, 1);
         auto t = [](const Dec<15, 2> &d) { return QString::fromStdString(d.value().toString(2)); };
         QCOMPARE(QStringList({t(b.debit), t(b.credit), t(b.balance)}).join(' '), expected);

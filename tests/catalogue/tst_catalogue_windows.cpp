@@ -60,7 +60,7 @@ R highlighted(Database &db, BrowseWindow &w)
 {
     R r{};
     TableHandle h(db, R::def(), &r);
-    h.reget(w.highlightedPosition());
+    h.reget(w.highlightedPosition()).ignore(); // none highlighted: a cleared record
     return r;
 }
 
@@ -103,7 +103,7 @@ private slots:
                      "INSERT INTO vendas(id, situa, ped_flex) VALUES (1, 1, 1), (2, 2, 1), (3, 3, 1);"
                      "INSERT INTO vendas_i(id_vendasi, id_venda, produ, vl_flex) VALUES (1, 1, 1, '10.00'), "
                      "(2, 1, 2, '-25.00'), (3, 2, 1, '30.00'), (4, 3, 1, '-99.00')"),
-                 0);
+                 NoError);
         registerCatalogueLookups([] { return kCompany; });
     }
 

@@ -49,14 +49,14 @@ struct Fixture {
                             "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, nome, ativo, id_representante, "
                             "sit_atual) VALUES (1, 1, 10, 'Livre', 1, 0, 0), (2, 1, 11, 'Do Dois', 1, 2, 0),"
                             "(3, 1, 12, 'Do Um', 1, 1, 0), (4, 9, 13, 'Outra Empresa', 1, 0, 0)"),
-                 0);
+                 NoError);
     }
     std::unique_ptr<RepresentativeForm> open(Request r, int id = 0)
     {
         rep.clear();
         if (id) {
             rep.rec.id = uint8_t(id);
-            if (rep.get(Representante::KEYID) != 0)
+            if (!rep.get(Representante::KEYID))
                 return nullptr;
         }
         auto f = std::make_unique<RepresentativeForm>(rep, r, kCompany, &p, voar.path());
@@ -70,8 +70,7 @@ struct Fixture {
         Table<Vendedor> v(*s);
         v.rec.codigo = code;
         v.setFrom(Vendedor::KEYCODIGO);
-        v.next();
-        return v.rec;
+        return v.next() ? v.rec : Vendedor{};
     }
     QStringList texts() const
     {
@@ -308,7 +307,8 @@ private slots:
         auto f = fx.open(Request::Change, 2);
         QVERIFY(f);
         QCOMPARE(f->model().title(), QString("Editar Representate"));
-        QCOMPARE(fx.s.db->exec("UPDATE representante SET nome = 'Outra estação', _ver = _ver + 1 WHERE id = 2"), 0);
+        QCOMPARE(fx.s.db->exec("UPDATE representante SET nome = 'Outra estação', _ver = _ver + 1 WHERE id = 2"),
+                 NoError);
         f->model().type("REP:NOME", "Minha mudança");
         QVERIFY(!f->model().ok()); // warning 38: the fresh row is shown
         QCOMPARE(fx.p.shown.size(), 1);

@@ -60,8 +60,8 @@ struct Fixture {
     {
         QCOMPARE(s.db->exec("INSERT INTO municip(id, nome, estado) VALUES (30, 'São Paulo', 'SP'), "
                             "(41, 'Curitiba', 'PR')"),
-                 0);
-        QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, cod_vendedor) VALUES (1, 12)"), 0);
+                 NoError);
+        QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, cod_vendedor) VALUES (1, 12)"), NoError);
     }
     Database &db() { return *s.db; }
 };
@@ -174,7 +174,7 @@ private slots:
         QCOMPARE(fx.db().exec(QString("INSERT INTO clientes(id, razao, cgcpf, suf_cgcpf) VALUES "
                                       "(5, 'Outro', '11.222.333/0001-81', '%1')")
                                   .arg(suffix)),
-                 0);
+                 NoError);
         Table<Clientes> t(fx.db());
         CustomerForm f(t, Request::Insert, kCompany, &fx.p, fx.run.runner());
         QVERIFY(f.model().open());
@@ -232,7 +232,7 @@ private slots:
         QFETCH(int, id);
         Fixture fx;
         if (!existing.isEmpty())
-            QCOMPARE(fx.db().exec("INSERT INTO clientes(id, razao) VALUES " + existing), 0);
+            QCOMPARE(fx.db().exec("INSERT INTO clientes(id, razao) VALUES " + existing), NoError);
         Table<Clientes> t(fx.db());
         CustomerForm f(t, Request::Insert, kCompany, &fx.p, fx.run.runner());
         QVERIFY(f.model().open());
@@ -296,7 +296,7 @@ private slots:
         QVERIFY(f.model().ok());
         Table<Clientes> r(fx.db());
         r.rec.id = 900001;
-        QCOMPARE(r.get(Clientes::KEYID), 0);
+        QCOMPARE(r.get(Clientes::KEYID), NoError);
         QCOMPARE(r.rec.cgcpf.value(), QString("11.222.333/0001-81"));
         QCOMPARE(r.rec.consfinal, 0); // a registered company is not a final consumer
         QCOMPARE(count(fx.db(), "SELECT count(*) FROM socios WHERE id_cliente = 900001 AND cpf_cnpj = '529.982.247-25'"),
@@ -320,7 +320,7 @@ private slots:
         QFETCH(QString, inscr);
         QFETCH(int, consfinal);
         Fixture fx;
-        QCOMPARE(fx.db().exec("INSERT INTO socios(id_socio, id_cliente, nome) VALUES (1, 900001, 'Sócio')"), 0);
+        QCOMPARE(fx.db().exec("INSERT INTO socios(id_socio, id_cliente, nome) VALUES (1, 900001, 'Sócio')"), NoError);
         Table<Clientes> t(fx.db());
         CustomerForm f(t, Request::Insert, kCompany, &fx.p, fx.run.runner());
         QVERIFY(f.model().open());
@@ -406,11 +406,11 @@ private slots:
         Fixture fx;
         QCOMPARE(fx.db().exec("INSERT INTO clientes(id, razao, pesso, indicador_ie, i_com) "
                               "VALUES (900001, 'Antes', 2, 9, 'ref')"),
-                 0);
+                 NoError);
         Table<Clientes> first(fx.db()), second(fx.db());
         for (Table<Clientes> *t : {&first, &second}) {
             t->rec.id = 900001;
-            QCOMPARE(t->get(Clientes::KEYID), 0);
+            QCOMPARE(t->get(Clientes::KEYID), NoError);
         }
         CustomerForm a(first, Request::Change, kCompany, &fx.p, fx.run.runner());
         CustomerForm b(second, Request::Change, kCompany, &fx.p, fx.run.runner());

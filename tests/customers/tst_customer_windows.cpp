@@ -71,7 +71,7 @@ private slots:
                                 "INSERT INTO clientes(id, razao, pesso, indicador_ie, i_com, ativo) VALUES "
                                 "(900003, 'Local Com Pedido', 2, 9, 'ref', 1);"
                                 "INSERT INTO vendas(id, numer, clien) VALUES (1, 1, 900003)"),
-                 0);
+                 NoError);
         registerLookup("BrowseMunic", [](Database &db, void *buffer, QWidget *parent) {
             MunicipalityBrowse w(db, *static_cast<Municip *>(buffer), parent);
             return w.select();
@@ -130,13 +130,13 @@ private slots:
         // The list stands on the new customer.
         Clientes seen;
         TableHandle h(*store, Clientes::def(), &seen);
-        QCOMPARE(h.reget(w.highlightedPosition()), 0);
+        QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.razao.value(), QString("Pecas Paulistas Ltda"));
         // And the name locator finds it.
         w.setCurrentTab(CustomerBrowse::ByName);
         w.list()->setFocus();
         QTest::keyClicks(w.list(), "Pec");
-        QCOMPARE(h.reget(w.highlightedPosition()), 0);
+        QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.id, 900004);
         w.close();
     }
@@ -150,7 +150,7 @@ private slots:
         QVERIFY(w.locate([](Clientes &c) { c.id = 1500; }));
         Clientes seen;
         TableHandle h(*store, Clientes::def(), &seen);
-        QCOMPARE(h.reget(w.highlightedPosition()), 0);
+        QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.id, 1500);
         MessageAnswerer answers;
         w.findChild<QPushButton *>("CHANGE")->click();
@@ -222,10 +222,10 @@ private slots:
     {
         QCOMPARE(store.db->exec("INSERT INTO clientes(id, razao, pesso, indicador_ie, i_com, cgcpf) VALUES "
                                 "(900010, 'Empresa Sócios', 1, 9, 'ref', '22.333.444/0001-00')"),
-                 0);
+                 NoError);
         Table<Clientes> t(*store);
         t.rec.id = 900010;
-        QCOMPARE(t.get(Clientes::KEYID), 0);
+        QCOMPARE(t.get(Clientes::KEYID), NoError);
         CustomerForm form(t, Request::Change, 1, nullptr, [](FormModel &m) { return runForm(m, nullptr); });
         FormView view(form.model());
         MessageAnswerer answers;

@@ -94,7 +94,7 @@ struct Fixture {
             "INSERT INTO vendas(id, numer, id_empresa, clien, situa) VALUES (7, 41, 2, 1001, 1)",
         };
         for (const char *q : sql)
-            QCOMPARE(s.db->exec(q), 0);
+            QCOMPARE(s.db->exec(q), NoError);
     }
     Database &db() { return *s.db; }
     std::unique_ptr<OrderForm> newOrder()
@@ -194,10 +194,10 @@ private slots:
         f->model().type("LSIT", "3");
         QCOMPARE(f->order().situa, 1); // back to pending
         QCOMPARE(fx.db().exec("INSERT INTO vendas(id, numer, id_empresa, clien, situa) VALUES (90, 90, 1, 1001, 3)"),
-                 0);
+                 NoError);
         Table<Vendas> t(fx.db());
         t.rec.id = 90;
-        QCOMPARE(t.get(Vendas::KEYID), 0);
+        QCOMPARE(t.get(Vendas::KEYID), NoError);
         OrderForm view(fx.db(), Request::Change, t.rec, t.position(), kCompany, &fx.p, fx.run.runner());
         fx.p.clear();
         QVERIFY(view.model().open());
@@ -211,7 +211,7 @@ private slots:
     {
         Fixture fx;
         QCOMPARE(fx.db().exec("UPDATE vendedor SET tx_descmax = 10; UPDATE produto SET desc_max = 20 WHERE id = 123"),
-                 0);
+                 NoError);
         auto f = fx.newOrder();
         Form<Vendas> &m = f->model();
         QVERIFY(m.open());
@@ -306,7 +306,7 @@ private slots:
         QFETCH(bool, blockVolumes);
         Fixture fx;
         if (blockVolumes)
-            QCOMPARE(fx.db().exec("UPDATE zevcfg SET bloq_volumes = 'S'"), 0);
+            QCOMPARE(fx.db().exec("UPDATE zevcfg SET bloq_volumes = 'S'"), NoError);
         auto f = fx.newOrder();
         QVERIFY(f->model().open());
         f->model().type("VDA:CLIEN", "1001");
@@ -375,7 +375,7 @@ private slots:
                               "VALUES (20, 50, 1, 1001, 3, 1000, 99.5);"
                               "INSERT INTO vendas_i(id_vendasi, id_venda, produ, qtd, obs) VALUES "
                               "(5, 20, 123, '1', ''), (6, 20, 124, '2', ''), (9, 20, 400, '3', '')"),
-                 0);
+                 NoError);
         const auto copy = duplicateOrder(fx.db(), &fx.p, 20, 46000);
         QVERIFY(copy);
         QCOMPARE(copy->id, 21);

@@ -78,8 +78,8 @@ void addRows(Database &db, const QJsonObject &tables)
         for (const QJsonValue &row : it.value().toArray()) {
             h.clear();
             fill(t, rec.get(), row.toObject());
-            if (h.add() != NoError)
-                qFatal("cannot add a row to %s: %s", qPrintable(t.label), qPrintable(currentError().text()));
+            if (const Result r = h.add(); !r)
+                qFatal("cannot add a row to %s: %s", qPrintable(t.label), qPrintable(r.text()));
         }
     }
 }
@@ -180,7 +180,7 @@ private slots:
         if (c.contains("order")) {
             Table<Vendas> v(*s);
             v.rec.id = c["order"].toInt();
-            QCOMPARE(v.get(Vendas::KEYID), 0);
+            QCOMPARE(v.get(Vendas::KEYID), NoError);
             ctx.order = v.rec;
         }
         fill(Vendas::def(), &ctx.order, c["set"].toObject());
@@ -198,7 +198,7 @@ private slots:
         auto loadItem = [&](const QJsonObject &step) {
             item.clear();
             item.rec.id_vendasi = step["item"].toInt();
-            QCOMPARE(item.get(VendasI::KEYID_VENDASI), 0);
+            QCOMPARE(item.get(VendasI::KEYID_VENDASI), NoError);
             fill(VendasI::def(), &item.rec, step["set"].toObject());
             product = ctx.product(item.rec.produ);
         };
@@ -227,7 +227,7 @@ private slots:
                         result = priceFromCommission(ctx, item.rec, product);
                     else
                         itemCommission(ctx, item.rec, product);
-                    QCOMPARE(item.put(), 0); // the item form saves what it computed
+                    QCOMPARE(item.put(), NoError); // the item form saves what it computed
                 } else if (op == "quickAdd") {
                     const QuickAdd q = quickAdd(ctx, step["barcode"].toString());
                     result = q == QuickAdd::Added         ? "Added"
@@ -280,7 +280,7 @@ private slots:
         for (auto it = items.begin(); it != items.end(); ++it) {
             Table<VendasI> t(*s);
             t.rec.id_vendasi = it.key().toInt();
-            QCOMPARE(t.get(VendasI::KEYID_VENDASI), 0);
+            QCOMPARE(t.get(VendasI::KEYID_VENDASI), NoError);
             QVERIFY2(sameFields(VendasI::def(), &t.rec, it.value().toObject(), &why), qPrintable(why));
         }
         if (expect.contains("itemsOfOrder")) { // every item of the order, in key order
@@ -290,7 +290,7 @@ private slots:
             t.rec.id_venda = ctx.order.id;
             t.setFrom(VendasI::KEYID);
             int n = 0;
-            while (t.next() == 0 && t.rec.id_venda == ctx.order.id) {
+            while (t.next() == NoError && t.rec.id_venda == ctx.order.id) {
                 QVERIFY2(n < want.size(), "more items than expected");
                 QVERIFY2(sameFields(VendasI::def(), &t.rec, want[n++].toObject(), &why), qPrintable(why));
             }

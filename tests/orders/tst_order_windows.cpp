@@ -119,7 +119,7 @@ private slots:
             "(1, 30, 123, '1', 'a'), (2, 30, 124, '2', 'b'), (3, 30, 123, '3', 'c')",
         };
         for (const char *q : sql)
-            QCOMPARE(store.db->exec(q), 0);
+            QCOMPARE(store.db->exec(q), NoError);
     }
 
     void aNewOrderTypedFromTheKeyboard()
@@ -210,7 +210,7 @@ private slots:
                  3);
         Vendas seen;
         TableHandle h(*store, Vendas::def(), &seen);
-        QCOMPARE(h.reget(w.highlightedPosition()), 0);
+        QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.numer, copy); // the list stands on the copy
         w.close();
     }

@@ -31,7 +31,7 @@ void writeFile(const QString &p, const QByteArray &b)
 int count(Database &db, const QString &sql)
 {
     Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
+    return s.row() ? int(s.int64(0)) : -1;
 }
 void order(Database &db, int id, int client, int items)
 {
@@ -39,7 +39,7 @@ void order(Database &db, int id, int client, int items)
     v.rec.id = id;
     v.rec.numer = id;
     v.rec.clien = client;
-    QCOMPARE(v.add(), 0);
+    QCOMPARE(v.add(), NoError);
     Table<VendasI> i(db);
     Table<PedAcessorio> a(db);
     for (int n = 1; n <= items; ++n) {
@@ -47,11 +47,11 @@ void order(Database &db, int id, int client, int items)
         i.rec.id_vendasi = id * 100 + n;
         i.rec.id_venda = id;
         i.rec.produ = n;
-        QCOMPARE(i.add(), 0);
+        QCOMPARE(i.add(), NoError);
         a.clear();
         a.rec.id_vendasi = id * 100 + n;
         a.rec.id_acessorio = 1;
-        QCOMPARE(a.add(), 0);
+        QCOMPARE(a.add(), NoError);
     }
 }
 } // namespace
@@ -107,10 +107,10 @@ private slots:
                 c.clear();
                 c.rec.id = id;
                 c.rec.razao = QString("Cliente número %1 com um nome comprido para ocupar páginas").arg(id);
-                QCOMPARE(c.add(), 0);
+                QCOMPARE(c.add(), NoError);
             }
-            QCOMPARE(tx.commit(), 0);
-            QCOMPARE(r.db->exec("PRAGMA wal_checkpoint(TRUNCATE)"), 0);
+            QCOMPARE(tx.commit(), NoError);
+            QCOMPARE(r.db->exec("PRAGMA wal_checkpoint(TRUNCATE)"), NoError);
         }
         const QString path = dir.path() + "/zevplus.db";
         QByteArray bytes = fileBytes(path);
@@ -127,7 +127,7 @@ private slots:
         QVERIFY2(left > 0 && left <= 2000, qPrintable(QString::number(left)));
         Table<Clientes> c(*r.db);
         c.rec.razao = QString("cliente número 1 com um nome comprido para ocupar páginas");
-        QCOMPARE(c.get(Clientes::KEYRAZAO), 0); // keys work on the rebuilt file
+        QCOMPARE(c.get(Clientes::KEYRAZAO), NoError); // keys work on the rebuilt file
     }
 
     // A store left open by a program that died is checked whole when it is
@@ -143,7 +143,7 @@ private slots:
                                 "UPDATE sqlite_schema SET sql = replace(sql, '(cod_vendedor)', '(id_municipio)') "
                                 "WHERE name = 'clientes_keyvende';"
                                 "PRAGMA writable_schema=OFF;"),
-                     0);
+                     NoError);
         }
         QVERIFY(QDir(dir.path()).entryList({"zevplus.db.uso-*"}).isEmpty()); // closed properly
         ScriptedPresenter p;
@@ -169,7 +169,7 @@ private slots:
     void layoutLackingAColumnEndsTheProgram()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("ALTER TABLE vendas DROP COLUMN num_oc"), 0);
+        QCOMPARE(s.db->exec("ALTER TABLE vendas DROP COLUMN num_oc"), NoError);
         s.db.reset();
         ScriptedPresenter p;
         auto r = openStore(s.dir.path(), &p);
@@ -226,7 +226,7 @@ private slots:
         Table<Clientes> c(*s);
         if (highest) {
             c.rec.id = highest;
-            QCOMPARE(c.add(), 0);
+            QCOMPARE(c.add(), NoError);
         }
         c.clear();
         QCOMPARE(addNumbered(c, Clientes::KEYID, nullptr, localCustomerId), AddResult::Added);
@@ -240,7 +240,7 @@ private slots:
         QCOMPARE(s.db->exec("CREATE TABLE block(x); INSERT INTO block VALUES (1);"
                             "CREATE TRIGGER full BEFORE INSERT ON socios WHEN (SELECT count(*) FROM block) > 0 "
                             "BEGIN SELECT RAISE(ABORT, 'disk full'); END"),
-                 0);
+                 NoError);
         ScriptedPresenter p;
         p.answers << Button::Cancel;
         Table<Socios> soc(*s);
@@ -257,7 +257,7 @@ private slots:
             Button show(const Message &m) override
             {
                 ScriptedPresenter::show(m);
-                db->exec("DELETE FROM block");
+                db->exec("DELETE FROM block").ignore();
                 return Button::Retry;
             }
         } u;
@@ -284,13 +284,13 @@ private slots:
         Table<Clientes> c1(*s), c2(*s);
         Table<Vendas> v1(*s), v2(*s);
         c1.rec.id = 10;
-        QCOMPARE(c1.add(), 0);
+        QCOMPARE(c1.add(), NoError);
         TableHandle &a = customer ? static_cast<TableHandle &>(c1) : v1;
         TableHandle &b = customer ? static_cast<TableHandle &>(c2) : v2;
         c1.rec.id = c2.rec.id = 10;
         v1.rec.id = v2.rec.id = 1;
-        QCOMPARE(a.get(0), 0);
-        QCOMPARE(b.get(0), 0);
+        QCOMPARE(a.get(0), NoError);
+        QCOMPARE(b.get(0), NoError);
         c1.rec.razao = QString("primeira");
         v1.rec.obs = QString("primeira");
         const ChangedWarning which = customer ? ChangedWarning::Customer15 : ChangedWarning::Form38;
@@ -316,7 +316,7 @@ private slots:
         Table<Produto> pr(*s);
         pr.rec.id = 2;
         pr.rec.id_empresa = 1;
-        QCOMPARE(pr.add(), 0);
+        QCOMPARE(pr.add(), NoError);
         pr.rec.id = 20;
         QCOMPARE(updateWithCheck(pr, ChangedWarning::Form38, nullptr), 0);
         QCOMPARE(count(*s, "SELECT count(*) FROM vendas_i WHERE produ = 20"), 1);
@@ -329,9 +329,9 @@ private slots:
         order(*s, 1, 10, 0);
         Table<Vendas> v(*s);
         v.rec.id = 1;
-        QCOMPARE(v.get(Vendas::KEYID), 0);
+        QCOMPARE(v.get(Vendas::KEYID), NoError);
         auto other = s.another();
-        QCOMPARE(other->begin(1s), 0);
+        QCOMPARE(other->begin(1s), NoError);
         ScriptedPresenter p;
         QCOMPARE(updateWithCheck(v, ChangedWarning::Form38, &p), 1);
         QCOMPARE(p.shown.at(0).caption, QString("Transaction Framing Error"));
@@ -348,7 +348,7 @@ private slots:
         order(*s, 2, 10, 1);
         Table<Vendas> v(*s);
         v.rec.id = 1;
-        QCOMPARE(v.get(Vendas::KEYID), 0);
+        QCOMPARE(v.get(Vendas::KEYID), NoError);
         QCOMPARE(deleteWithDependants(v, nullptr), 0);
         QCOMPARE(count(*s, "SELECT count(*) FROM vendas"), 1);
         QCOMPARE(count(*s, "SELECT count(*) FROM vendas_i"), 1);
@@ -361,10 +361,10 @@ private slots:
         order(*s, 1, 10, 3);
         QCOMPARE(s.db->exec("CREATE TRIGGER stuck BEFORE DELETE ON vendas_i WHEN OLD.id_vendasi = 103 "
                             "BEGIN SELECT RAISE(ABORT, 'item preso'); END"),
-                 0);
+                 NoError);
         Table<Vendas> v(*s);
         v.rec.id = 1;
-        QCOMPARE(v.get(Vendas::KEYID), 0);
+        QCOMPARE(v.get(Vendas::KEYID), NoError);
         ScriptedPresenter p;
         QCOMPARE(deleteWithDependants(v, &p), 1);
         QCOMPARE(p.shown.at(0).caption, QString("Erro ao Excluir Registro"));
@@ -379,10 +379,10 @@ private slots:
         TempStore s;
         Table<Clientes> c(*s);
         c.rec.id = 10;
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         QCOMPARE(s.db->exec("INSERT INTO ctr(numer, id_empresa, deved) VALUES ('1', 1, 10);"
                             "INSERT INTO socios(id_socio, id_cliente) VALUES (1, 10)"),
-                 0);
+                 NoError);
         order(*s, 1, 10, 0);
         ScriptedPresenter p;
         QCOMPARE(deleteWithDependants(c, &p), 1);
@@ -392,7 +392,7 @@ private slots:
         QCOMPARE(count(*s, "SELECT count(*) FROM ctr"), 1);
         QCOMPARE(count(*s, "SELECT count(*) FROM socios"), 1);
 
-        QCOMPARE(s.db->exec("DELETE FROM vendas"), 0);
+        QCOMPARE(s.db->exec("DELETE FROM vendas"), NoError);
         QCOMPARE(deleteWithDependants(c, &p), 0);
         QCOMPARE(count(*s, "SELECT count(*) FROM clientes"), 0);
         QCOMPARE(count(*s, "SELECT count(*) FROM ctr"), 0);
@@ -405,7 +405,7 @@ private slots:
         order(*s, 1, 10, 1);
         Table<Produto> pr(*s);
         pr.rec.id = 1;
-        QCOMPARE(pr.add(), 0);
+        QCOMPARE(pr.add(), NoError);
         ScriptedPresenter p;
         QCOMPARE(deleteWithDependants(pr, &p), 1);
         QVERIFY(p.shown.at(0).text.contains("no arquivo vendas_i."));
@@ -417,7 +417,7 @@ private slots:
     {
         TempStore s;
         QCOMPARE(configSwitch(*s, kSwitchInvoiceFraction), 0);
-        QCOMPARE(s.db->exec("INSERT INTO cfgsis(codigo, ativo) VALUES (53596, 1)"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO cfgsis(codigo, ativo) VALUES (53596, 1)"), NoError);
         QCOMPARE(configSwitch(*s, kSwitchInvoiceFraction), 1);
         QCOMPARE(configSwitch(*s, 1), 0);
 
@@ -426,7 +426,7 @@ private slots:
         QCOMPARE(none.dias_bloqueio, 0);
         QCOMPARE(none.permitir_flex, 0);
         QVERIFY(none.sistema.isEmpty());
-        QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, dias_bloqueio, sistema) VALUES (1, 3, 'sig')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO zevcfg(id_empresa, dias_bloqueio, sistema) VALUES (1, 3, 'sig')"), NoError);
         const ZevCfg one = companyConfig(*s, 1);
         QCOMPARE(one.dias_bloqueio, 3);
         QCOMPARE(one.sistema.value(), QString("sig"));
@@ -467,12 +467,12 @@ private slots:
 
     void warningTexts()
     {
-        StoreError e = StoreError::make(FileLocked);
+        Result e = FileLocked;
         QCOMPARE(
             warningMessage(TransactionFramingError, "Delete", "clientes", e).text,
             QString("Error: (File Is Already Locked (32)) attempting to frame the delete transaction on clientes.  "
                     "Delete transaction cancelled."));
-        e = StoreError::make(FileSystemError, 13, "database or disk is full");
+        e = Result::driver(FileSystemError, 13, "database or disk is full");
         QCOMPARE(warningMessage(SaveError, "vendas", {}, e).text,
                  QString("Ocorreu um erro durante a operação!|database or disk is full (13)|Tabela: vendas."));
         QCOMPARE(warningMessage(DuplicateKeyWarning, "CNPJ/CPF + Sufixo").text,

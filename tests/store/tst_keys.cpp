@@ -17,18 +17,20 @@ private slots:
         i.rec.id_venda = 10;
         i.rec.produ = 5;
         i.rec.obs = QString("Cor AÇÃO");
-        QCOMPARE(i.add(), 0);
+        QCOMPARE(i.add(), NoError);
         i.rec.id_vendasi = 2;
         i.rec.obs = QString("cor ação"); // differs only in letter case
-        QCOMPARE(i.add(), int(DuplicateKey));
-        QCOMPARE(i.error().duplicateKey, int(VendasI::KEYID));
-        QCOMPARE(VendasI::def().keys[size_t(i.error().duplicateKey)].dupText, QString("Id Pedido + Produto + Obs."));
+        Result dup = i.add();
+        QCOMPARE(dup, DuplicateKey);
+        QCOMPARE(dup.duplicateKey(), int(VendasI::KEYID));
+        QCOMPARE(VendasI::def().keys[size_t(dup.duplicateKey())].dupText, QString("Id Pedido + Produto + Obs."));
         i.rec.obs = QString("cor acao"); // another letter, not another case
-        QCOMPARE(i.add(), 0);
+        QCOMPARE(i.add(), NoError);
         i.rec.id_vendasi = 1;
         i.rec.obs = QString("outra");
-        QCOMPARE(i.add(), int(DuplicateKey));
-        QCOMPARE(VendasI::def().keys[size_t(i.error().duplicateKey)].dupText, QString("Id Pedido - Item (PK)"));
+        dup = i.add();
+        QCOMPARE(dup, DuplicateKey);
+        QCOMPARE(VendasI::def().keys[size_t(dup.duplicateKey())].dupText, QString("Id Pedido - Item (PK)"));
     }
 
     void optionalKeysLeaveBlankRowsOut()
@@ -38,33 +40,33 @@ private slots:
         for (int id = 1; id <= 3; ++id) {
             v.clear();
             v.rec.id = id; // numer stays 0: left out of KEYNUMER
-            QCOMPARE(v.add(), 0);
+            QCOMPARE(v.add(), NoError);
         }
         v.clear();
         v.rec.id = 4;
         v.rec.numer = 7;
-        QCOMPARE(v.add(), 0);
+        QCOMPARE(v.add(), NoError);
         int seen = 0;
         v.set(Vendas::KEYNUMER);
-        while (v.next() == 0)
+        while (v.next() == NoError)
             ++seen;
         QCOMPARE(seen, 1);
         v.clear();
         v.rec.id = 5;
         v.rec.numer = 7;
-        QCOMPARE(v.add(), int(DuplicateKey));
+        QCOMPARE(v.add(), DuplicateKey);
 
         Table<Clientes> c(*s);
         for (int id = 1; id <= 3; ++id) {
             c.clear();
             c.rec.id = id; // blank CNPJ/CPF and suffix: any number of them
-            QCOMPARE(c.add(), 0);
+            QCOMPARE(c.add(), NoError);
         }
         Table<Transp> t(*s);
         for (int id = 1; id <= 3; ++id) {
             t.clear();
             t.rec.id = id;
-            QCOMPARE(t.add(), 0); // blank plates
+            QCOMPARE(t.add(), NoError); // blank plates
         }
     }
 
@@ -74,14 +76,15 @@ private slots:
         Table<Clientes> c(*s);
         c.rec.id = 1;
         c.rec.cgcpf = QString("11.222.333/0001-81");
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         c.rec.id = 2;
         c.rec.suf_cgcpf = QString("A");
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         c.rec.id = 3;
         c.rec.suf_cgcpf = QString("a");
-        QCOMPARE(c.add(), int(DuplicateKey));
-        QCOMPARE(Clientes::def().keys[size_t(c.error().duplicateKey)].dupText, QString("CNPJ/CPF + Sufixo"));
+        const Result dup = c.add();
+        QCOMPARE(dup, DuplicateKey);
+        QCOMPARE(Clientes::def().keys[size_t(dup.duplicateKey())].dupText, QString("CNPJ/CPF + Sufixo"));
     }
 
     void caseInsensitiveLookups_data()
@@ -107,10 +110,10 @@ private slots:
         Table<Clientes> c(*s);
         c.rec.id = 1;
         c.rec.razao = stored;
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         c.clear();
         c.rec.razao = typed;
-        QCOMPARE(c.get(Clientes::KEYRAZAO) == 0, found);
+        QCOMPARE(c.get(Clientes::KEYRAZAO) == NoError, found);
         if (found)
             QCOMPARE(c.rec.id, 1);
     }
@@ -121,26 +124,27 @@ private slots:
     {
         TempStore s;
         QCOMPARE(
-            s.db->exec("INSERT INTO clientes(id, razao, cgcpf, suf_cgcpf) VALUES (1, 'Élan Ação Ltda', 'ab', 'x')"), 0);
+            s.db->exec("INSERT INTO clientes(id, razao, cgcpf, suf_cgcpf) VALUES (1, 'Élan Ação Ltda', 'ab', 'x')"),
+            NoError);
         Table<Clientes> c(*s);
         c.rec.razao = QString("ÉLAN AÇÃO LTDA");
-        QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
+        QCOMPARE(c.get(Clientes::KEYRAZAO), NoError);
         QCOMPARE(c.rec.id, 1);
 
-        QCOMPARE(s.db->exec("UPDATE clientes SET razao='ômega ÿ' WHERE id=1"), 0);
+        QCOMPARE(s.db->exec("UPDATE clientes SET razao='ômega ÿ' WHERE id=1"), NoError);
         c.clear();
         c.rec.razao = QString("ÔMEGA Ÿ");
-        QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
-        QCOMPARE(s.db->exec("UPDATE clientes SET ativo=1 WHERE id=1"), 0); // other columns leave the copy alone
-        QCOMPARE(c.get(Clientes::KEYRAZAO), 0);
+        QCOMPARE(c.get(Clientes::KEYRAZAO), NoError);
+        QCOMPARE(s.db->exec("UPDATE clientes SET ativo=1 WHERE id=1"), NoError); // other columns leave the copy alone
+        QCOMPARE(c.get(Clientes::KEYRAZAO), NoError);
 
         // A handle's write and an outside write collide on a unique key.
         c.clear();
         c.rec.id = 2;
         c.rec.cgcpf = QString("AB");
         c.rec.suf_cgcpf = QString("X");
-        QCOMPARE(c.add(), int(DuplicateKey));
-        QVERIFY(s.db->exec("INSERT INTO clientes(id, cgcpf, suf_cgcpf) VALUES (3, 'Ab', 'X')") != 0);
+        QCOMPARE(c.add(), DuplicateKey);
+        QVERIFY(s.db->exec("INSERT INTO clientes(id, cgcpf, suf_cgcpf) VALUES (3, 'Ab', 'X')") != NoError);
     }
 
     // Stores made when the folded copies were generated columns are brought
@@ -152,14 +156,14 @@ private slots:
         c.rec.id = 1;
         c.rec.razao = QString("Ação");
         c.rec.nome = QString("Fantasia");
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         for (const char *sql :
              {"DROP INDEX clientes_keyrazao", "DROP INDEX clientes_keycgc", "DROP INDEX clientes_keyfanta",
               "DROP TRIGGER clientes__ci_razao_ins", "DROP TRIGGER clientes__ci_razao_upd",
               "ALTER TABLE clientes DROP COLUMN _ci_razao",
               "ALTER TABLE clientes ADD COLUMN _f_razao TEXT GENERATED ALWAYS AS (upper(razao)) VIRTUAL",
               "ALTER TABLE clientes ADD COLUMN _ci_razao TEXT GENERATED ALWAYS AS (replace(_f_razao,'ç','Ç')) VIRTUAL"})
-            QVERIFY2(s.db->exec(sql) == 0, sql);
+            QVERIFY2(s.db->exec(sql), sql);
         s.db.reset();
 
         auto r = openStore(s.dir.path(), nullptr);
@@ -169,11 +173,11 @@ private slots:
         QVERIFY(cols.contains("_ci_razao"));
         Table<Clientes> again(*r.db);
         again.rec.razao = QString("AÇÃO");
-        QCOMPARE(again.get(Clientes::KEYRAZAO), 0);
+        QCOMPARE(again.get(Clientes::KEYRAZAO), NoError);
         QCOMPARE(again.rec.id, 1);
         again.rec.nome = QString("FANTASIA");
-        QCOMPARE(again.get(Clientes::KEYFANTA), 0);
-        QCOMPARE(r.db->checkIntegrity().code, 0);
+        QCOMPARE(again.get(Clientes::KEYFANTA), NoError);
+        QCOMPARE(r.db->checkIntegrity(), NoError);
     }
 
     void productCodesPerCompany()
@@ -183,19 +187,19 @@ private slots:
         p.rec.id = 1;
         p.rec.id_empresa = 1;
         p.rec.codigo = QString("ABC-1");
-        QCOMPARE(p.add(), 0);
+        QCOMPARE(p.add(), NoError);
         p.rec.id = 2;
         p.rec.id_empresa = 2;
-        QCOMPARE(p.add(), 0);
+        QCOMPARE(p.add(), NoError);
         p.rec.id = 3;
         p.rec.id_empresa = 1;
         p.rec.codigo = QString("abc-1");
-        QCOMPARE(p.add(), int(DuplicateKey));
+        QCOMPARE(p.add(), DuplicateKey);
         // the same id in another company is another product
         p.rec.id = 1;
         p.rec.id_empresa = 3;
         p.rec.codigo = QString("X");
-        QCOMPARE(p.add(), 0);
+        QCOMPARE(p.add(), NoError);
     }
 
     void backOfficeOrdersPerCompanyAndNewestFirst()
@@ -212,17 +216,17 @@ private slots:
             p.rec.data_pedido = day;
             return p.add();
         };
-        QCOMPARE(add(1, 1, 100, 82000), 0);
-        QCOMPARE(add(2, 1, 100, 82001), int(DuplicateKey));
-        QCOMPARE(add(2, 2, 100, 82002), 0);
-        QCOMPARE(add(3, 1, 101, 82003), 0);
-        QCOMPARE(add(4, 1, 102, 0), 0); // no date: oldest
+        QCOMPARE(add(1, 1, 100, 82000), NoError);
+        QCOMPARE(add(2, 1, 100, 82001), DuplicateKey);
+        QCOMPARE(add(2, 2, 100, 82002), NoError);
+        QCOMPARE(add(3, 1, 101, 82003), NoError);
+        QCOMPARE(add(4, 1, 102, 0), NoError); // no date: oldest
         QList<int> order;
         p.clear();
         p.rec.id_cliente = 50;
         p.rec.data_pedido = 99999; // from the newest possible date on
         p.setFrom(PedCon::KEYID_CLIENTE);
-        while (p.next() == 0 && p.rec.id_cliente == 50)
+        while (p.next() == NoError && p.rec.id_cliente == 50)
             order << p.rec.id_pedcon;
         QCOMPARE(order, QList<int>({3, 2, 1, 4}));
     }

@@ -93,20 +93,20 @@ private slots:
     void partialRowsReadAsCleared()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO vendas_i(id_vendasi) VALUES (7)"), 0);
-        QCOMPARE(s.db->exec("INSERT INTO clientes(id, razao) VALUES (9, 'X')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO vendas_i(id_vendasi) VALUES (7)"), NoError);
+        QCOMPARE(s.db->exec("INSERT INTO clientes(id, razao) VALUES (9, 'X')"), NoError);
         Table<VendasI> i(*s);
         i.rec.id_vendasi = 7;
-        QCOMPARE(i.get(VendasI::KEYID_VENDASI), 0);
+        QCOMPARE(i.get(VendasI::KEYID_VENDASI), NoError);
         QCOMPARE(i.rec.qtd.toString(), std::string("0.000"));
         QVERIFY(i.rec.obs.isEmpty());
         Table<Clientes> c(*s);
         c.rec.id = 9;
-        QCOMPARE(c.get(Clientes::KEYID), 0);
+        QCOMPARE(c.get(Clientes::KEYID), NoError);
         QCOMPARE(int(c.rec.dt_const), 0);
         QCOMPARE(c.rec.limcred, 0.0);
         Stmt q = s.db->prepare("SELECT pruni, dt_const IS NULL FROM vendas_i, clientes");
-        QCOMPARE(q.step(), 100);
+        QVERIFY(q.row());
         QCOMPARE(q.text(0), QString("0.0000"));
         QCOMPARE(q.int64(1), 1);
     }
@@ -137,7 +137,7 @@ private slots:
         TempStore s;
         Stmt q = s.db->prepare("SELECT sql FROM sqlite_schema WHERE name = ?1");
         q.bind(1, index);
-        QCOMPARE(q.step(), 100);
+        QVERIFY(q.row());
         QCOMPARE(q.text(0), sql);
     }
 
@@ -145,7 +145,7 @@ private slots:
     {
         TempStore s;
         Stmt q = s.db->prepare("SELECT count(*) FROM sqlite_schema WHERE name LIKE '%keytmp'");
-        QCOMPARE(q.step(), 100);
+        QVERIFY(q.row());
         QCOMPARE(q.int64(0), 0);
         QVERIFY(Clientes::def().keys[Clientes::KEYTMP].is(Dynamic));
     }

@@ -10,7 +10,7 @@ namespace {
 QString scalar(Database &db, const QString &sql)
 {
     Stmt s = db.prepare(sql);
-    return s.step() == 100 ? s.text(0) : QStringLiteral("<none>");
+    return s.row() ? s.text(0) : QStringLiteral("<none>");
 }
 
 // A store as the layout before this one left it: vendas without num_oc,
@@ -25,7 +25,7 @@ void makeOlderLayout(Database &db)
                      "CREATE INDEX vendas_keysitua ON vendas(situa, data);" // an older shape of a key
                      "CREATE INDEX vendas_keyantiga ON vendas(ctr);"        // a key since dropped
                      "PRAGMA user_version = 186"),
-             0);
+             NoError);
 }
 } // namespace
 
@@ -52,12 +52,12 @@ private slots:
         // The migrated store works like a new one.
         Table<Vendas> v(*s);
         v.rec.id = 1;
-        QCOMPARE(v.get(Vendas::KEYID), 0);
+        QCOMPARE(v.get(Vendas::KEYID), NoError);
         v.rec.num_oc = QString("OC-1");
-        QCOMPARE(v.put(), 0);
+        QCOMPARE(v.put(), NoError);
         Table<VendasI> i(*s);
         i.rec.produ = 7;
-        QCOMPARE(i.get(VendasI::KEYPRODU), 0);
+        QCOMPARE(i.get(VendasI::KEYPRODU), NoError);
 
         const MigrationReport again = migrate(*s);
         QVERIFY(again.ok());
@@ -72,9 +72,9 @@ private slots:
         QCOMPARE(s.db->exec("WITH RECURSIVE n(i) AS (SELECT 3 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
                             "INSERT INTO vendas_i(id_vendasi, id_venda, produ, obs) "
                             "SELECT i, i, i, printf('%.90d', i) FROM n"),
-                 0);
+                 NoError);
         const int pages = scalar(*s, "PRAGMA page_count").toInt();
-        QCOMPARE(s.db->exec(QString("PRAGMA max_page_count = %1").arg(pages + 2)), 0);
+        QCOMPARE(s.db->exec(QString("PRAGMA max_page_count = %1").arg(pages + 2)), NoError);
         const MigrationReport r = migrate(*s);
         QVERIFY(!r.ok());
         QVERIFY(r.changes.isEmpty());

@@ -6,8 +6,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <sqlite3.h>
-
 using namespace zev::store;
 using namespace std::chrono_literals;
 
@@ -19,13 +17,13 @@ void addCustomers(Database &db, std::initializer_list<std::pair<int, const char 
         c.clear();
         c.rec.id = id;
         c.rec.razao = QString::fromUtf8(name);
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
     }
 }
 QList<int> scan(Table<Clientes> &c, bool backward)
 {
     QList<int> ids;
-    while ((backward ? c.previous() : c.next()) == 0)
+    while (backward ? c.previous() : c.next())
         ids << c.rec.id;
     return ids;
 }
@@ -42,10 +40,10 @@ private slots:
         w.rec.qtd = *zev::Decimal::fromString("1234.5678"); // dec(15,3): rounds when stored
         w.rec.pruni = *zev::Decimal::fromString("0.12345");
         w.rec.obs = QString("Observação com ' aspas e \\ barra; fim").leftJustified(150, ' ');
-        QCOMPARE(w.add(), 0);
+        QCOMPARE(w.add(), NoError);
         Table<VendasI> r(*s);
         r.rec.id_vendasi = 1;
-        QCOMPARE(r.get(VendasI::KEYID_VENDASI), 0);
+        QCOMPARE(r.get(VendasI::KEYID_VENDASI), NoError);
         QCOMPARE(r.rec.qtd.toString(), std::string("1234.568"));
         QCOMPARE(r.rec.pruni.toString(), std::string("0.1235"));
         QCOMPARE(r.rec.obs.value(), QString("Observação com ' aspas e \\ barra; fim"));
@@ -54,15 +52,15 @@ private slots:
         c.rec.dt_const = 82184;
         c.rec.limcred = 1000.5;
         c.rec.obs = QString(70000, 'x'); // long texts are kept whole
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
         c.clear();
         c.rec.id = 3;
-        QCOMPARE(c.get(Clientes::KEYID), 0);
+        QCOMPARE(c.get(Clientes::KEYID), NoError);
         QCOMPARE(int(c.rec.dt_const), 82184);
         QCOMPARE(c.rec.limcred, 1000.5);
         QCOMPARE(c.rec.obs.size(), 70000);
         Stmt q = s.db->prepare("SELECT dt_const, qtd FROM clientes, vendas_i");
-        QCOMPARE(q.step(), 100);
+        QVERIFY(q.row());
         QCOMPARE(q.text(0), QString("2026-01-01"));
         QCOMPARE(q.text(1), QString("1234.568"));
     }
@@ -87,9 +85,9 @@ private slots:
         c.clear();
         c.rec.razao = QString("Beto");
         c.setFrom(Clientes::KEYRAZAO);
-        QCOMPARE(c.next(), 0);
+        QCOMPARE(c.next(), NoError);
         QCOMPARE(c.rec.id, 3); // not less: the equal one first
-        QCOMPARE(c.last(Clientes::KEYRAZAO), 0);
+        QCOMPARE(c.last(Clientes::KEYRAZAO), NoError);
         QCOMPARE(c.rec.id, 5);
         c.set(Clientes::KEYID);
         c.setFilter("id IN (?, ?)", {SqlValue::integer(2), SqlValue::integer(5)});
@@ -106,32 +104,32 @@ private slots:
                 c.clear();
                 c.rec.id = id;
                 c.rec.razao = QString("Cliente %1").arg(id % 97);
-                QCOMPARE(c.add(), 0);
+                QCOMPARE(c.add(), NoError);
             }
-            QCOMPARE(tx.commit(), 0);
+            QCOMPARE(tx.commit(), NoError);
         }
         // Rewrites every row it reads, changing the key it scans by: each row
         // is still read exactly once.
         Table<Clientes> c(*s);
         c.set(Clientes::KEYID);
         QSet<int> seen;
-        while (c.next() == 0) {
+        while (c.next() == NoError) {
             QVERIFY(!seen.contains(c.rec.id));
             seen << c.rec.id;
             c.rec.razao = QString("Z %1").arg(c.rec.id);
-            QCOMPARE(c.put(), 0);
+            QCOMPARE(c.put(), NoError);
         }
         QCOMPARE(seen.size(), 3000);
         // Deleting ahead of the cursor: gone rows are skipped.
         c.set(Clientes::KEYID);
         Table<Clientes> other(*s);
         int read = 0;
-        while (c.next() == 0) {
+        while (c.next() == NoError) {
             ++read;
             if (c.rec.id == 10) {
                 other.rec.id = 11;
-                QCOMPARE(other.get(Clientes::KEYID), 0);
-                QCOMPARE(other.del(), 0);
+                QCOMPARE(other.get(Clientes::KEYID), NoError);
+                QCOMPARE(other.del(), NoError);
             }
         }
         QCOMPARE(read, 2999);
@@ -139,11 +137,11 @@ private slots:
         // Moving each row back in the order the scan goes by: still once each.
         c.set(Clientes::KEYRAZAO);
         seen.clear();
-        while (c.next() == 0) {
+        while (c.next() == NoError) {
             QVERIFY(!seen.contains(c.rec.id));
             seen << c.rec.id;
             c.rec.razao = QString("A %1").arg(c.rec.id);
-            QCOMPARE(c.put(), 0);
+            QCOMPARE(c.put(), NoError);
         }
         QCOMPARE(seen.size(), 2999);
 
@@ -151,16 +149,16 @@ private slots:
         // read, even when this handle writes the row it stands on afterwards.
         c.set(Clientes::KEYID);
         seen.clear();
-        while (c.next() == 0) {
+        while (c.next() == NoError) {
             seen << c.rec.id;
             if (c.rec.id == 5) {
                 other.clear();
                 other.rec.id = 11;
-                QCOMPARE(other.add(), 0);
+                QCOMPARE(other.add(), NoError);
             }
-            QCOMPARE(c.put(), 0);
+            QCOMPARE(c.put(), NoError);
             if (c.rec.id == 7)
-                QCOMPARE(c.del(), 0);
+                QCOMPARE(c.del(), NoError);
         }
         QVERIFY(seen.contains(11));
         QCOMPARE(seen.size(), 3000);
@@ -197,7 +195,7 @@ private slots:
             for (size_t f = 0; f < def->fields.size(); ++f)
                 if (def->fields[f].type == FieldType::Long)
                     setFieldText(*def, rec.get(), int(f), QString::number(i));
-            QCOMPARE(h.add(), 0);
+            QCOMPARE(h.add(), NoError);
         }
         QStringList pages;
         s.db->setStatementObserver([&](const QString &sql) {
@@ -207,7 +205,7 @@ private slots:
         h.clear();
         h.setFrom(def->keyIndex(key));
         int n = 0;
-        while (h.next() == 0)
+        while (h.next() == NoError)
             ++n;
         QCOMPARE(n, 40);
         QVERIFY(pages.size() >= 2);
@@ -215,7 +213,7 @@ private slots:
             QVERIFY(!sql.contains("OFFSET"));
             Stmt plan = s.db->prepare("EXPLAIN QUERY PLAN " + sql);
             QStringList steps;
-            while (plan.step() == 100)
+            while (plan.row())
                 steps << plan.text(3);
             const QString all = steps.join(" / ");
             QVERIFY2(all.contains(def->indexName(def->keyIndex(key))), qPrintable(all));
@@ -239,42 +237,94 @@ private slots:
         auto version = [&](int64_t rowid) {
             Stmt v = (*s).prepare(QStringLiteral("SELECT _ver FROM ctr WHERE rowid=?1"));
             v.bind(1, rowid);
-            return v.step() == SQLITE_ROW ? v.int64(0) : -1;
+            return v.row() ? v.int64(0) : -1;
         };
         title("ação-1", "10.00");
-        QCOMPARE(t.add(), 0);
+        QCOMPARE(t.add(), NoError);
         const int64_t first = t.position();
         title("ação-2", "20.00");
-        QCOMPARE(t.add(), 0);
+        QCOMPARE(t.add(), NoError);
         const int64_t second = t.position();
 
         bool same = false;
+        int64_t at = -1;
         title("AÇÃO-9", "10.00");
-        QCOMPARE(t.locate(Ctr::KEYNUMERO, &same), int64_t(0));
+        QCOMPARE(t.locate(Ctr::KEYNUMERO, &at, &same), NoError);
+        QCOMPARE(at, int64_t(0));
         title("AÇÃO-1", "10.00"); // the key is case-insensitive; the text itself differs
-        QCOMPARE(t.locate(Ctr::KEYNUMERO, &same), first);
+        QCOMPARE(t.locate(Ctr::KEYNUMERO, &at, &same), NoError);
+        QCOMPARE(at, first);
         QVERIFY(!same);
         title("ação-1", "10.00");
-        QCOMPARE(t.locate(Ctr::KEYNUMERO, &same), first);
+        QCOMPARE(t.locate(Ctr::KEYNUMERO, &at, &same), NoError);
+        QCOMPARE(at, first);
         QVERIFY(same);
-        QCOMPARE(t.putIfChanged(first), 0);
+        bool written = true;
+        QCOMPARE(t.putIfChanged(first, &written), NoError);
+        QVERIFY(!written);
         QCOMPARE(version(first), int64_t(0));
 
         title("ação-1", "10.01");
-        QCOMPARE(t.putIfChanged(first), 1);
+        QCOMPARE(t.putIfChanged(first, &written), NoError);
+        QVERIFY(written);
         QCOMPARE(version(first), int64_t(1));
         title("NOVA-1", "10.01"); // a new key text: found by it afterwards
-        QCOMPARE(t.putIfChanged(first), 1);
+        QCOMPARE(t.putIfChanged(first, &written), NoError);
+        QVERIFY(written);
         Table<Ctr> r(*s);
         r.rec.id_empresa = 1;
         r.rec.numer = QStringLiteral("nova-1");
-        QCOMPARE(r.get(Ctr::KEYNUMERO), 0);
+        QCOMPARE(r.get(Ctr::KEYNUMERO), NoError);
         QCOMPARE(r.position(), first);
         QCOMPARE(r.rec.valor.value().toString(), std::string("10.01"));
 
         title("Ação-2", "20.00"); // the key of the second row
-        QCOMPARE(t.putIfChanged(first), -int(DuplicateKey));
+        QCOMPARE(t.putIfChanged(first), DuplicateKey);
         QCOMPARE(version(second), int64_t(0));
+    }
+
+    // Changes of many rows at once: the rows chosen change, the others
+    // not, the folded copy of a case-insensitive field follows, and a scan
+    // standing in the table reads its next rows again.
+    void setBasedChanges()
+    {
+        TempStore s;
+        addCustomers(*s, {{1, "Alfa"}, {2, "Beta"}, {3, "Gama"}, {4, "Delta"}, {5, "Épsilon"}});
+        Table<Clientes> scanner(*s);
+        scanner.set(Clientes::KEYID);
+        QCOMPARE(scanner.next(), NoError);
+        QCOMPARE(scanner.rec.id, 1);
+
+        Table<Clientes> c(*s);
+        int64_t count = -1;
+        QCOMPARE(c.deleteWhere({"id IN (?, ?)", {SqlValue::integer(2), SqlValue::integer(3)}}, &count), NoError);
+        QCOMPARE(count, int64_t(2));
+        QCOMPARE(scanner.next(), NoError);
+        QCOMPARE(scanner.rec.id, 4); // 2 and 3 are gone, though they may have been read ahead
+
+        c.rec.razao = QString("ÔMEGA");
+        QCOMPARE(c.updateWhere({Clientes::def().fieldIndex("razao")}, {"id >= ?", {SqlValue::integer(4)}}, &count),
+                 NoError);
+        QCOMPARE(count, int64_t(2));
+        c.clear();
+        c.rec.razao = QString("ômega"); // found through the folded copy
+        QCOMPARE(c.get(Clientes::KEYRAZAO), NoError);
+        QCOMPARE(c.rec.id, 4);
+        c.clear();
+        c.rec.id = 1;
+        QCOMPARE(c.get(Clientes::KEYID), NoError);
+        QCOMPARE(c.rec.razao.value(), QString("Alfa"));
+
+        c.rec.ativo = 1;
+        QCOMPARE(c.put(), NoError);
+        QCOMPARE(c.deactivateWhere({"id <= ?", {SqlValue::integer(4)}}, &count), NoError);
+        QCOMPARE(count, int64_t(1)); // only the active one
+        bool found = true;
+        QCOMPARE(c.exists({"ativo <> 0", {}}, &found), NoError);
+        QVERIFY(!found);
+        QCOMPARE(c.exists({"razao = ?", {SqlValue::text(QString("ÔMEGA"))}}, &found), NoError);
+        QVERIFY(found);
+        QCOMPARE(c.deleteWhere({"no_such_column = 1", {}}).code(), int(FileSystemError));
     }
 
     void twoHandlesOnOneRow()
@@ -283,24 +333,24 @@ private slots:
         addCustomers(*s, {{1, "Original"}});
         Table<Clientes> a(*s), b(*s);
         a.rec.id = b.rec.id = 1;
-        QCOMPARE(a.get(Clientes::KEYID), 0);
-        QCOMPARE(b.get(Clientes::KEYID), 0);
+        QCOMPARE(a.get(Clientes::KEYID), NoError);
+        QCOMPARE(b.get(Clientes::KEYID), NoError);
         a.rec.razao = QString("Primeira");
-        QCOMPARE(a.put(), 0);
+        QCOMPARE(a.put(), NoError);
         b.rec.razao = QString("Segunda");
-        QCOMPARE(b.put(), int(RecordChanged));
-        QCOMPARE(b.reget(b.position()), 0);
+        QCOMPARE(b.put(), RecordChanged);
+        QCOMPARE(b.reget(b.position()), NoError);
         QCOMPARE(b.rec.razao.value(), QString("Primeira"));
         b.rec.razao = QString("Segunda");
-        QCOMPARE(b.put(), 0);
+        QCOMPARE(b.put(), NoError);
         // The same through another connection (another window thread or program).
         auto db2 = s.another();
         Table<Clientes> c(*db2);
         c.rec.id = 1;
-        QCOMPARE(c.get(Clientes::KEYID), 0);
-        QCOMPARE(a.reget(a.position()), 0);
-        QCOMPARE(a.put(), 0);
-        QCOMPARE(c.put(), int(RecordChanged));
+        QCOMPARE(c.get(Clientes::KEYID), NoError);
+        QCOMPARE(a.reget(a.position()), NoError);
+        QCOMPARE(a.put(), NoError);
+        QCOMPARE(c.put(), RecordChanged);
     }
 
     void buffersAreIndependent()
@@ -310,14 +360,14 @@ private slots:
         Table<Clientes> a(*s), b(*s);
         a.set(Clientes::KEYID);
         b.set(Clientes::KEYID);
-        QCOMPARE(a.next(), 0);
-        QCOMPARE(b.next(), 0);
-        QCOMPARE(b.next(), 0);
+        QCOMPARE(a.next(), NoError);
+        QCOMPARE(b.next(), NoError);
+        QCOMPARE(b.next(), NoError);
         QCOMPARE(a.rec.id, 1);
         QCOMPARE(b.rec.id, 2);
-        QCOMPARE(a.next(), 0);
+        QCOMPARE(a.next(), NoError);
         QCOMPARE(a.rec.id, 2);
-        QCOMPARE(a.next(), int(RecordNotAvailable));
+        QCOMPARE(a.next(), RecordNotAvailable);
     }
 
     void holdsWaitThenGiveUp()
@@ -326,15 +376,15 @@ private slots:
         addCustomers(*s, {{1, "Um"}});
         Table<Clientes> a(*s), b(*s);
         a.rec.id = b.rec.id = 1;
-        QCOMPARE(a.get(Clientes::KEYID), 0);
-        QCOMPARE(b.get(Clientes::KEYID), 0);
-        QCOMPARE(a.hold(), 0);
+        QCOMPARE(a.get(Clientes::KEYID), NoError);
+        QCOMPARE(b.get(Clientes::KEYID), NoError);
+        QCOMPARE(a.hold(), NoError);
         QElapsedTimer t;
         t.start();
-        QCOMPARE(b.hold(200ms), int(FileLocked));
+        QCOMPARE(b.hold(200ms), FileLocked);
         QVERIFY(t.elapsed() >= 150);
         a.release();
-        QCOMPARE(b.hold(200ms), 0);
+        QCOMPARE(b.hold(200ms), NoError);
     }
 
     void transactionsRollBackUnlessCommitted()
@@ -348,7 +398,7 @@ private slots:
                 addCustomers(*s, {{2, "Dois"}});
             } // inner rolled back
             addCustomers(*s, {{3, "Três"}});
-            QCOMPARE(tx.commit(), 0);
+            QCOMPARE(tx.commit(), NoError);
         }
         {
             Transaction tx(*s, 2s);
@@ -363,16 +413,16 @@ private slots:
     {
         TempStore s;
         auto db2 = s.another();
-        QCOMPARE(db2->begin(2s), 0); // another program holds a write transaction
+        QCOMPARE(db2->begin(2s), NoError); // another program holds a write transaction
         QElapsedTimer t;
         t.start();
-        QCOMPARE(s.db->begin(300ms), int(FileLocked));
+        QCOMPARE(s.db->begin(300ms), FileLocked);
         QVERIFY(t.elapsed() >= 250);
         Table<Clientes> c(*s);
         c.rec.id = 1;
-        QCOMPARE(c.add(), int(FileLocked)); // plain writes wait and fail too
+        QCOMPARE(c.add(), FileLocked); // plain writes wait and fail too
         db2->rollback();
-        QCOMPARE(c.add(), 0);
+        QCOMPARE(c.add(), NoError);
     }
 };
 

@@ -94,7 +94,7 @@ private slots:
             QVERIFY(db);
             QCOMPARE(db->exec("INSERT INTO clientes(id, razao) VALUES (1, 'Cliente antigo');"
                               "ALTER TABLE clientes DROP COLUMN id_transportador; PRAGMA user_version = 186"),
-                     0);
+                     zev::store::NoError);
         }
         QFile::remove(root.path() + "/velha/bd.ver");
         QString out;
@@ -104,7 +104,7 @@ private slots:
         auto db = zev::store::Database::openFile(root.path() + "/velha", false, nullptr);
         QVERIFY(db->checkLayout().ok());
         zev::store::Stmt s = db->prepare("SELECT razao FROM clientes WHERE id = 1");
-        QCOMPARE(s.step(), 100);
+        QVERIFY(s.row());
         QCOMPARE(s.text(0), QString("Cliente antigo"));
     }
 };

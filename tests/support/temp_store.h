@@ -13,6 +13,14 @@ inline int countRows(zev::store::Database &db, const QString &sql)
     return s.step() == 100 ? int(s.int64(0)) : -1;
 }
 
+namespace zev::store {
+// How QCOMPARE prints a store Result.
+inline char *toString(const Result &r)
+{
+    return qstrdup(r ? "NoError" : qPrintable(r.text()));
+}
+} // namespace zev::store
+
 // An empty store in a temporary data folder.
 struct TempStore {
     QTemporaryDir dir;

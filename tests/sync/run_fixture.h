@@ -96,16 +96,16 @@ struct RunSetup {
         t.rec.senha_vendedor = QStringLiteral("123456");
         t.rec.ponto_instalacao = QStringLiteral("A");
         t.rec.dias_historico = 360;
-        t.add();
+        QVERIFY(t.add());
     }
     zev::store::ZevCfg config() { return zev::store::companyConfig(*store, company); }
     void setConfig(const std::function<void(zev::store::ZevCfg &)> &change)
     {
         zev::store::Table<zev::store::ZevCfg> t(*store);
         t.rec.id_empresa = company;
-        t.get(zev::store::ZevCfg::KEYID_EMPRESA);
+        QVERIFY(t.get(zev::store::ZevCfg::KEYID_EMPRESA));
         change(t.rec);
-        t.put(false);
+        QVERIFY(t.put(false));
     }
     // One run of the given type; true when it completed.
     bool run(zev::sync::RunType type)
@@ -122,7 +122,7 @@ struct RunSetup {
     int count(const QString &sql)
     {
         zev::store::Stmt s = store.db->prepare(sql);
-        return s.step() == 100 ? int(s.int64(0)) : -1;
+        return s.row() ? int(s.int64(0)) : -1;
     }
     QStringList messages() const
     {

@@ -21,7 +21,7 @@ void addConfig(Database &db, const std::function<void(ZevCfg &)> &fill)
     Table<ZevCfg> t(db);
     t.clear();
     fill(t.rec);
-    QCOMPARE(t.add(), 0);
+    QCOMPARE(t.add(), NoError);
 }
 
 void addOrder(Database &db, int32_t id, int32_t company, int status)
@@ -32,7 +32,7 @@ void addOrder(Database &db, int32_t id, int32_t company, int status)
     t.rec.id_empresa = company;
     t.rec.numer = id;
     t.rec.situa = uint8_t(status);
-    QCOMPARE(t.add(), 0);
+    QCOMPARE(t.add(), NoError);
 }
 
 QList<QPair<int32_t, int>> ordersOf(Database &db, int32_t company)
@@ -40,7 +40,7 @@ QList<QPair<int32_t, int>> ordersOf(Database &db, int32_t company)
     QList<QPair<int32_t, int>> out;
     Table<Vendas> t(db);
     t.set(Vendas::KEYID);
-    while (t.next() == 0)
+    while (t.next() == NoError)
         if (t.rec.id_empresa == company)
             out << qMakePair(t.rec.id, int(t.rec.situa));
     return out;
@@ -149,7 +149,7 @@ private slots:
         // An existing row keeps what the run filled.
         QCOMPARE(s.db->exec("UPDATE zevcfg SET dt_ult_com='2026-12-01', sistema='sig', dias_bloqueio=5, "
                             "permitir_flex=1 WHERE id_empresa=5"),
-                 0);
+                 NoError);
         edited.bd_host = QStringLiteral("central.example");
         edited.ativa_entrega_imediata = 0;
         QCOMPARE(saveSettings(*s, edited, &p, nullptr), SaveResult::Saved);
@@ -183,14 +183,14 @@ private slots:
         TempStore s;
         ScriptedPresenter p;
         auto other = s.another();
-        QCOMPARE(other->exec("BEGIN EXCLUSIVE"), 0);
+        QCOMPARE(other->exec("BEGIN EXCLUSIVE"), NoError);
         s.db->setBusyTimeout(std::chrono::milliseconds(50));
         ZevCfg edited = settingsOfCompany(*s, 3, nullptr);
         QCOMPARE(saveSettings(*s, edited, &p, nullptr), SaveResult::Failed);
         QVERIFY2(p.shown.value(0).text.startsWith("Erro ("), qPrintable(p.shown.value(0).text));
         QVERIFY(p.shown.value(0).text.endsWith(") ao grava configurações!"));
         QCOMPARE(p.shown.value(0).caption, QString("Erro"));
-        other->exec("ROLLBACK");
+        other->exec("ROLLBACK").ignore();
     }
 
     void ordersMoveToTheHeadCompanyOnce()

@@ -146,7 +146,7 @@ private slots:
             t.rec.bd_nome = QStringLiteral("quatro");
             t.rec.sistema_bloqueado = 1;
             t.rec.tp_com = QStringLiteral("C");
-            QCOMPARE(t.add(), 0);
+            QCOMPARE(t.add(), NoError);
         }
         CommunicationWindow w(*store, 1);
         w.setPresenter(&p);

@@ -32,7 +32,7 @@ struct Setup : RunSetup {
         e.rec.id_empresa = 1;
         e.rec.id_empresa_prod = 1;
         e.rec.id_empresa_grup = 1;
-        e.add();
+        e.add().ignore();
         for (const char *column : kMirrored)
             mirror(column);
     }
@@ -85,15 +85,14 @@ struct Setup : RunSetup {
         Stmt s = store.db->prepare(sql);
         if (!s.valid())
             return QStringLiteral("<SQL inválido>");
-        return s.step() == 100 ? (s.isNull(0) ? QStringLiteral("<NULL>") : s.text(0))
-                               : QStringLiteral("<nenhuma linha>");
+        return s.row() ? (s.isNull(0) ? QStringLiteral("<NULL>") : s.text(0)) : QStringLiteral("<nenhuma linha>");
     }
     // Every row of a local table, for comparing before and after.
     QString dump(const QString &table, const QString &columns = QStringLiteral("*"))
     {
         Stmt s = store.db->prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid").arg(columns, table));
         QStringList rows;
-        while (s.step() == 100) {
+        while (s.row()) {
             QStringList cols;
             for (int c = 0; c < s.columnCount(); ++c)
                 cols << (s.isNull(c) ? QStringLiteral("<NULL>") : s.text(c));
@@ -110,7 +109,7 @@ struct Setup : RunSetup {
         p.rec.codigo = code;
         p.rec.nome = QStringLiteral("Produto local ") + code;
         p.rec.ativo = 1;
-        QCOMPARE(p.add(), 0);
+        QCOMPARE(p.add(), NoError);
     }
     QString product(int32_t id, const char *field) { return fieldOf<Produto>(id, field); }
 
@@ -426,13 +425,13 @@ private slots:
                 p.rec.id_empresa = company;
                 p.rec.codigo = 99;
                 p.rec.descricao = QStringLiteral("Pauta antiga");
-                QCOMPARE(p.add(), 0);
+                QCOMPARE(p.add(), NoError);
                 x.clear();
                 x.rec.id_pauta = 990000 + company;
                 x.rec.id_prod = 100001;
-                QCOMPARE(x.add(), 0);
+                QCOMPARE(x.add(), NoError);
             }
-            QCOMPARE(tx.commit(), 0);
+            QCOMPARE(tx.commit(), NoError);
         }
         QVERIFY(s.run(RunType(type)));
         QCOMPARE(

@@ -53,7 +53,7 @@ struct Setup : RunSetup {
     {
         Stmt st = store.db->prepare(sql);
         QStringList rows;
-        while (st.step() == 100) {
+        while (st.row()) {
             QStringList columns;
             for (int i = 0; i < st.columnCount(); ++i)
                 columns << st.text(i);
@@ -76,7 +76,7 @@ struct Setup : RunSetup {
     {
         return value("SELECT descricao FROM gestao.log WHERE nome_cpd = 'ZEV' ORDER BY id_log DESC LIMIT 1");
     }
-    bool localExec(const QString &sql) { return store.db->exec(sql) == 0; }
+    bool localExec(const QString &sql) { return store.db->exec(sql).ok(); }
 };
 
 void flavours()

@@ -72,7 +72,7 @@ struct Setup : RunSetup {
     {
         QStringList ids;
         Stmt st = store.db->prepare(sql);
-        while (st.step() == 100)
+        while (st.row())
             ids << QString::number(st.int64(0));
         return ids.join(u',');
     }
@@ -120,7 +120,7 @@ struct Setup : RunSetup {
         Stmt st = store.db->prepare("SELECT " + columns.join(QStringLiteral(" || '|' || ")) + " FROM " + def.label
                                     + " ORDER BY " + order);
         QStringList rows;
-        while (st.step() == 100)
+        while (st.row())
             rows << st.text(0);
         return rows.join(u'\n');
     }
@@ -266,8 +266,7 @@ private slots:
         QVERIFY(s.store.db->exec(QStringLiteral("UPDATE clientes SET razao='Mudado Aqui' WHERE id=%1;"
                                                 "UPDATE municip SET nome='Mudado Aqui' WHERE id=%2")
                                      .arg(untouched)
-                                     .arg(localMunicipality))
-                == 0);
+                                     .arg(localMunicipality)));
         const int before = s.count("SELECT count(*) FROM clientes");
 
         s.recorder.logs.clear();
@@ -607,8 +606,7 @@ private slots:
         // what the "orvane" row does not carry stays as it is here.
         QVERIFY(s.store.db->exec(QStringLiteral("UPDATE clientes SET forma_pag=3, cod_tes=9, regra_exclusiva='LOCAL', "
                                                 "id_regiao=8, id_municipio_entrega=7 WHERE id=%1")
-                                     .arg(id))
-                == 0);
+                                     .arg(id)));
         QVERIFY(s.server(QStringLiteral("UPDATE %1 SET cod_formapag=6 WHERE %2=%3").arg(s.table(), s.id()).arg(id)));
         QVERIFY(s.run(RunType::Parcial));
         c = s.customer(id);
@@ -646,7 +644,7 @@ private slots:
 
         Table<Municip> m(*s.store);
         m.rec.id = mun.toInt();
-        QCOMPARE(m.get(Municip::KEYID), int(NoError));
+        QCOMPARE(m.get(Municip::KEYID), NoError);
         QCOMPARE(m.rec.nome.value(), QString("São João D'Aliança do Norte e Sul de Goiás").left(30).trimmed());
         QCOMPARE(m.rec.estado.value(), QString("GO"));
         QCOMPARE(m.rec.cod_rais, 5220009);
@@ -658,7 +656,7 @@ private slots:
 
         Table<Socios> p(*s.store);
         p.rec.id_socio = partner.toInt();
-        QCOMPARE(p.get(Socios::KEYID), int(NoError));
+        QCOMPARE(p.get(Socios::KEYID), NoError);
         QCOMPARE(p.rec.nome.value(), QString("Zé D'Ávila \\ Sócio"));
         QCOMPARE(p.rec.cpf_cnpj.value(), QString("123.456.789-012345"));
         QCOMPARE(p.rec.naciona.value(), QString("Brasileira"));

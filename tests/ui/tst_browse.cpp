@@ -26,7 +26,7 @@ void fillCustomers(Database &db, int n)
                              "INSERT INTO clientes(id, razao, nome) SELECT i, printf('Cliente %06d', i), "
                              "printf('Loja %d', i) FROM c")
                          .arg(n)),
-             0);
+             NoError);
 }
 
 struct CustomerBrowse {
@@ -70,7 +70,7 @@ class TestBrowse : public QObject {
     {
         Clientes c;
         TableHandle h(*store, Clientes::def(), &c);
-        return h.reget(w.highlightedPosition()) == 0 ? c.id : -1;
+        return h.reget(w.highlightedPosition()) ? c.id : -1;
     }
 
 private slots:
@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(m.data(m.index(0, 0), Qt::DisplayRole).toString(), QString("049950"));
         QCOMPARE(m.data(m.index(BrowseModel::kPage, 0), Qt::DisplayRole).toString(), QString("050000"));
         Clientes c;
-        QCOMPARE(m.reget(BrowseModel::kPage, &c), 0);
+        QCOMPARE(m.reget(BrowseModel::kPage, &c), NoError);
         QCOMPARE(c.id, 50000);
 
         // Past the end: the last rows.
@@ -287,7 +287,7 @@ private slots:
         MessageAnswerer answers;
         w.open();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(small.db->exec("DROP TABLE clientes"), 0);
+        QCOMPARE(small.db->exec("DROP TABLE clientes"), NoError);
         w.model()->fetchMore({});
         QTRY_COMPARE(answers.seen.size(), 1);
         QVERIFY(answers.seen[0].startsWith("Record Retrieval Error: Error: ("));

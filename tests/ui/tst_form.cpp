@@ -25,7 +25,7 @@ namespace {
 int rows(Database &db, const QString &sql)
 {
     Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
+    return s.row() ? int(s.int64(0)) : -1;
 }
 
 // A form over a partner row: name, document with a rule, share value, entry
@@ -79,7 +79,7 @@ private slots:
     void insertAddsItsRowAtOnceAndCancelDeletesIt()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (7, 'Existente')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (7, 'Existente')"), NoError);
         Table<Socios> t(*s);
         t.clear();
         PartnerForm f(t, Request::Insert);
@@ -140,7 +140,7 @@ private slots:
         QVERIFY(f.documentRuleRuns >= 2);
         Table<Socios> r(*s);
         r.rec.id_socio = 1;
-        QCOMPARE(r.get(Socios::KEYID), 0);
+        QCOMPARE(r.get(Socios::KEYID), NoError);
         QCOMPARE(r.rec.nome.value(), QString("Maria"));
         QCOMPARE(r.rec.cpf_cnpj.value(), QString("123.456.789-09"));
     }
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(answers.seen[0].startsWith("Aviso: Valor numérico inválido"));
         Table<Socios> r(*s);
         r.rec.id_socio = 1;
-        QCOMPARE(r.get(Socios::KEYID), 0);
+        QCOMPARE(r.get(Socios::KEYID), NoError);
         QCOMPARE(r.rec.vl_quotas, 1500.5);
     }
 
@@ -250,7 +250,7 @@ private slots:
         QCOMPARE(f.form.run(), Response::Completed);
         Table<Socios> r(*s);
         r.rec.id_socio = 2;
-        QCOMPARE(r.get(Socios::KEYID), 0);
+        QCOMPARE(r.get(Socios::KEYID), NoError);
         QCOMPARE(r.rec.nome.value(), QString("Companhia Paulista"));
         QCOMPARE(QDate(2026, 3, 1), stddate::toQDate(r.rec.ma_entrada));
     }
@@ -258,10 +258,10 @@ private slots:
     void changedElsewhereShowsTheFreshRow()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Antes')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Antes')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         PartnerForm f(t, Request::Change);
         MessageAnswerer answers;
         QString shownAfter;
@@ -269,9 +269,9 @@ private slots:
             [&] {
                 Table<Socios> other(*s);
                 other.rec.id_socio = 1;
-                other.get(Socios::KEYID);
+                other.get(Socios::KEYID).ignore();
                 other.rec.nome = QString("Outra estação");
-                other.put();
+                other.put().ignore();
                 f.name->selectAll();
                 QTest::keyClicks(f.name, "Minha mudanca");
                 f.ok()->click();
@@ -315,7 +315,7 @@ private slots:
         TempStore s;
         QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, id_cliente, nome) VALUES (1, 10, 'A'), (2, 10, 'B'), "
                             "(3, 10, 'C')"),
-                 0);
+                 NoError);
         Table<Socios> child(*s);
         auto rows = childRowsOf(
             child, &Socios::id_cliente, [] { return int64_t(10); }, Socios::KEYID_CLIENTE);
@@ -326,20 +326,51 @@ private slots:
         QCOMPARE(rows->current(), 2);
         Socios seen;
         TableHandle h(*s, Socios::def(), &seen);
-        QCOMPARE(h.reget(rows->currentPosition()), 0);
+        QCOMPARE(h.reget(rows->currentPosition()), NoError);
         QCOMPARE(seen.nome.value(), QString("C"));
         rows->reload();
         QCOMPARE(rows->current(), 0);
         QCOMPARE(list.currentRow(), 0);
     }
 
+    void ctrlPageKeysMoveBetweenPages()
+    {
+        struct Vars {
+            Str<10> a, b, c;
+        } v;
+        FormModel model("Páginas", "PaginasTeste", nullptr, Request::None, nullptr);
+        model.setPageTitle(0, "Um");
+        const int two = model.addPage("Dois");
+        const int three = model.addPage("Três");
+        model.setPageVisibleIf(two, [] { return false; }); // hidden pages are skipped
+        model.entry("V:A", "A:", "s10", &v.a);
+        model.entry("V:B", "B:", "s10", &v.b, two);
+        model.entry("V:C", "C:", "s10", &v.c, three);
+        FormView view(model);
+        QWidget *onThree = nullptr, *backOnOne = nullptr;
+        whenShown(
+            [&] {
+                auto *a = view.findChild<QLineEdit *>("V:A");
+                a->setFocus();
+                QTest::keyClick(a, Qt::Key_PageDown, Qt::ControlModifier);
+                onThree = QApplication::focusWidget();
+                QTest::keyClick(onThree, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+                backOnOne = QApplication::focusWidget();
+                view.cancelButton()->click();
+            },
+            50);
+        view.run();
+        QCOMPARE(onThree, view.findChild<QWidget *>("V:C"));
+        QCOMPARE(backOnOne, view.findChild<QWidget *>("V:A"));
+    }
+
     void deleteAsksThenDeletes()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Sai')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Sai')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         MessageAnswerer answers;
         answers.answers << "Cancelar";
         PartnerForm keep(t, Request::Delete);

@@ -117,7 +117,7 @@ private slots:
     void insertPrimesAtOnceAndCancelDeletesIt()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (7, 'Existente')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (7, 'Existente')"), NoError);
         Table<Socios> t(*s);
         ScriptedPresenter p;
         Partner f(t, Request::Insert, &p);
@@ -208,10 +208,10 @@ private slots:
     void changeWithNothingChangedWritesNothing()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Igual')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Igual')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         ScriptedPresenter p;
         Partner f(t, Request::Change, &p);
         QVERIFY(f.form.open());
@@ -220,7 +220,7 @@ private slots:
         other.rec.id_socio = 1;
         other.get(Socios::KEYID);
         other.rec.nome = QString("Outra");
-        QCOMPARE(other.put(), 0);
+        QCOMPARE(other.put(), NoError);
         QVERIFY(f.form.ok());
         QCOMPARE(f.form.response(), Response::Completed);
         QCOMPARE(partner(*s, 1).nome.value(), QString("Outra"));
@@ -230,10 +230,10 @@ private slots:
     void changedElsewhereShowsTheFreshRow()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Antes')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Antes')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         ScriptedPresenter p;
         Partner f(t, Request::Change, &p);
         QVERIFY(f.form.open());
@@ -241,7 +241,7 @@ private slots:
         other.rec.id_socio = 1;
         other.get(Socios::KEYID);
         other.rec.nome = QString("Outra estação");
-        QCOMPARE(other.put(), 0);
+        QCOMPARE(other.put(), NoError);
         f.form.type("SOC:NOME", "Minha mudança");
         QVERIFY(!f.form.ok());
         QCOMPARE(p.shown.size(), 1);
@@ -255,10 +255,10 @@ private slots:
     void deleteAsksThenDeletesWithoutAWindow()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Sai')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Sai')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         ScriptedPresenter p;
         p.answers << Button::Cancel;
         Partner keep(t, Request::Delete, &p);
@@ -299,10 +299,10 @@ private slots:
     void viewOnlyChangesNothing()
     {
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Só ver')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, nome) VALUES (1, 'Só ver')"), NoError);
         Table<Socios> t(*s);
         t.rec.id_socio = 1;
-        QCOMPARE(t.get(Socios::KEYID), 0);
+        QCOMPARE(t.get(Socios::KEYID), NoError);
         ScriptedPresenter p;
         Partner f(t, Request::View, &p);
         QVERIFY(f.form.open());
@@ -336,7 +336,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, message);
         TempStore s;
-        QCOMPARE(s.db->exec("INSERT INTO municip(id, nome) VALUES (5, 'Curitiba'), (7, 'Londrina')"), 0);
+        QCOMPARE(s.db->exec("INSERT INTO municip(id, nome) VALUES (5, 'Curitiba'), (7, 'Londrina')"), NoError);
         struct Vars {
             int32_t municipality = 0;
         } v;
@@ -357,7 +357,7 @@ private slots:
                 "BrowseMunic", &mun.rec,
                 [&] {
                     mun.rec.id = v.municipality;
-                    return mun.get(Municip::KEYID) == 0;
+                    return bool(mun.get(Municip::KEYID));
                 },
                 [&] { v.municipality = mun.rec.id; })
             .onAccept([&](bool) {
@@ -413,7 +413,7 @@ private slots:
     {
         TempStore s;
         QCOMPARE(s.db->exec("INSERT INTO socios(id_socio, id_cliente, nome) VALUES (1, 10, 'A'), (2, 11, 'Outro')"),
-                 0);
+                 NoError);
         Table<Socios> child(*s);
         ScriptedPresenter p;
         int32_t parent = 10;

@@ -50,13 +50,13 @@ bool validFolderName(const QString &n)
     return true;
 }
 
-QString describe(const StoreError &e)
+QString describe(const Result &e)
 {
-    if (e.code == FileSystemError && (e.driverCode & 0xff) == 13) // SQLITE_FULL
+    if (e == FileSystemError && (e.driverCode() & 0xff) == 13) // SQLITE_FULL
         return QStringLiteral("espaço em disco insuficiente");
-    if (e.code == FileLocked)
+    if (e == FileLocked)
         return QStringLiteral("o banco de dados está em uso por outro programa; feche o ZEV+ e tente de novo");
-    if (e.code == AccessDenied)
+    if (e == AccessDenied)
         return QStringLiteral("sem permissão de gravação na pasta de dados");
     return e.text();
 }
@@ -83,10 +83,10 @@ int main(int argc, char **argv)
         return fail(
             QStringLiteral("não foi possível criar a pasta de dados %1.").arg(QDir::toNativeSeparators(folder)));
 
-    StoreError e;
+    Result e;
     auto db = Database::openFile(folder, true, &e);
     if (!db) {
-        if (e.code == KeyFileMustBeRebuilt)
+        if (e == KeyFileMustBeRebuilt)
             return fail(
                 QStringLiteral(
                     "o arquivo %1 não é um banco de dados do ZEV+; renomeie-o ou restaure uma cópia de segurança.")

@@ -55,11 +55,11 @@ RunThread::RunThread(const QString &folder, int32_t activeCompany, const store::
 void RunThread::run()
 {
     BlockingPresenter presenter(presenter_, owner_);
-    store::StoreError err;
+    store::Result err;
     auto db = store::Database::openFile(folder_, false, &err);
     if (!db) {
         presenter.show(
-            Message::error(QStringLiteral("Erro (%1) ao abrir as tabelas locais!|%2").arg(err.code).arg(err.text())));
+            Message::error(QStringLiteral("Erro (%1) ao abrir as tabelas locais!|%2").arg(err.code()).arg(err.text())));
         return;
     }
     SignalObserver observer(this);

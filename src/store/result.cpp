@@ -1,4 +1,4 @@
-#include "store/errors.h"
+#include "store/result.h"
 
 namespace zev::store {
 
@@ -38,47 +38,19 @@ QString errorMessage(int code)
     }
 }
 
-QString StoreError::text() const
+QString Result::text() const
 {
-    if (code == FileSystemError || code == TriggerError)
-        return driverMessage + QStringLiteral(" (") + QString::number(driverCode) + u')';
-    return message + QStringLiteral(" (") + QString::number(code) + u')';
+    if (code_ == FileSystemError || code_ == TriggerError)
+        return driverMessage_ + QStringLiteral(" (") + QString::number(driverCode_) + u')';
+    return message() + QStringLiteral(" (") + QString::number(code_) + u')';
 }
 
-StoreError StoreError::make(int code, int driverCode, const QString &driverMessage)
+Result Result::driver(ErrorCode code, int driverCode, const QString &driverMessage)
 {
-    StoreError e;
-    e.code = code;
-    e.message = errorMessage(code);
-    e.driverCode = driverCode;
-    e.driverMessage = driverMessage;
-    return e;
-}
-
-namespace {
-thread_local StoreError tCurrent;
-thread_local StoreError tSaved;
-} // namespace
-
-const StoreError &currentError()
-{
-    return tCurrent;
-}
-void setCurrentError(const StoreError &e)
-{
-    tCurrent = e;
-}
-const StoreError &savedError()
-{
-    return tSaved;
-}
-void saveError()
-{
-    tSaved = tCurrent;
-}
-void clearSavedError()
-{
-    tSaved = StoreError();
+    Result r(code);
+    r.driverCode_ = driverCode;
+    r.driverMessage_ = driverMessage;
+    return r;
 }
 
 } // namespace zev::store
