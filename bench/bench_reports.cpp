@@ -44,13 +44,13 @@ struct BenchStore {
         order.obs = "Entregar em dois lotes, o primeiro até o dia 20.";
         Table<Vendas> o(*db);
         o.rec = order;
-        o.add();
+        o.add().ignore();
         Empresa e;
         e.id_empresa = 1;
         e.nome = "Metalúrgica Exemplo Ltda";
         Table<Empresa> te(*db);
         te.rec = e;
-        te.add();
+        te.add().ignore();
         for (int i = 1; i <= kItems; ++i)
             addItem(i);
     }
@@ -64,7 +64,7 @@ struct BenchStore {
         p.rec.nome = QStringLiteral("Produto de teste número %1 ").arg(i).repeated(1 + i % 4);
         p.rec.unida = "UN";
         p.rec.aliq_ipi = dec("10");
-        p.add();
+        p.add().ignore();
         Table<VendasI> it(*db);
         it.rec.id_vendasi = i;
         it.rec.id_venda = 1;
@@ -74,12 +74,12 @@ struct BenchStore {
         it.rec.total = Decimal(i) * dec("12.3456");
         it.rec.vl_ipi = dec("1.23");
         it.rec.obs = QStringLiteral("item %1").arg(i);
-        it.add();
+        it.add().ignore();
         if (i % 5 == 0) {
             Table<PedAcessorio> a(*db);
             a.rec.id_vendasi = i;
             a.rec.id_acessorio = 1;
-            a.add();
+            a.add().ignore();
         }
     }
 };

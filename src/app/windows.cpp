@@ -12,6 +12,7 @@
 #include "catalogue/ui/seller_browse.h"
 #include "customers/customer_browse.h"
 #include "orders/order_browse.h"
+#include "reports/ui/order_print_window.h"
 #include "sync/ui/communication_window.h"
 #include "ui/lookup_registry.h"
 
@@ -87,7 +88,7 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         frame.applyMenuRules(); // a run that counted lifts the block at once
     });
     frame.setAction(QStringLiteral("MPEDIDOS"), [&frame, &db] {
-        auto *w = new orders::OrderListWindow(db, frame.company(), orders::PrintOrder());
+        auto *w = new orders::OrderListWindow(db, frame.company(), reports::runOrderPrint);
         frame.openChild(w);
         w->open();
     });

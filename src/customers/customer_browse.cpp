@@ -49,8 +49,8 @@ CustomerBrowse::CustomerBrowse(Database &db, Clientes &buffer, int32_t company, 
     setGuard(Request::Delete, [this, refuse] { return refuse(refuseDelete(rec)); });
     setDoubleClick([this] { doView(); });
     setPopup({PopupItem{QStringLiteral("&Consulta"), [this] { doView(); }, {}, false},
-              PopupItem{QStringLiteral("&Selecionar"), [this] { readHighlighted() ? accept() : void(); },
-                        [this] { return selectMode(); }, true}});
+              PopupItem{QStringLiteral("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); },
+                        true}});
     setSelectTab(ByName);
 }
 

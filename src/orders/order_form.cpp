@@ -3,6 +3,7 @@
 #include "orders/credit_checks.h"
 #include "orders/discount_rules.h"
 #include "orders/item_form.h"
+#include "catalogue/product_rules.h"
 #include "common/installation.h"
 #include "orders/pricing.h"
 #include "orders/release_code.h"
@@ -208,6 +209,8 @@ bool OrderForm::mayAddItem()
 
 Response OrderForm::runItem(Request r)
 {
+    // The product list the item form opens shows the order's price list.
+    catalogue::ProductLookupPriceList prices(ctx_.order.cod_pauta);
     ItemForm item(ctx_, item_, r, priceListDiscount(), run_);
     return run_(item.model());
 }

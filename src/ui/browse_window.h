@@ -108,7 +108,8 @@ public:
     // the search text).
     void search(const QString &text);
     void doView();
-    // What "&Novo", "&Editar" and "E&xcluir" do.
+    // What "&Selecionar" (select mode), "&Novo", "&Editar" and "E&xcluir" do.
+    void doSelect();
     void doInsert();
     void doChange();
     void doDelete();
@@ -162,7 +163,6 @@ protected:
 private:
     void readTab();
     void showTabControls();
-    void doSelect();
     void showPopup(const QPoint &at);
     void updateButtons();
     bool guarded(Request r);

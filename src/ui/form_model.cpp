@@ -705,15 +705,15 @@ void FormModel::close()
         // The primed row that was never saved goes.
         if (options_.cancelDeletesDependants)
             deleteWithDependants(*record_, presenter_);
-        else
-            record_->del();
+        else if (const Result gone = record_->del(); !gone)
+            warn(presenter_, DeleteError, gone, record_->def().label);
     }
     primedPosition_ = 0;
     record_->release();
     if (lastSavedPosition_ != 0) {
         // The caller finds the last record saved.
         response_ = Response::Completed;
-        record_->reget(lastSavedPosition_);
+        record_->reget(lastSavedPosition_).ignore(); // a row deleted meanwhile leaves the buffer as saved
     }
 }
 

@@ -61,7 +61,7 @@ Socios partner(Database &db, int id)
 {
     Table<Socios> r(db);
     r.rec.id_socio = id;
-    r.get(Socios::KEYID);
+    r.get(Socios::KEYID).ignore(); // a missing partner reads as a cleared record
     return r.rec;
 }
 
@@ -218,7 +218,7 @@ private slots:
         // Another handle changes the row: an unchanged form does not notice.
         Table<Socios> other(*s);
         other.rec.id_socio = 1;
-        other.get(Socios::KEYID);
+        QCOMPARE(other.get(Socios::KEYID), NoError);
         other.rec.nome = QString("Outra");
         QCOMPARE(other.put(), NoError);
         QVERIFY(f.form.ok());
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(f.form.open());
         Table<Socios> other(*s);
         other.rec.id_socio = 1;
-        other.get(Socios::KEYID);
+        QCOMPARE(other.get(Socios::KEYID), NoError);
         other.rec.nome = QString("Outra estação");
         QCOMPARE(other.put(), NoError);
         f.form.type("SOC:NOME", "Minha mudança");

@@ -18,23 +18,6 @@ namespace zev::catalogue {
 using namespace zev::store;
 using namespace zev::ui;
 
-namespace {
-int32_t lookupPriceList = 0;
-} // namespace
-
-ProductLookupPriceList::ProductLookupPriceList(int32_t code) : previous_(lookupPriceList)
-{
-    lookupPriceList = code;
-}
-ProductLookupPriceList::~ProductLookupPriceList()
-{
-    lookupPriceList = previous_;
-}
-int32_t ProductLookupPriceList::current()
-{
-    return lookupPriceList;
-}
-
 ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int32_t priceList, QWidget *parent)
     : Browse<Produto>(db, buffer, u8("Produtos"), u8("browseprodutos"), parent), company_(company), prices_(db),
       lookupPauta_(db), shown_(db), presenterForControls_(this),
@@ -60,7 +43,7 @@ ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int
         actionButton(a)->hide(); // their keys still work: Insert, Ctrl+Enter, Delete
     setPopup(
         {PopupItem{u8("&Consultar"), [this] { doView(); }, {}, false},
-         PopupItem{u8("&Selecionar"), [this] { selectButton()->click(); }, [this] { return selectMode(); }, true}});
+         PopupItem{u8("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); }, true}});
     setSelectTab(ByName);
     connect(list()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ProductBrowse::highlightedMoved);
     connect(model(), &QAbstractItemModel::modelReset, this, &ProductBrowse::highlightedMoved);
