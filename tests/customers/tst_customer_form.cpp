@@ -21,11 +21,6 @@ namespace {
 
 constexpr int32_t kCompany = 1;
 
-int count(Database &db, const QString &sql)
-{
-    Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
-}
 
 // Runs the forms the customer form calls (partners, addresses) from a
 // script: each call takes the next step; without one the form is confirmed.
@@ -260,11 +255,11 @@ private slots:
         QVERIFY(!f.model().closed()); // the next new customer, primed
         QCOMPARE(t.rec.id, 900002);
         QCOMPARE(t.rec.razao.value(), QString());
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM clientes WHERE consfinal = 1 AND id = 900001"), 1);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM clientes WHERE consfinal = 1 AND id = 900001"), 1);
         QVERIFY(f.model().cancel());
         QCOMPARE(f.model().response(), Response::Completed); // the caller gets the last saved customer
         QCOMPARE(t.rec.id, 900001);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM clientes"), 1);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM clientes"), 1);
     }
 
     void okPassChecks()
@@ -299,7 +294,7 @@ private slots:
         QCOMPARE(r.get(Clientes::KEYID), NoError);
         QCOMPARE(r.rec.cgcpf.value(), QString("11.222.333/0001-81"));
         QCOMPARE(r.rec.consfinal, 0); // a registered company is not a final consumer
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM socios WHERE id_cliente = 900001 AND cpf_cnpj = '529.982.247-25'"),
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM socios WHERE id_cliente = 900001 AND cpf_cnpj = '529.982.247-25'"),
                  1);
     }
 
@@ -330,7 +325,7 @@ private slots:
         f.model().type("CLI:INDICADOR_IE", inscr.isEmpty() ? "9" : "1");
         f.model().type("CLI:INSCR", inscr);
         QVERIFY(f.model().ok());
-        QCOMPARE(count(fx.db(), QString("SELECT consfinal FROM clientes WHERE id = 900001")), consfinal);
+        QCOMPARE(countRows(fx.db(), QString("SELECT consfinal FROM clientes WHERE id = 900001")), consfinal);
     }
 
     void addressesAndContacts_data()
@@ -381,7 +376,7 @@ private slots:
         QCOMPARE(t.rec.e_munic.value(), QString("Curitiba"));
         QCOMPARE(t.rec.e_estad.value(), QString("PR"));
         // Written only when the customer is saved: the stored row has none yet.
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM clientes WHERE e_munic = 'Curitiba'"), 0);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM clientes WHERE e_munic = 'Curitiba'"), 0);
     }
 
     void cancellingANewCustomerTakesItsPartners()
@@ -395,10 +390,10 @@ private slots:
             m.ok();
         });
         QCOMPARE(f.partners().insert(), Response::Completed);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM socios"), 1);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM socios"), 1);
         QVERIFY(f.model().cancel());
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM clientes"), 0);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM socios"), 0);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM clientes"), 0);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM socios"), 0);
     }
 
     void twoWindowsChangingTheSameCustomer()

@@ -25,11 +25,6 @@ namespace {
 
 constexpr int32_t kCompany = 1;
 
-int count(Database &db, const QString &sql)
-{
-    Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
-}
 QString text(Database &db, const QString &sql)
 {
     Stmt s = db.prepare(sql);
@@ -130,13 +125,13 @@ private slots:
         QCOMPARE(f->items().insert(), Response::Completed);
         QCOMPARE(f->items().insert(), Response::Completed);
         QVERIFY(m.type("V:COD_BARRAS", "7891234567890")); // by bar code: one more unit
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = " + QString::number(o.id)), 2);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = " + QString::number(o.id)), 2);
         QCOMPARE(text(fx.db(), "SELECT qtd FROM vendas_i WHERE produ = 123"), QString("3.000"));
         m.type("VDA:FCONTA", "1");
         QVERIFY2(m.ok(), qPrintable(fx.p.shown.isEmpty() ? QString() : fx.p.shown.last().text));
         QCOMPARE(m.response(), Response::Completed);
         QCOMPARE(text(fx.db(), "SELECT total FROM vendas WHERE numer = 42"), QString("34.0"));
-        QCOMPARE(count(fx.db(), "SELECT clien FROM vendas WHERE numer = 42"), 1001);
+        QCOMPARE(countRows(fx.db(), "SELECT clien FROM vendas WHERE numer = 42"), 1001);
     }
 
     void customerChecksAtEntry()
@@ -252,12 +247,12 @@ private slots:
         f->model().type("VDA:CLIEN", "1001");
         fx.run.item("123", "2");
         f->items().insert();
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i"), 1);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i"), 1);
         fx.p.answers << Button::Yes; // "Tem certeza que deseja cancelar?"
         QVERIFY(f->model().cancel());
         QCOMPARE(fx.p.shown.last().text, QString("Tem certeza que deseja cancelar?"));
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas"), 1); // only the other company's order
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas"), 1); // only the other company's order
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
     }
 
     void itemRules_data()
@@ -317,7 +312,7 @@ private slots:
             if (field == "VDAI:QTD_PECAS")
                 m.type("VDAI:COMPRIMENTO", "1000");
             m.type(field, typed);
-            ok = m.ok() && count(fx.db(), "SELECT count(*) FROM vendas_i WHERE CAST(qtd AS REAL) > 0") == 1;
+            ok = m.ok() && countRows(fx.db(), "SELECT count(*) FROM vendas_i WHERE CAST(qtd AS REAL) > 0") == 1;
             m.cancel();
         });
         f->items().insert();
@@ -383,10 +378,10 @@ private slots:
         QCOMPARE(copy->situa, 1);
         QCOMPARE(copy->data, 46000);
         QCOMPARE(copy->total, 99.5);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = 21"), 3);
-        QCOMPARE(count(fx.db(), "SELECT min(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 10);
-        QCOMPARE(count(fx.db(), "SELECT max(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 12);
-        QCOMPARE(count(fx.db(), "SELECT situa FROM vendas WHERE id = 20"), 3); // the source is unchanged
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = 21"), 3);
+        QCOMPARE(countRows(fx.db(), "SELECT min(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 10);
+        QCOMPARE(countRows(fx.db(), "SELECT max(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 12);
+        QCOMPARE(countRows(fx.db(), "SELECT situa FROM vendas WHERE id = 20"), 3); // the source is unchanged
     }
 
     void abandonedOrdersAreRemoved()
@@ -402,11 +397,11 @@ private slots:
             f->model().setOptions(FormOptions{});        // nothing deleted on the way out either
             f->model().done(Response::Completed);
         }
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas WHERE clien = 0"), 1);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas WHERE clien = 0"), 1);
         QCOMPARE(removeAbandonedOrders(fx.db()), 1);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas WHERE clien = 0"), 0);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
-        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas"), 1); // saved orders stay
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas WHERE clien = 0"), 0);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
+        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas"), 1); // saved orders stay
     }
 };
 

@@ -23,25 +23,6 @@ using namespace zev::orders;
 
 namespace {
 
-int count(Database &db, const QString &sql)
-{
-    Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
-}
-
-template <class T = QWidget>
-T *modal(const char *name)
-{
-    T *found = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            found = qobject_cast<T *>(QApplication::activeModalWidget());
-            return found && found->objectName() == QLatin1String(name);
-        },
-        5000);
-    return shown ? found : nullptr;
-}
-
 // Runs `f` once the modal window `name` is on top, without waiting inside
 // another window's event loop (a message box shown while a form opens).
 void onModal(const char *name, std::function<void(QWidget *)> f)
@@ -62,12 +43,7 @@ void onModal(const char *name, std::function<void(QWidget *)> f)
 // Types into a field and leaves it with Enter, as a person does.
 void typeInto(QWidget *window, const char *field, const QString &text)
 {
-    auto *e = window->findChild<QLineEdit *>(field);
-    QVERIFY2(e, field);
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-    QTest::keyClick(e, Qt::Key_Return);
+    QVERIFY2(typeAndLeave(window, field, text, Qt::Key_Return), field);
 }
 
 void click(QWidget *window, const char *button)
@@ -82,7 +58,7 @@ void click(QWidget *window, const char *button)
 void typeItem(const QString &code, const QString &quantity, bool *done)
 {
     whenShown([=] {
-        auto *item = modal<FormView>("UpdatePED_ITEN");
+        auto *item = modalWindow<FormView>("UpdatePED_ITEN");
         QVERIFY(item);
         typeInto(item, "PRODUTO", code);
         typeInto(item, "VDAI:QTD", quantity);
@@ -131,7 +107,7 @@ private slots:
         MessageAnswerer answers;
         bool first = false, second = false, saved = false;
         whenShown([&] {
-            auto *form = modal<FormView>("UpdatePEDIDO");
+            auto *form = modalWindow<FormView>("UpdatePEDIDO");
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("Novo Pedido"));
             typeInto(form, "VDA:CLIEN", "1001");
@@ -154,10 +130,10 @@ private slots:
         w.findChild<QPushButton *>("INSERT")->click();
         QVERIFY(saved);
         QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.join('\n')));
-        QCOMPARE(count(*store, "SELECT count(*) FROM vendas WHERE clien = 1001 AND numer = 31"), 1);
-        QCOMPARE(count(*store, "SELECT count(*) FROM vendas_i WHERE id_venda = (SELECT id FROM vendas WHERE numer = 31)"),
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas WHERE clien = 1001 AND numer = 31"), 1);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas_i WHERE id_venda = (SELECT id FROM vendas WHERE numer = 31)"),
                  2);
-        QCOMPARE(count(*store, "SELECT CAST(qtd AS INTEGER) FROM vendas_i WHERE produ = 123 AND id_venda = 31"), 3);
+        QCOMPARE(countRows(*store, "SELECT CAST(qtd AS INTEGER) FROM vendas_i WHERE produ = 123 AND id_venda = 31"), 3);
         w.close();
     }
 
@@ -186,7 +162,7 @@ private slots:
         QTest::keyClick(w.list(), Qt::Key_Delete);
         QTRY_COMPARE(answers.seen.size(), 2);
         QCOMPARE(answers.seen[1], QString("Aviso: Pedido já transmitido! Impossivel excluir!"));
-        QCOMPARE(count(*store, "SELECT count(*) FROM vendas WHERE numer = 30"), 1);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas WHERE numer = 30"), 1);
         w.close();
     }
 
@@ -197,14 +173,14 @@ private slots:
         w.open();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QVERIFY(w.locate([](Vendas &o) { o.numer = 30; }));
-        const int before = count(*store, "SELECT max(numer) FROM vendas");
+        const int before = countRows(*store, "SELECT max(numer) FROM vendas");
         MessageAnswerer answers;
         answers.answers << "Sim";
         w.findChild<QPushButton *>("DUPLICAR")->click();
         QCOMPARE(answers.seen, QStringList({"CONFIRME?: Confirma duplicar pedido # 30?"}));
         const int copy = before + 1;
-        QCOMPARE(count(*store, QString("SELECT situa FROM vendas WHERE numer = %1").arg(copy)), 1);
-        QCOMPARE(count(*store, QString("SELECT count(*) FROM vendas_i WHERE id_venda = "
+        QCOMPARE(countRows(*store, QString("SELECT situa FROM vendas WHERE numer = %1").arg(copy)), 1);
+        QCOMPARE(countRows(*store, QString("SELECT count(*) FROM vendas_i WHERE id_venda = "
                                        "(SELECT id FROM vendas WHERE numer = %1)")
                                    .arg(copy)),
                  3);
@@ -217,8 +193,8 @@ private slots:
 
     void aCancelledNewOrderLeavesNoRow()
     {
-        const int orders = count(*store, "SELECT count(*) FROM vendas");
-        const int items = count(*store, "SELECT count(*) FROM vendas_i");
+        const int orders = countRows(*store, "SELECT count(*) FROM vendas");
+        const int items = countRows(*store, "SELECT count(*) FROM vendas_i");
         Vendas buffer;
         OrderBrowse w(*store, buffer, 1, {});
         w.open();
@@ -227,7 +203,7 @@ private slots:
         answers.answers << "Sim";
         bool typed = false;
         whenShown([&] {
-            auto *form = modal<FormView>("UpdatePEDIDO");
+            auto *form = modalWindow<FormView>("UpdatePEDIDO");
             QVERIFY(form);
             typeInto(form, "VDA:CLIEN", "1001");
             form->panel()->tabs()->setCurrentIndex(1);
@@ -238,8 +214,8 @@ private slots:
         QTest::keyClick(w.list(), Qt::Key_Insert);
         QVERIFY(typed);
         QCOMPARE(answers.seen, QStringList({"Cancelar Alteração: Tem certeza que deseja cancelar?"}));
-        QCOMPARE(count(*store, "SELECT count(*) FROM vendas"), orders);
-        QCOMPARE(count(*store, "SELECT count(*) FROM vendas_i"), items);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas"), orders);
+        QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas_i"), items);
         w.close();
     }
 };

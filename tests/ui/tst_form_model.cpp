@@ -15,11 +15,6 @@ using namespace zev::ui;
 
 namespace {
 
-int rows(Database &db, const QString &sql)
-{
-    Stmt s = db.prepare(sql);
-    return s.step() == 100 ? int(s.int64(0)) : -1;
-}
 
 // A partner form: a name, a document whose rule refuses "X" with a message,
 // a share value and an entry month.
@@ -123,11 +118,11 @@ private slots:
         Partner f(t, Request::Insert, &p);
         QVERIFY(f.form.open());
         QCOMPARE(t.rec.id_socio, 8); // highest + 1, added before anything was typed
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios WHERE id_socio = 8"), 1);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios WHERE id_socio = 8"), 1);
         f.form.type("SOC:NOME", "Novo");
         QVERIFY(f.form.cancel());
         QCOMPARE(f.form.response(), Response::Cancelled);
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 1);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios"), 1);
     }
 
     void cancelAsksOnlyWhenAskedToAndSomethingChanged()
@@ -153,7 +148,7 @@ private slots:
         QCOMPARE(p.shown.last().text, QString("Tem certeza que deseja cancelar?"));
         p.answers << Button::Yes;
         QVERIFY(g.form.cancel());
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 0);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios"), 0);
     }
 
     void okPassReacceptsEveryFieldAndStopsAtARule()
@@ -265,12 +260,12 @@ private slots:
         QVERIFY(!keep.form.open());
         QCOMPARE(keep.form.response(), Response::Cancelled);
         QCOMPARE(p.shown[0].caption, QString("Confirma Excluir"));
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 1);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios"), 1);
         p.answers << Button::Ok;
         Partner go(t, Request::Delete, &p);
         QVERIFY(!go.form.open());
         QCOMPARE(go.form.response(), Response::Completed);
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 0);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios"), 0);
     }
 
     void batchInsertPrimesTheNextAndReturnsTheLastSaved()
@@ -293,7 +288,7 @@ private slots:
         QVERIFY(f.form.cancel()); // the third, never typed, goes
         QCOMPARE(f.form.response(), Response::Completed);
         QCOMPARE(t.rec.nome.value(), QString("Segundo"));
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios"), 2);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios"), 2);
     }
 
     void viewOnlyChangesNothing()
@@ -444,7 +439,7 @@ private slots:
         p.answers << Button::Ok;
         QCOMPARE(list->remove(0), Response::Completed);
         QCOMPARE(list->count(), 1);
-        QCOMPARE(rows(*s, "SELECT count(*) FROM socios WHERE id_cliente = 11"), 1);
+        QCOMPARE(countRows(*s, "SELECT count(*) FROM socios WHERE id_cliente = 11"), 1);
     }
 
     void windowOfVariablesSaves()
