@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
+#include "gui_bench_main.h"
+
 #include <benchmark/benchmark.h>
 
 using namespace zev;
@@ -119,10 +121,5 @@ BENCHMARK(BM_OrdersBrowseFirstPage)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWindowBenchmarks(argc, argv);
 }

@@ -549,21 +549,21 @@ bool BrowseWindow::eventFilter(QObject *obj, QEvent *ev)
     auto *k = static_cast<QKeyEvent *>(ev);
     const int t = tabs_->currentIndex();
     const BrowseTab::Locator locator = t >= 0 && t < tabList_.size() ? tabList_[t].locator : BrowseTab::Locator::None;
-    if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+    switch (listKey(k)) {
+    case ListKey::Insert:
         doInsert();
         return true;
-    }
-    if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-        doDelete();
-        return true;
-    }
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+    case ListKey::Change:
         doChange();
         return true;
-    }
-    if (k->key() == Qt::Key_Menu) {
+    case ListKey::Delete:
+        doDelete();
+        return true;
+    case ListKey::Popup:
         showPopup(list_->viewport()->mapToGlobal(list_->visualRect(list_->currentIndex()).center()));
         return true;
+    default:
+        break;
     }
     if (k->key() == Qt::Key_Up && list_->currentIndex().row() <= 0 && model_->canFetchPrevious()) {
         const int added = model_->fetchPrevious();

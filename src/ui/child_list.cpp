@@ -1,5 +1,7 @@
 #include "ui/child_list.h"
 
+#include "ui/keyboard.h"
+
 #include <QBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -136,22 +138,21 @@ bool ChildList::eventFilter(QObject *obj, QEvent *ev)
     }
     if (obj != list_ || ev->type() != QEvent::KeyPress)
         return QWidget::eventFilter(obj, ev);
-    auto *k = static_cast<QKeyEvent *>(ev);
-    if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier) {
+    switch (listKey(static_cast<QKeyEvent *>(ev))) {
+    case ListKey::Insert:
         doInsert();
         return true;
-    }
-    if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier) {
-        doDelete();
-        return true;
-    }
-    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier)) {
+    case ListKey::Change:
         doChange();
         return true;
-    }
-    if (k->key() == Qt::Key_Menu) {
+    case ListKey::Delete:
+        doDelete();
+        return true;
+    case ListKey::Popup:
         showPopup(list_->viewport()->mapToGlobal(list_->visualRect(list_->currentIndex()).center()));
         return true;
+    default:
+        break;
     }
     return QWidget::eventFilter(obj, ev);
 }

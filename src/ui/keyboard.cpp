@@ -103,6 +103,19 @@ private:
 
 } // namespace
 
+ListKey listKey(const QKeyEvent *k)
+{
+    if (k->key() == Qt::Key_Insert && k->modifiers() == Qt::NoModifier)
+        return ListKey::Insert;
+    if (k->key() == Qt::Key_Delete && k->modifiers() == Qt::NoModifier)
+        return ListKey::Delete;
+    if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && (k->modifiers() & Qt::ControlModifier))
+        return ListKey::Change;
+    if (k->key() == Qt::Key_Menu)
+        return ListKey::Popup;
+    return ListKey::None;
+}
+
 void installKeyboardRules(QWidget *window)
 {
     auto *rules = new KeyboardRules(window);

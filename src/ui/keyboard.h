@@ -1,5 +1,6 @@
 #pragma once
 
+class QKeyEvent;
 class QWidget;
 
 namespace zev::ui {
@@ -11,5 +12,10 @@ namespace zev::ui {
 // comma in any entry. Applies to the widgets the window has now and to
 // those added later.
 void installKeyboardRules(QWidget *window);
+
+// The keys of a list that act as its window's buttons: Insert "&Novo",
+// Ctrl+Enter "&Editar", Delete "E&xcluir", the application key the popup.
+enum class ListKey { None, Insert, Change, Delete, Popup };
+ListKey listKey(const QKeyEvent *k);
 
 } // namespace zev::ui
