@@ -77,6 +77,8 @@ private:
     void showRows(int f, QTableWidget *t);
     bool acceptTyped(int f, const QString &typed);
     bool pageKey(const QKeyEvent *k);
+    // A prompt as an accessible name: without "&" and the closing ":".
+    static QString accessibleText(const QString &prompt);
 
     FormModel &model_;
     QTabWidget *tabs_ = nullptr;
