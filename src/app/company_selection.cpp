@@ -23,8 +23,9 @@ using namespace zev::store;
 using ui::Choice;
 
 CompanySelection::CompanySelection(QWidget *parent)
-    : QDialog(parent), presenter_(this), model_(QStringLiteral("Selecionar Empresa"), QStringLiteral("SelecionaEmpresa"),
-                                                 nullptr, ui::Request::None, &presenter_)
+    : QDialog(parent), presenter_(this),
+      model_(QStringLiteral("Selecionar Empresa"), QStringLiteral("SelecionaEmpresa"), nullptr, ui::Request::None,
+             &presenter_)
 {
     setWindowTitle(model_.title());
     setObjectName(model_.procedure());
@@ -50,7 +51,7 @@ void CompanySelection::declare()
     model_.entry(QStringLiteral("ID_EMP_ATIVA"), QStringLiteral("Empresa:"), QStringLiteral("n06"), &v_.company)
         .width(8);
     // The companies of the folder; choosing none leaves no company.
-    model_.dropList(QStringLiteral("L1"), QString(), {}, &v_.company).listBox().choicesFrom([this] {
+    model_.dropList(QStringLiteral("L1"), QString(), {}, &v_.company).listBox().width(48).lines(10).choicesFrom([this] {
         return companies();
     });
     model_.button(QStringLiteral("BUTTON2"), QStringLiteral("&Selecionar"), [this] { choose(); }).defaultButton();
@@ -71,7 +72,9 @@ void CompanySelection::declare()
                 loadFolder(v_.folder.value().trimmed());
             return true;
         });
-    model_.button(QStringLiteral("CRIAR"), QStringLiteral("Criar/Gravar"), [this] { createFolder(v_.folder.value().trimmed()); })
+    model_
+        .button(QStringLiteral("CRIAR"), QStringLiteral("Criar/Gravar"),
+                [this] { createFolder(v_.folder.value().trimmed()); })
         .sameRow()
         .enabledIf([this] { return unlocked_; });
     model_

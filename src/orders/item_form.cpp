@@ -70,8 +70,7 @@ void ItemForm::opened()
         stale.setFrom(PedAcessorio::KEYID_VENDASI);
         while (stale.next() == NoError && stale.rec.id_vendasi == rec_.id_vendasi)
             if (const Result gone = stale.del(); !gone)
-                ctx_.show(
-                    Message::error(QStringLiteral("Erro (%1) ao excluir pedido - acessório!").arg(gone.code())));
+                ctx_.show(Message::error(QStringLiteral("Erro (%1) ao excluir pedido - acessório!").arg(gone.code())));
     }
     Table<Produto> p(ctx_.db);
     p.rec.id_empresa = ctx_.order.id_empresa;
@@ -148,10 +147,15 @@ void ItemForm::declareProduct()
     f.display(s("PRO:NOME"), QString(), [this] { return product_.nome.value(); })
         .tip(s("Descrição Completa"))
         .width(50);
-    f.button(s("CARACTERISTICA"), s("Característica (F2)..."), [this] {
-         if (runCharacteristics() == Response::Completed)
-             form_->type(form_->indexOf(s("PRODUTO")), code_.value());
-     }).decl().shortcut = s("F2");
+    // Reached by F2: Enter after the product code goes on to the quantities.
+    f.button(s("CARACTERISTICA"), s("Característica (F2)..."),
+             [this] {
+                 if (runCharacteristics() == Response::Completed)
+                     form_->type(form_->indexOf(s("PRODUTO")), code_.value());
+             })
+        .skip()
+        .decl()
+        .shortcut = s("F2");
     f.entry(&VendasI::obs, s("Observação:"), s("s100")).onAccept([this](bool okPass) {
         if (!okPass && priceByMeasure(ctx_, rec_, product_))
             recompute();
@@ -258,42 +262,42 @@ void ItemForm::declareValues()
     f.display(s("V:TOT_TRIB"), s("Total com Tributos:"), [totalWithTaxes] {
          return formatNumber(Dec<15, 2>(totalWithTaxes()).value(), u"n15`2");
      }).sameRow();
-    f.display(s("PRO:QTD_ESTOQUE"), s("Estoque Disponivel:"), [this] {
-         return formatNumber(product_.qtd_estoque.value(), u"n-15`3");
-     });
-    f.display(s("PRO:CLASSE_ABC"), s("Classe ABC:"), [this] { return product_.classe_abc.value(); })
+    f.display(s("PRO:QTD_ESTOQUE"), s("Estoque Disponivel:"),
+              [this] { return formatNumber(product_.qtd_estoque.value(), u"n-15`3"); });
+    f.display(s("PRO:CLASSE_ABC"), s("Classe ABC:"), [this] { return product_.classe_abc.value(); }).sameRow().width(2);
+    f.display(s("PRO:UNIDA"), QString(), [this] { return product_.unida.value(); })
         .sameRow()
-        .width(2);
-    f.display(s("PRO:UNIDA"), QString(), [this] { return product_.unida.value(); }).sameRow().width(6).tip(s("Unidade"));
+        .width(6)
+        .tip(s("Unidade"));
     f.display(s("V:PRECO_ITEM"), s("Preço p/Item Único:"), [this, totalWithTaxes] {
-         Dec<15, 4> unit = rec_.qtd.isZero() ? Decimal() : totalWithTaxes() / rec_.qtd;
-         if (product_.qtd_embalagem > 0)
-             unit = Decimal(unit) / product_.qtd_embalagem;
-         return formatNumber(unit.value(), u"n15`4");
-     });
+        Dec<15, 4> unit = rec_.qtd.isZero() ? Decimal() : totalWithTaxes() / rec_.qtd;
+        if (product_.qtd_embalagem > 0)
+            unit = Decimal(unit) / product_.qtd_embalagem;
+        return formatNumber(unit.value(), u"n15`4");
+    });
     f.entry(&VendasI::num_oc, s("Número OC:"), s("s15")).onAccept([this](bool) {
         return !(rec_.num_item_oc != 0 && rec_.num_oc.isEmpty());
     });
     f.entry(&VendasI::num_item_oc, s("Item OC:"), s("n4b")).sameRow().onAccept([this](bool) {
         return !(!rec_.num_oc.isEmpty() && rec_.num_item_oc == 0);
     });
-    f.display(s("PRO:LOTE_MUL_VENDA"), s("Lote Múltiplo de Venda:"), [this] {
-         return formatNumber(product_.lote_mul_venda.value(), u"n10`3");
-     });
+    f.display(s("PRO:LOTE_MUL_VENDA"), s("Lote Múltiplo de Venda:"),
+              [this] { return formatNumber(product_.lote_mul_venda.value(), u"n10`3"); });
 }
 
 void ItemForm::declareHistory()
 {
-    form_->rows(s("HISTORICO"), {s("Pedido"), s("Data"), s("Quantidade"), s("Preço"), s("Variação")},
-                [this] {
-                    QList<QStringList> rows;
-                    for (const PriceHistoryRow &r : history_)
-                        rows << QStringList{formatNumber(Decimal(r.number), u"@n09"), formatDate(r.date, u"@d06b"),
-                                            formatNumber(r.quantity, u"@n15`3"), formatNumber(r.price, u"@n15`4"),
-                                            formatNumber(r.variation, u"@N-10`2~%~")};
-                    return rows;
-                },
-                FormModel::kFooter);
+    form_->rows(
+        s("HISTORICO"), {s("Pedido"), s("Data"), s("Quantidade"), s("Preço"), s("Variação")},
+        [this] {
+            QList<QStringList> rows;
+            for (const PriceHistoryRow &r : history_)
+                rows << QStringList{formatNumber(Decimal(r.number), u"@n09"), formatDate(r.date, u"@d06b"),
+                                    formatNumber(r.quantity, u"@n15`3"), formatNumber(r.price, u"@n15`4"),
+                                    formatNumber(r.variation, u"@N-10`2~%~")};
+            return rows;
+        },
+        FormModel::kFooter);
 }
 
 bool ItemForm::saveChecks()

@@ -427,6 +427,8 @@ Response BrowseWindow::select()
         setCurrentTab(selectTab_);
     setModal(true);
     exec();
+    if (QWidget *p = parentWidget(); p && p->window()->isVisible())
+        p->window()->activateWindow(); // the keyboard goes back to the window that asked
     return response_;
 }
 

@@ -30,6 +30,7 @@ ChildList::ChildList(ChildRows &rows, QWidget *parent) : QWidget(parent), rows_(
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setMinimumHeight(fontMetrics().height() * 8);
     list_->installEventFilter(this);
+    setFocusProxy(list_);
     v->addWidget(list_, 1);
 
     auto *bottom = new QHBoxLayout;
@@ -131,8 +132,13 @@ void ChildList::showPopup(const QPoint &at)
 
 bool ChildList::eventFilter(QObject *obj, QEvent *ev)
 {
+    const auto arrived = [ev] {
+        // The person moved to the list (a window coming back is not that).
+        const Qt::FocusReason r = static_cast<QFocusEvent *>(ev)->reason();
+        return r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason;
+    };
     if (obj == list_ && ev->type() == QEvent::FocusIn && rows_.insertWhenEmptyFocus() && rows_.count() == 0
-        && !viewOnly_ && static_cast<QFocusEvent *>(ev)->reason() == Qt::TabFocusReason) {
+        && !viewOnly_ && arrived()) {
         QTimer::singleShot(0, this, &ChildList::doInsert);
         return false;
     }

@@ -75,6 +75,11 @@ FieldRef &FieldRef::width(int chars)
     decl().width = chars;
     return *this;
 }
+FieldRef &FieldRef::lines(int rows)
+{
+    decl().lines = rows;
+    return *this;
+}
 FieldRef &FieldRef::inViewMode()
 {
     decl().viewOnlyToo = true;

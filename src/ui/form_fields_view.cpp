@@ -90,12 +90,17 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
     case FieldKind::DropList: {
         if (d.listBox) {
             auto *list = new QListWidget(parent);
-            list->setMinimumSize(380, 200);
+            const int chars = d.width > 0 ? d.width : 40;
+            const int rows = d.lines > 0 ? d.lines : 5;
+            list->setMinimumSize(chars * list->fontMetrics().horizontalAdvance(QLatin1Char('0')),
+                                 rows * (list->fontMetrics().height() + 2) + 6);
             c.widget = list;
             break;
         }
         auto *combo = new QComboBox(parent);
         combo->setEditable(d.editable);
+        if (!d.picture.isEmpty())
+            combo->setMinimumWidth(entryWidth(combo, d) + 24);
         if (d.editable) {
             combo->setInsertPolicy(QComboBox::NoInsert);
             const Picture p(d.picture);

@@ -83,6 +83,7 @@ struct FieldDecl {
     std::function<QList<QStringList>()> rowsFrom;    // Rows fields: the rows, read at each refresh
     std::function<void(int row)> rowChosen;          // Rows fields: the highlighted row changed (-1: none)
     int width = 0;                   // characters; 0: from the picture
+    int lines = 0;                   // list boxes: rows shown; 0: a few
 };
 
 class FormModel;
@@ -111,6 +112,7 @@ public:
     FieldRef &secret();
     FieldRef &noDitto();
     FieldRef &width(int chars);
+    FieldRef &lines(int rows);
     FieldRef &inViewMode();
     FieldRef &editable();
     FieldRef &listBox();

@@ -143,7 +143,7 @@ void FormPanel::place(int f, Control &c)
                       || d.kind == FieldKind::Rows
                       || (d.kind == FieldKind::Entry && Picture(d.picture).kind() == Picture::Kind::Text
                           && Picture(d.picture).width() > 30);
-    row->insertWidget(row->count() - 1, c.box, wide ? 1 : 0);
+    row->insertWidget(row->count() - 1, c.box, wide ? 100 : 0);
 }
 
 bool FormPanel::acceptTyped(int f, const QString &typed)
@@ -270,7 +270,9 @@ bool FormPanel::pageKey(const QKeyEvent *k)
         tabs_->setCurrentIndex(p);
         for (int f = 0; f < model_.fieldCount(); ++f) {
             QWidget *w = control(f);
-            if (model_.field(f).page == p && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            const QWidget *takes = w->focusProxy() ? w->focusProxy() : w;
+            if (model_.field(f).page == p && w->isVisible() && w->isEnabled()
+                && (takes->focusPolicy() & Qt::TabFocus)) {
                 focusField(f);
                 break;
             }

@@ -51,6 +51,10 @@ Button showMessage(QWidget *parent, const Message &m)
             box.setEscapeButton(pb);
     }
     box.exec();
+    // Without a window manager (or with a slow one) the keyboard can stay on
+    // the closed box: the window the person was typing in takes it back.
+    if (parent && parent->window()->isVisible())
+        parent->window()->activateWindow();
     return which.value(box.clickedButton(), m.buttons & int(Button::Cancel) ? Button::Cancel : m.defaultButton);
 }
 
