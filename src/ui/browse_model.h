@@ -41,6 +41,7 @@ public:
     ~BrowseModel() override;
 
     void setColumns(QList<BrowseColumn> columns);
+    const QList<BrowseColumn> &columns() const { return columns_; }
     // Program-written SQL over the table's columns, with its values.
     void setView(const store::ScanOrder &order, const QString &filter = {}, std::vector<store::SqlValue> args = {});
 

@@ -29,6 +29,10 @@ ChildList::ChildList(ChildRows &rows, QWidget *parent) : QWidget(parent), rows_(
     list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     list_->horizontalHeader()->setStretchLastSection(true);
     list_->setMinimumHeight(fontMetrics().height() * 8);
+    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < rows_.rows()->columns().size(); ++i)
+        if (const int w = rows_.rows()->columns()[i].width; w > 0)
+            list_->setColumnWidth(i, w * charWidth + 12);
     list_->installEventFilter(this);
     setFocusProxy(list_);
     v->addWidget(list_, 1);
