@@ -32,41 +32,6 @@ Where byColumn(const QString &column, int64_t value)
 
 } // namespace
 
-int64_t integerField(const TableDef &def, const void *record, int field)
-{
-    const FieldDesc &f = def.fields[size_t(field)];
-    const void *p = f.member(const_cast<void *>(record));
-    switch (f.type) {
-    case FieldType::Long:
-        return *static_cast<const int32_t *>(p);
-    case FieldType::Short:
-        return *static_cast<const int16_t *>(p);
-    case FieldType::Byte:
-        return *static_cast<const uint8_t *>(p);
-    default:
-        return 0;
-    }
-}
-
-void setIntegerField(const TableDef &def, void *record, int field, int64_t value)
-{
-    const FieldDesc &f = def.fields[size_t(field)];
-    void *p = f.member(record);
-    switch (f.type) {
-    case FieldType::Long:
-        *static_cast<int32_t *>(p) = int32_t(value);
-        break;
-    case FieldType::Short:
-        *static_cast<int16_t *>(p) = int16_t(value);
-        break;
-    case FieldType::Byte:
-        *static_cast<uint8_t *>(p) = uint8_t(value);
-        break;
-    default:
-        break;
-    }
-}
-
 // Rebuilds a damaged store; a file that cannot even be opened is salvaged as
 // it lies.
 static Result repair(const QString &folder, std::unique_ptr<Database> &db)

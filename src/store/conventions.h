@@ -41,8 +41,4 @@ int updateWithCheck(TableHandle &t, ChangedWarning which, Presenter *presenter);
 // --- Delete with dependants: 0 deleted, 1 failed (nothing deleted)
 int deleteWithDependants(TableHandle &t, Presenter *presenter);
 
-// Reads/writes a whole-number field of any integer type.
-int64_t integerField(const TableDef &def, const void *record, int field);
-void setIntegerField(const TableDef &def, void *record, int field, int64_t value);
-
 } // namespace zev::store

@@ -23,13 +23,11 @@ int releaseOf(const QString &version)
 
 } // namespace
 
-bool connectAndValidate(CommunicationRun &r)
+bool connectAndValidate(RunSession &r, const RunContext &context, const ConnectOptions &o, Connected *out)
 {
-    r.sql.reset();
-    r.conn.close();
-    r.connected = false;
+    r.disconnect();
     r.log(QStringLiteral("Conectando Servidor..."));
-    const ZevCfg &c = r.cfg;
+    const ZevCfg &c = context.cfg;
     const struct {
         bool missing;
         const char *text;
@@ -45,8 +43,8 @@ bool connectAndValidate(CommunicationRun &r)
     for (const auto &check : checks) {
         if (check.missing) {
             r.notice(QString::fromUtf8(check.text));
-            if (r.focusSetting)
-                r.focusSetting(QString::fromLatin1(check.field));
+            if (o.focusSetting)
+                o.focusSetting(QString::fromLatin1(check.field));
             return false;
         }
     }
@@ -57,24 +55,22 @@ bool connectAndValidate(CommunicationRun &r)
     s.port = c.bd_porta;
     s.user = c.bd_usuario;
     s.password = c.bd_senha;
-    s.useDeclareFetch = r.useDeclareFetch;
-    s.fetchRows = r.fetchRows;
-    if (!r.conn.open(s)) {
-        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.conn.error().message);
+    s.useDeclareFetch = o.useDeclareFetch;
+    s.fetchRows = o.fetchRows;
+    if (!r.connect(s)) {
+        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
         return false;
     }
-    r.connected = true;
-    r.sql = std::make_unique<SqlSession>(r.conn, r.presenter);
 
-    r.flavour = r.sql
-                    ->executaSql(QStringLiteral(
-                        "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
-                        "('zevpalm');"))
-                    .left(20)
-                    .trimmed();
-    const QString version = r.sql->executaSql(QStringLiteral("SELECT version();"));
+    out->flavour = r.sql()
+                       .executaSql(QStringLiteral(
+                           "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
+                           "('zevpalm');"))
+                       .left(20)
+                       .trimmed();
+    const QString version = r.sql().executaSql(QStringLiteral("SELECT version();"));
     if (version.mid(11, 2).trimmed().toInt() == 8)
-        r.sql->executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+        r.sql().executaSql(QStringLiteral("SELECT set_curcfg('default');"));
 
     r.log(QStringLiteral("Validando Vendedor/Representante..."));
     const QString seller =
@@ -89,48 +85,50 @@ bool connectAndValidate(CommunicationRun &r)
                        "permitir_flex, desc_pauta_flex,        cod_pauta4, cod_pauta5, cod_pauta6, desc_rateio_com, "
                        "zev_todos_clientes, "
                        "permitir_analise_lucro, vl_ped_minimo   FROM gestao.vendedor  WHERE id_empresa=");
-    const QString found = r.sql->executaSql(seller + QString::number(r.headCompany()) + QStringLiteral(" AND codigo=")
-                                                + QString::number(c.cod_vendedor) + u';',
-                                            r.seller);
+    comm::Gven &g = out->seller;
+    const QString found =
+        r.sql().executaSql(seller + QString::number(context.headCompany()) + QStringLiteral(" AND codigo=")
+                               + QString::number(c.cod_vendedor) + u';',
+                           g);
     if (found.isEmpty()) {
         r.notice(QStringLiteral("Empresa e/ou Vendedor/Representante não cadastrados no BD informado!"));
         return false;
     }
     const QString password = c.senha_vendedor.value();
-    if (password.isEmpty() || password != clip(r.seller.senha.value())) {
+    if (password.isEmpty() || password != clip(g.senha.value())) {
         r.notice(QStringLiteral("Senha inválida!"));
         return false;
     }
-    if (r.seller.exp_zev == 0) {
+    if (g.exp_zev == 0) {
         r.notice(QStringLiteral("Vendedor/Representante não autorizado para usar o ZEV!"));
         return false;
     }
-    if (r.seller.ativo == 0) {
+    if (g.ativo == 0) {
         r.notice(QStringLiteral("Vendedor/Representante inativo!"));
         return false;
     }
-    r.typeText = r.total()     ? QStringLiteral("Completa")
-                 : r.parcial() ? QStringLiteral("Parcial")
-                               : QStringLiteral("Somente Pedidos");
-    if (r.flavour != QStringLiteral("orvane") && r.flavour != QStringLiteral("sig")) {
-        r.notice(QStringLiteral("Sistema \"") + r.flavour + QStringLiteral("\" desconhecido!"));
+    out->typeText = context.total()     ? QStringLiteral("Completa")
+                    : context.parcial() ? QStringLiteral("Parcial")
+                                        : QStringLiteral("Somente Pedidos");
+    if (out->flavour != QStringLiteral("orvane") && out->flavour != QStringLiteral("sig")) {
+        r.notice(QStringLiteral("Sistema \"") + out->flavour + QStringLiteral("\" desconhecido!"));
         return false;
     }
     if (!r.send(QStringLiteral(
                     "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
                     "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
-                + QString::number(r.seller.id) + QStringLiteral(", 'Inicio - ") + r.typeText + QStringLiteral("/ZEV+ ")
-                + cfg::programVersion() + QStringLiteral("',") + QString::number(r.headCompany())
+                + QString::number(g.id) + QStringLiteral(", 'Inicio - ") + out->typeText + QStringLiteral("/ZEV+ ")
+                + cfg::programVersion() + QStringLiteral("',") + QString::number(context.headCompany())
                 + QStringLiteral(");")))
         return false;
 
-    const QString now = r.sql->executaSql(QStringLiteral("SELECT now();"));
+    const QString now = r.sql().executaSql(QStringLiteral("SELECT now();"));
     const QDate day = QDate::fromString(now.left(10), Qt::ISODate);
-    r.serverDate = stddate::fromQDate(day);
-    r.log(QStringLiteral("Data no servidor ") + formatDate(r.serverDate, u"d06") + QStringLiteral("..."));
+    out->serverDate = stddate::fromQDate(day);
+    r.log(QStringLiteral("Data no servidor ") + formatDate(out->serverDate, u"d06") + QStringLiteral("..."));
 
     r.log(QStringLiteral("Verificando Versão ZEV Liberada no Servidor..."));
-    const QString released = r.sql->executaSql(
+    const QString released = r.sql().executaSql(
         QStringLiteral("SELECT valor FROM gestao.zevconfig WHERE id_empresa=") + QString::number(c.id_empresa)
         + QStringLiteral(" AND chave='Configuração' AND nome='Versão ZEV Liberada';"));
     const int releasedVersion = released.trimmed().toInt();
@@ -144,8 +142,8 @@ bool connectAndValidate(CommunicationRun &r)
                     QStringLiteral("Aviso/Confirma"),
                     text + QStringLiteral("!|Deseja abrir página WEB para baixar atualização do ZEV agora?")))
                     == Button::Yes
-                && r.openDownloadPage)
-                r.openDownloadPage();
+                && o.openDownloadPage)
+                o.openDownloadPage();
             return false;
         }
         r.log(QStringLiteral("Comunicação Liberada. Versão Liberada ZEV %1 ou Superior...").arg(released.trimmed()));
@@ -153,20 +151,19 @@ bool connectAndValidate(CommunicationRun &r)
     return true;
 }
 
-bool readActiveCompany(CommunicationRun &r)
+Empresa readActiveCompany(RunSession &r, const RunContext &c)
 {
-    Table<Empresa> e(r.local);
+    Table<Empresa> e(r.local());
     e.clear();
-    e.rec.id_empresa = r.activeCompany;
-    if (e.get(Empresa::KEYID) != NoError)
+    e.rec.id_empresa = c.activeCompany;
+    if (!e.get(Empresa::KEYID))
         e.clear();
-    r.company = e.rec;
-    if (r.company.id_matriz == 0)
-        r.company.id_matriz = r.activeCompany; // a company without a head is its own, in memory
-    return true;
+    if (e.rec.id_matriz == 0)
+        e.rec.id_matriz = c.activeCompany; // a company without a head is its own, in memory
+    return e.rec;
 }
 
-bool uploadOrders(CommunicationRun &r)
+bool uploadOrders(RunSession &r, const RunContext &, Handover &)
 {
     // The order upload comes with its own part of the run; until then the
     // released orders stay for a later run.
