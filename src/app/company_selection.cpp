@@ -6,19 +6,13 @@
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "store/tables.h"
+#include "ui/form_panel.h"
 #include "ui/keyboard.h"
-#include "ui/pictured_edit.h"
 
 #include <QBoxLayout>
-#include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -26,114 +20,94 @@
 namespace zev::app {
 
 using namespace zev::store;
+using ui::Choice;
 
-CompanySelection::CompanySelection(QWidget *parent) : QDialog(parent), presenter_(this)
+CompanySelection::CompanySelection(QWidget *parent)
+    : QDialog(parent), presenter_(this), model_(QStringLiteral("Selecionar Empresa"), QStringLiteral("SelecionaEmpresa"),
+                                                 nullptr, ui::Request::None, &presenter_)
 {
-    setWindowTitle(QStringLiteral("Selecionar Empresa"));
-    setObjectName(QStringLiteral("SelecionaEmpresa"));
-    auto *grid = new QGridLayout(this);
-
-    auto *prompt = new QLabel(QStringLiteral("&Empresa:"), this);
-    prompt->setObjectName(QStringLiteral("GEMPRESA:PROMPT"));
-    idEntry_ = new ui::PicturedEdit(QStringLiteral("n06"), this);
-    idEntry_->setObjectName(QStringLiteral("ID_EMP_ATIVA"));
-    idEntry_->setMaximumWidth(90);
-    prompt->setBuddy(idEntry_);
-    grid->addWidget(prompt, 0, 0);
-    grid->addWidget(idEntry_, 0, 1, Qt::AlignLeft);
-
-    list_ = new QListWidget(this);
-    list_->setObjectName(QStringLiteral("L1"));
-    list_->setMinimumSize(380, 200);
-    grid->addWidget(list_, 1, 0, 1, 3);
-
-    auto *buttons = new QHBoxLayout;
-    selectButton_ = new QPushButton(QStringLiteral("&Selecionar"), this);
-    selectButton_->setObjectName(QStringLiteral("BUTTON2"));
-    selectButton_->setDefault(true);
-    cancelButton_ = new QPushButton(QStringLiteral("&Cancelar"), this);
-    cancelButton_->setObjectName(QStringLiteral("CANCEL"));
-    buttons->addStretch(1);
-    buttons->addWidget(selectButton_);
-    buttons->addWidget(cancelButton_);
-    grid->addLayout(buttons, 2, 0, 1, 3);
-
-    auto *folderPrompt = new QLabel(QStringLiteral("&Pasta:"), this);
-    folderPrompt->setObjectName(QStringLiteral("V:PASTA:PROMPT"));
-    folderCombo_ = new QComboBox(this);
-    folderCombo_->setObjectName(QStringLiteral("V:PASTA"));
-    folderCombo_->setEditable(true);
-    folderCombo_->setInsertPolicy(QComboBox::NoInsert);
-    folderCombo_->lineEdit()->setMaxLength(8);
-    folderCombo_->setToolTip(QStringLiteral("Pasta"));
-    folderPrompt->setBuddy(folderCombo_);
-    createButton_ = new QPushButton(QStringLiteral("Criar/Gravar"), this);
-    createButton_->setObjectName(QStringLiteral("CRIAR"));
-    communicationButton_ = new QPushButton(QStringLiteral("Comunicação"), this);
-    communicationButton_->setObjectName(QStringLiteral("COMUNICACAO"));
-    auto *folderRow = new QHBoxLayout;
-    folderRow->addWidget(folderPrompt);
-    folderRow->addWidget(folderCombo_, 1);
-    folderRow->addWidget(createButton_);
-    folderRow->addWidget(communicationButton_);
-    grid->addLayout(folderRow, 3, 0, 1, 3);
-    for (QPushButton *b : {selectButton_, cancelButton_, createButton_, communicationButton_})
-        b->setAutoDefault(false);
-    selectButton_->setDefault(true);
-
-    folderCombo_->setEnabled(false);
-    createButton_->setEnabled(false);
-    communicationButton_->setEnabled(false);
-
-    connect(idEntry_, &ui::PicturedEdit::accepted, this, [this] {
-        companyId_ = int32_t(idEntry_->number().toInt64());
-        selectCompanyRow();
-    });
-    connect(idEntry_, &ui::PicturedEdit::rejected, this,
-            [this](const QString &e) { ui::refuseWithMessage(idEntry_, e); });
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0 && row < ids_.size()) {
-            companyId_ = ids_[row];
-            idEntry_->setNumber(companyId_);
-        }
-    });
-    connect(selectButton_, &QPushButton::clicked, this, &CompanySelection::choose);
-    connect(cancelButton_, &QPushButton::clicked, this, [this] {
-        companyId_ = 0;
-        reject();
-    });
-    connect(folderCombo_, &QComboBox::activated, this,
-            [this](int index) { loadFolder(folderCombo_->itemText(index)); });
-    connect(folderCombo_->lineEdit(), &QLineEdit::returnPressed, this,
-            [this] { loadFolder(folderCombo_->currentText().trimmed()); });
-    connect(createButton_, &QPushButton::clicked, this,
-            [this] { createFolder(folderCombo_->currentText().trimmed()); });
-    connect(communicationButton_, &QPushButton::clicked, this, [this] {
-        if (!communication_)
-            return;
-        communication_(*this);
-        loadFolder(folder_);
-    });
-
+    setWindowTitle(model_.title());
+    setObjectName(model_.procedure());
+    declare();
     readFolders();
+    model_.open();
+    panel_ = new ui::FormPanel(model_, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(panel_);
+    if (auto *label = panel_->label(model_.indexOf(QStringLiteral("ID_EMP_ATIVA"))))
+        label->setObjectName(QStringLiteral("GEMPRESA:PROMPT"));
     loadFolder(folder_);
     ui::installKeyboardRules(this);
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(this);
-    idEntry_->setFocus();
+    panel_->focusField(0);
 }
 
 CompanySelection::~CompanySelection() = default;
 
+void CompanySelection::declare()
+{
+    model_.entry(QStringLiteral("ID_EMP_ATIVA"), QStringLiteral("Empresa:"), QStringLiteral("n06"), &v_.company)
+        .width(8);
+    // The companies of the folder; choosing none leaves no company.
+    model_.dropList(QStringLiteral("L1"), QString(), {}, &v_.company).listBox().choicesFrom([this] {
+        return companies();
+    });
+    model_.button(QStringLiteral("BUTTON2"), QStringLiteral("&Selecionar"), [this] { choose(); }).defaultButton();
+    model_
+        .button(QStringLiteral("CANCEL"), QStringLiteral("&Cancelar"),
+                [this] {
+                    v_.company = 0;
+                    reject();
+                })
+        .sameRow();
+    ui::FieldRef folder = model_.dropList(QStringLiteral("V:PASTA"), QStringLiteral("Pasta:"), {}, &v_.folder);
+    folder.decl().picture = QStringLiteral("s8");
+    folder.editable()
+        .tip(QStringLiteral("Pasta"))
+        .enabledIf([this] { return unlocked_ || folders_.size() > 1; })
+        .onAccept([this](bool okPass) {
+            if (!okPass)
+                loadFolder(v_.folder.value().trimmed());
+            return true;
+        });
+    model_.button(QStringLiteral("CRIAR"), QStringLiteral("Criar/Gravar"), [this] { createFolder(v_.folder.value().trimmed()); })
+        .sameRow()
+        .enabledIf([this] { return unlocked_; });
+    model_
+        .button(QStringLiteral("COMUNICACAO"), QStringLiteral("Comunicação"),
+                [this] {
+                    if (!communication_)
+                        return;
+                    communication_(*this);
+                    loadFolder(folder_);
+                })
+        .sameRow()
+        .enabledIf([this] { return communication_ && (unlocked_ || companies().empty()); });
+}
+
+std::vector<Choice> CompanySelection::companies() const
+{
+    std::vector<Choice> list;
+    if (!db_)
+        return list;
+    Table<Empresa> e(*db_);
+    e.set(Empresa::KEYID);
+    while (e.next() == NoError)
+        list.push_back(Choice{e.rec.nome.value(), QString::number(e.rec.id_empresa)});
+    return list;
+}
+
 void CompanySelection::setCommunication(std::function<void(CompanySelection &)> open)
 {
     communication_ = std::move(open);
-    enableCommunication(list_->count() == 0);
+    model_.refresh();
 }
 
-void CompanySelection::enableCommunication(bool on)
+void CompanySelection::unlock()
 {
-    communicationButton_->setEnabled(on && communication_ != nullptr);
+    unlocked_ = true;
+    model_.refresh();
 }
 
 void CompanySelection::readFolders()
@@ -150,22 +124,24 @@ void CompanySelection::readFolders()
         found << install::defaultFolderName();
     found.sort();
     folders_ = found;
-    folderCombo_->clear();
-    folderCombo_->addItems(folders_);
-    folderCombo_->setEnabled(folders_.size() > 1);
+    std::vector<Choice> choices;
+    for (const QString &f : folders_)
+        choices.push_back(Choice{f, f});
+    model_.field(model_.indexOf(QStringLiteral("V:PASTA"))).choices = choices;
     if (!folders_.contains(folder_))
         folder_ = install::defaultFolderName();
 }
 
 void CompanySelection::loadFolder(const QString &name)
 {
-    folderCombo_->setCurrentText(name);
+    v_.folder = name;
     if (!folders_.contains(name)) {
         presenter_.show(Message::notice(QStringLiteral("Pasta \"..\\%1\" não existe!").arg(name)));
+        model_.refresh();
         return;
     }
     db_.reset();
-    versionCheck(name, name == install::defaultFolderName());
+    versionCheck(name);
     OpenResult r = openStore(install::dataDir(name), &presenter_);
     if (!r.ok()) {
         endMessage_ = r.endMessage;
@@ -174,55 +150,25 @@ void CompanySelection::loadFolder(const QString &name)
     }
     db_ = std::move(r.db);
     folder_ = name;
-    companyId_ = int32_t(cfg::lastCompany(name));
-    idEntry_->setNumber(companyId_);
-    fillCompanies();
-}
-
-void CompanySelection::fillCompanies()
-{
-    list_->blockSignals(true);
-    list_->clear();
-    ids_.clear();
-    Table<Empresa> e(*db_);
-    e.set(Empresa::KEYID);
-    while (e.next() == NoError) {
-        list_->addItem(e.rec.nome.value());
-        ids_ << e.rec.id_empresa;
-    }
-    list_->blockSignals(false);
-    selectCompanyRow();
-    enableCommunication(list_->count() == 0);
-}
-
-void CompanySelection::selectCompanyRow()
-{
-    const int row = ids_.indexOf(companyId_);
-    list_->blockSignals(true);
-    if (row >= 0) {
-        list_->setCurrentRow(row);
-    } else {
-        list_->setCurrentRow(-1);
-        list_->clearSelection();
-    }
-    list_->blockSignals(false);
+    v_.company = int32_t(cfg::lastCompany(name));
+    model_.refresh();
 }
 
 void CompanySelection::choose()
 {
-    if (idEntry_->isModified() && idEntry_->acceptInput())
-        companyId_ = int32_t(idEntry_->number().toInt64());
+    if (!panel_->acceptPending())
+        return;
     bool found = false;
     if (db_) {
         Table<Empresa> e(*db_);
-        e.rec.id_empresa = companyId_;
-        found = companyId_ != 0 && e.get(Empresa::KEYID) == NoError;
+        e.rec.id_empresa = v_.company;
+        found = v_.company != 0 && e.get(Empresa::KEYID) == NoError;
     }
     if (!found) {
         presenter_.show(Message::notice(QStringLiteral("Empresa inválida!")));
         return;
     }
-    cfg::setLastCompany(folder_, companyId_);
+    cfg::setLastCompany(folder_, v_.company);
     accept();
 }
 
@@ -245,18 +191,17 @@ void CompanySelection::createFolder(const QString &name)
     }
     folders_ << name;
     folders_.sort();
-    folderCombo_->clear();
-    folderCombo_->addItems(folders_);
-    folderCombo_->setEnabled(true);
+    std::vector<Choice> choices;
+    for (const QString &f : folders_)
+        choices.push_back(Choice{f, f});
+    model_.field(model_.indexOf(QStringLiteral("V:PASTA"))).choices = choices;
     loadFolder(name);
 }
 
 void CompanySelection::keyPressEvent(QKeyEvent *e)
 {
     if (e->key() == Qt::Key_A && e->modifiers() == Qt::ControlModifier) {
-        folderCombo_->setEnabled(true);
-        createButton_->setEnabled(true);
-        enableCommunication(true);
+        unlock();
         return;
     }
     QDialog::keyPressEvent(e);
@@ -265,7 +210,7 @@ void CompanySelection::keyPressEvent(QKeyEvent *e)
 bool CompanySelection::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowActivate)
-        selectCompanyRow();
+        model_.refresh(); // the row of the active company, selected again
     return QDialog::event(e);
 }
 
@@ -275,7 +220,7 @@ bool CompanySelection::eventFilter(QObject *obj, QEvent *e)
     if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_A && k->modifiers() == Qt::ControlModifier) {
-            keyPressEvent(k);
+            unlock();
             return true;
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/database.h"
+#include "ui/form_model.h"
 #include "ui/message_box.h"
 
 #include <QDialog>
@@ -8,12 +9,8 @@
 #include <functional>
 #include <memory>
 
-class QComboBox;
-class QListWidget;
-class QPushButton;
-
 namespace zev::ui {
-class PicturedEdit;
+class FormPanel;
 }
 
 namespace zev::app {
@@ -32,7 +29,7 @@ public:
     void setCommunication(std::function<void(CompanySelection &)> open);
 
     QString folder() const { return folder_; }
-    int32_t companyId() const { return companyId_; }
+    int32_t companyId() const { return v_.company; }
     QStringList folders() const { return folders_; }
     // The store of the current folder; taken by whoever goes on with it.
     std::unique_ptr<store::Database> takeStore() { return std::move(db_); }
@@ -43,6 +40,7 @@ public:
     // Loads a folder as the current one (what accepting the folder combo does).
     void loadFolder(const QString &name);
     void createFolder(const QString &name);
+    ui::FormModel &model() { return model_; }
 
 protected:
     void keyPressEvent(QKeyEvent *e) override;
@@ -51,25 +49,23 @@ protected:
     void done(int r) override;
 
 private:
+    void declare();
     void readFolders();
-    void fillCompanies();
-    void selectCompanyRow();
+    std::vector<ui::Choice> companies() const;
     void choose();
-    void enableCommunication(bool on);
+    void unlock();
 
+    struct Vars {
+        int32_t company = 0; // id_emp_ativa
+        Str<8> folder;       // V:PASTA
+    } v_;
     ui::WidgetPresenter presenter_;
-    ui::PicturedEdit *idEntry_;
-    QListWidget *list_;
-    QComboBox *folderCombo_;
-    QPushButton *selectButton_;
-    QPushButton *cancelButton_;
-    QPushButton *createButton_;
-    QPushButton *communicationButton_;
+    ui::FormModel model_;
+    ui::FormPanel *panel_ = nullptr;
     std::function<void(CompanySelection &)> communication_;
     QStringList folders_;
-    QString folder_;
-    int32_t companyId_ = 0;
-    QList<int32_t> ids_;
+    QString folder_; // the folder loaded
+    bool unlocked_ = false;
     std::unique_ptr<store::Database> db_;
     QString endMessage_;
 };

@@ -8,6 +8,7 @@
 #include "common/config_files.h"
 #include "common/installation.h"
 #include "common/stddate.h"
+#include "orders/order_records.h"
 #include "sync/odbc.h"
 #include "ui/message_box.h"
 
@@ -44,8 +45,11 @@ int main(int argc, char **argv)
         return selection.endMessage().isEmpty() ? 0 : 1;
     }
     auto db = selection.takeStore();
+    // An order form that never reached its save (the program was killed)
+    // leaves an order without a customer: it goes with its items.
+    orders::removeAbandonedOrders(*db);
     app::MainFrame frame(*db, selection.companyId());
-    app::wireFrame(frame, *db, selection.folder(), selection.companyId());
+    app::wireFrame(frame, *db, selection.folder());
     frame.show();
     frame.start(stddate::today());
     return app.exec();

@@ -9,6 +9,9 @@
 #include "store/table_rules.h"
 #include "ui/placement.h"
 
+#include <QPainter>
+#include <QSvgRenderer>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -39,11 +42,37 @@ QString frameTitle(int32_t company, const QString &companyName, int32_t seller, 
            + clip(sellerName) + QStringLiteral(" ]");
 }
 
+QIcon programIcon()
+{
+    QSvgRenderer svg(QStringLiteral(":/zev/zev.svg"));
+    QIcon icon;
+    for (int size : {16, 24, 32, 48, 64, 128}) {
+        QPixmap p(size, size);
+        p.fill(Qt::transparent);
+        QPainter painter(&p);
+        svg.render(&painter);
+        painter.end();
+        icon.addPixmap(p);
+    }
+    return icon;
+}
+
+QPixmap backgroundPicture(const QSize &size)
+{
+    QPixmap p(size.expandedTo(QSize(1, 1)));
+    p.fill(QColor(0x2f, 0x4f, 0x6f));
+    QSvgRenderer svg(QStringLiteral(":/zev/fundo.svg"));
+    QPainter painter(&p);
+    svg.render(&painter);
+    return p;
+}
+
 MainFrame::MainFrame(Database &db, int32_t company, QWidget *parent)
     : QMainWindow(parent), db_(db), company_(company), presenter_(this)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("ZEV"));
+    setWindowIcon(programIcon());
     area_ = new QMdiArea(this);
     area_->setBackground(QColor(0x2f, 0x4f, 0x6f));
     setCentralWidget(area_);
@@ -206,8 +235,10 @@ void MainFrame::enable(const QString &item, bool ruleAllows)
 
 void MainFrame::openChild(QWidget *window)
 {
+    const QSize size = window->size();
     QMdiSubWindow *sub = area_->addSubWindow(window);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(sub->sizeHint().expandedTo(size + QSize(8, 30)));
     window->setAttribute(Qt::WA_DeleteOnClose);
     connect(window, &QObject::destroyed, sub, &QMdiSubWindow::close);
     sub->show();
@@ -222,20 +253,11 @@ void MainFrame::readConfig()
 void MainFrame::start(int32_t today)
 {
     readConfig();
-    Table<Empresa> e(db_);
-    e.rec.id_empresa = company_;
-    if (e.get(Empresa::KEYID) != NoError)
-        e.clear();
-    Table<Vendedor> v(db_);
-    v.rec.codigo = cfg_.cod_vendedor;
-    v.rec.id_empresa = company_;
-    if (v.get(Vendedor::KEYCODIGO) != NoError)
-        v.clear();
     blockedSystemCheck(db_, company_, today, &presenter_);
     readConfig();
     if (cfg_.zev_hub != 1)
         enable(QStringLiteral("INTEGRACAOORVANE"), false);
-    setWindowTitle(frameTitle(company_, e.rec.nome, cfg_.cod_vendedor, v.rec.nome));
+    refreshTitle();
     ui::restorePlacement(this, QStringLiteral("Main"));
     refreshClock();
     timer_->start();
@@ -246,6 +268,37 @@ void MainFrame::start(int32_t today)
         });
     items_.value(QStringLiteral("RelComissao"))->setVisible(cfg_.ativa_rel_com != 0);
     applyMenuRules();
+}
+
+void MainFrame::refreshTitle()
+{
+    Table<Empresa> e(db_);
+    e.rec.id_empresa = company_;
+    if (e.get(Empresa::KEYID) != NoError)
+        e.clear();
+    Table<Vendedor> v(db_);
+    v.rec.codigo = cfg_.cod_vendedor;
+    v.rec.id_empresa = company_;
+    if (v.get(Vendedor::KEYCODIGO) != NoError)
+        v.clear();
+    setWindowTitle(frameTitle(company_, e.rec.nome, cfg_.cod_vendedor, v.rec.nome));
+}
+
+void MainFrame::setCompany(int32_t company)
+{
+    if (company == company_ || company == 0)
+        return;
+    company_ = company;
+    readConfig();
+    refreshTitle();
+    items_.value(QStringLiteral("RelComissao"))->setVisible(cfg_.ativa_rel_com != 0);
+    applyMenuRules();
+}
+
+void MainFrame::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    area_->setBackground(QBrush(backgroundPicture(area_->size())));
 }
 
 void MainFrame::applyMenuRules()
@@ -308,7 +361,12 @@ bool MainFrame::eventFilter(QObject *obj, QEvent *e)
 {
     if (QApplication::activeWindow() != this)
         return QMainWindow::eventFilter(obj, e);
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Alt with a letter may be taken as a menu mnemonic before any key
+        // press arrives: then Alt was not pressed alone.
+        if (static_cast<QKeyEvent *>(e)->key() != Qt::Key_Alt)
+            altAlone_ = false;
+    } else if (e->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(e);
         if (k->key() == Qt::Key_Alt && k->modifiers() == Qt::AltModifier && !k->isAutoRepeat()) {
             altAlone_ = true;

@@ -18,6 +18,9 @@ namespace zev::app {
 
 // Weekday name of a day number, as the status bar shows it ("Quinta").
 QString weekdayName(int32_t dayNumber);
+// The program's icon and the frame's background, drawn from the resources.
+QIcon programIcon();
+QPixmap backgroundPicture(const QSize &size);
 // "ZEV+ 2026.187 [ 000001 Empresa ] - [ 000012 - Vendedor ]"
 QString frameTitle(int32_t company, const QString &companyName, int32_t seller, const QString &sellerName);
 
@@ -41,6 +44,10 @@ public:
 
     // Runs the opening steps: block check, title, messages, menu rules.
     void start(int32_t today);
+    // The company the program works for; saving the communication settings
+    // of another company makes it the active one (title and menu rules follow).
+    int32_t company() const { return company_; }
+    void setCompany(int32_t company);
     // Re-reads the configuration row and applies the menu rules.
     void applyMenuRules();
     const store::ZevCfg &config() const { return cfg_; }
@@ -50,6 +57,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *obj, QEvent *e) override;
     void changeEvent(QEvent *e) override;
 
@@ -60,6 +68,7 @@ private:
     void openSystemMenu();
     void refreshClock();
     void readConfig();
+    void refreshTitle();
 
     store::Database &db_;
     int32_t company_;

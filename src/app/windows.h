@@ -12,6 +12,6 @@ class CompanySelection;
 class MainFrame;
 
 void wireCompanySelection(CompanySelection &selection);
-void wireFrame(MainFrame &frame, store::Database &db, const QString &folder, int32_t company);
+void wireFrame(MainFrame &frame, store::Database &db, const QString &folder);
 
 } // namespace zev::app

@@ -39,6 +39,8 @@ void share(OrderContext &ctx, VendasI &item, const Produto &product, bool withPr
         ctx.notice(text);
         item.comis = Decimal(item.comis) - Decimal(lim) / 2;
         ctx.form.commissionExcess = true;
+        ctx.form.excessDiscount = pct;
+        ctx.form.excessLimit = lim;
     }
     if (item.comis < 0)
         item.comis = 0;

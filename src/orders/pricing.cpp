@@ -348,6 +348,7 @@ int recomputeOrder(OrderContext &ctx)
     o.total = o.totpr + real(o.vl_icmsst) + o.ipi - o.descv;
     if (o.fconta == 2)
         o.total += o.frete;
+    ctx.form.totalQuantity = totalQuantity;
     flexBalance(ctx);
     return failures;
 }

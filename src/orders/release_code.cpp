@@ -17,10 +17,15 @@ QByteArray releaseKey(const QString &cfgPath, int32_t company)
         .toUtf8();
 }
 
-int64_t totalInCents(double total)
+std::optional<int64_t> totalInCents(double total)
 {
+    if (!std::isfinite(total) || total < 0 || total > double(kMaxOrderTotalCents) / 100 + 0.005)
+        return std::nullopt;
     // Through the shortest decimal text of the real: 1234.565 is 123457 cents.
-    return (Decimal::fromDouble(total) * 100).rounded(0).toInt64();
+    const int64_t cents = (Decimal::fromDouble(total) * 100).rounded(0).toInt64();
+    if (cents < 0 || cents > kMaxOrderTotalCents)
+        return std::nullopt;
+    return cents;
 }
 
 std::optional<int64_t> releaseCode(const QByteArray &key, int flag, int32_t orderNumber, int32_t customer,
@@ -46,9 +51,10 @@ std::optional<int64_t> releaseCode(const QByteArray &key, int flag, int32_t orde
 
 bool releaseCodeFits(const QByteArray &key, int64_t code, int32_t orderNumber, int32_t customer, double total)
 {
-    if (code <= 0 || code > 99999999)
+    const std::optional<int64_t> cents = totalInCents(total);
+    if (code <= 0 || code > 99999999 || !cents)
         return false;
-    const auto expected = releaseCode(key, releaseFlag(code), orderNumber, customer, totalInCents(total));
+    const auto expected = releaseCode(key, releaseFlag(code), orderNumber, customer, *cents);
     return expected && *expected == code;
 }
 

@@ -17,8 +17,11 @@ namespace zev::orders {
 // the configuration file given (zev.cfg); empty when there is none.
 QByteArray releaseKey(const QString &cfgPath, int32_t company);
 
-// Total in cents, the real total rounded half away from zero.
-int64_t totalInCents(double total);
+// Total in cents, the real total rounded half away from zero; none for a
+// total no order can have (negative, not a number, or beyond
+// kMaxOrderTotalCents), so that a code fits only the total it was issued for.
+inline constexpr int64_t kMaxOrderTotalCents = 999'999'999'999'999; // 9.999.999.999.999,99
+std::optional<int64_t> totalInCents(double total);
 
 // The eight-digit code for these values; nullopt without a key or with a
 // flag outside 0..99.

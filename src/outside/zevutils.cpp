@@ -1,14 +1,19 @@
 #include "outside/zevutils.h"
 
 #include "outside/documents.h"
+#include "outside/ini_file.h"
+#include "outside/mail_send.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
+
+using namespace zev::outside;
 
 namespace {
 
@@ -47,23 +52,34 @@ bool makePath(std::string p)
     return isDir(p);
 }
 
-std::string configDir()
+// The mail password, kept only in memory and wiped when replaced.
+struct MailPassword {
+    std::mutex lock;
+    std::string value;
+
+    void set(std::string_view v)
+    {
+        std::lock_guard<std::mutex> g(lock);
+        if (!value.empty())
+            explicit_bzero(value.data(), value.size());
+        value.assign(v);
+    }
+    std::string get()
+    {
+        std::lock_guard<std::mutex> g(lock);
+        return value;
+    }
+};
+MailPassword &mailPassword()
 {
-    const char *xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg)
-        return std::string(xdg) + "/zevplus";
-    const char *home = std::getenv("HOME");
-    return std::string(home && *home ? home : "/tmp") + "/.config/zevplus";
+    static MailPassword p;
+    return p;
 }
 
-std::string trim(const std::string &s)
-{
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos)
-        return {};
-    const auto e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
+// What the last SENDMAIL of this thread left for GETMAPIERRORTEXT.
+thread_local int lastMailCode = 0;
+thread_local std::string lastMailDetail;
+thread_local std::string mailText;
 
 } // namespace
 
@@ -104,21 +120,16 @@ int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d)
         || value.find_first_of("\r\n") != std::string::npos || section.find_first_of("[]\r\n") != std::string::npos)
         return 0;
 
-    std::vector<std::string> lines;
-    {
-        std::ifstream in(path);
-        std::string l;
-        while (std::getline(in, l))
-            lines.push_back(l);
-    }
+    std::vector<std::string> lines = readLines(path);
     bool inSection = false, done = false;
     size_t insertAt = std::string::npos;
     for (size_t i = 0; i < lines.size() && !done; ++i) {
         const std::string t = trim(lines[i]);
-        if (t.size() >= 2 && t.front() == '[' && t.back() == ']') {
+        std::string name;
+        if (sectionName(t, &name)) {
             if (inSection)
                 break;
-            inSection = t.substr(1, t.size() - 2) == section;
+            inSection = name == section;
             if (inSection)
                 insertAt = i + 1;
             continue;
@@ -151,6 +162,38 @@ int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d)
             return 0;
     }
     return std::rename(tmp.c_str(), path.c_str()) == 0 ? 1 : 0;
+}
+
+int SENDMAIL(const char *to, const char *subject, const char *body, const char *attachment, int)
+{
+    std::string detail;
+    MailSettings settings;
+    int rc = MailNotConfigured;
+    if (readMailSettings(configDir() + "/vornel.ini", &settings, &detail)) {
+        std::string password = mailPassword().get();
+        rc = sendMail(
+            settings, password,
+            {std::string(arg(to)), std::string(arg(subject)), std::string(arg(body)), std::string(arg(attachment))},
+            &detail);
+        if (!password.empty())
+            explicit_bzero(password.data(), password.size());
+    }
+    lastMailCode = rc;
+    lastMailDetail = detail;
+    return rc;
+}
+
+const char *GETMAPIERRORTEXT(int code)
+{
+    mailText = mailResultText(code);
+    if (code == lastMailCode && !lastMailDetail.empty())
+        mailText += " (" + lastMailDetail + ")";
+    return mailText.c_str();
+}
+
+void SETMAILPASSWORD(const char *password)
+{
+    mailPassword().set(arg(password));
 }
 
 } // extern "C"

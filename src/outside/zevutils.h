@@ -1,5 +1,6 @@
 /* The helper library of ZEV+: document checks, folders, one persistent
- * setting. Strings are UTF-8; a NULL pointer counts as an empty string. */
+ * setting, e-mail. Strings are UTF-8; a NULL pointer counts as an empty
+ * string. */
 #ifndef ZEVUTILS_H
 #define ZEVUTILS_H
 
@@ -24,6 +25,20 @@ ZEVUTILS_API int CREATEDIR(const char *path);
 /* Keeps value `d` under key `c` of the setting group `a`/`b`; non-zero on
  * success. */
 ZEVUTILS_API int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d);
+
+/* Sends `body` with the file `attachment` (optional) to `to` (one address,
+ * or several separated by ";" or ",") over SMTP, with the settings of
+ * section "Mail" of the per-user "vornel.ini". 0 sent, 25 `to` is not an
+ * address, any other value an error code GETMAPIERRORTEXT explains.
+ * `options` is accepted for the callers' sake and changes nothing. */
+ZEVUTILS_API int SENDMAIL(const char *to, const char *subject, const char *body, const char *attachment, int options);
+/* The Portuguese text of a SENDMAIL result; for the last result of this
+ * thread it also says what went wrong. Valid until the next call on this
+ * thread. */
+ZEVUTILS_API const char *GETMAPIERRORTEXT(int code);
+/* The mail password, which the program reads from the system's credential
+ * store (it is never in a file); NULL or "" forgets it. */
+ZEVUTILS_API void SETMAILPASSWORD(const char *password);
 
 #ifdef __cplusplus
 }

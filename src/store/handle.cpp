@@ -732,8 +732,19 @@ Result TableHandle::readPage()
         if (!cond.isEmpty())
             where << cond;
     }
-    if (!filter_.isEmpty())
-        where << u'(' + filter_ + u')';
+    // The key's values take the first parameters; the filter's anonymous
+    // parameters are numbered after them, in order.
+    const int keyParams = haveStart && !comps.empty() ? int(comps.size()) + (started_ ? 1 : 0) : (started_ ? 1 : 0);
+    if (!filter_.isEmpty()) {
+        QString numbered;
+        int next = keyParams + 1;
+        for (qsizetype i = 0; i < filter_.size(); ++i) {
+            numbered += filter_[i];
+            if (filter_[i] == u'?' && (i + 1 >= filter_.size() || !filter_[i + 1].isDigit()))
+                numbered += QString::number(next++);
+        }
+        where << u'(' + numbered + u')';
+    }
 
     QString sql = QStringLiteral("SELECT rowid");
     for (const QString &e : exprs)

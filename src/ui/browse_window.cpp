@@ -1,7 +1,9 @@
 #include "ui/browse_window.h"
 
 #include "store/warnings.h"
+#include "ui/form_panel.h"
 #include "ui/keyboard.h"
+#include "ui/lookup_registry.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
 
@@ -88,6 +90,8 @@ BrowseWindow::BrowseWindow(Database &db, const TableDef &def, void *buffer, cons
     connect(list_, &QTableView::doubleClicked, this, [this] {
         if (selectMode_)
             doSelect();
+        else if (doubleClick_)
+            doubleClick_();
         else if (changeButton_ && changeButton_->isEnabled())
             doChange();
     });
@@ -126,35 +130,78 @@ void BrowseWindow::setColumns(QList<BrowseColumn> columns)
 void BrowseWindow::addTab(BrowseTab tab)
 {
     tabs_->blockSignals(true);
-    tabs_->addTab(tab.title);
+    const int index = tabs_->addTab(tab.title);
+    tabs_->setAccessibleTabName(index, QString(tab.title).remove(u'&'));
     tabs_->blockSignals(false);
     tabControls_->addWidget(tab.controls ? tab.controls : new QWidget(tabControls_));
     tabList_ << std::move(tab);
     tabs_->setVisible(tabList_.size() > 1 || !tabList_.first().title.isEmpty());
 }
 
-void BrowseWindow::setForm(FormCall form, bool insert, bool change, bool remove)
+QPushButton *BrowseWindow::makeButton(const QString &text, const char *name, void (BrowseWindow::*slot)())
+{
+    auto *b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAccessibleName(QString(text).remove(u'&'));
+    b->setAutoDefault(false);
+    buttonRow_->insertWidget(buttonRow_->count() - 1, b);
+    connect(b, &QPushButton::clicked, this, slot);
+    return b;
+}
+
+void BrowseWindow::setForm(FormCall form, int actions)
 {
     form_ = std::move(form);
-    auto make = [this](QPushButton *&b, const QString &text, const char *name, void (BrowseWindow::*slot)(), bool on) {
-        if (!on)
-            return;
-        b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        buttonRow_->insertWidget(buttonRow_->count() - 1, b);
-        connect(b, &QPushButton::clicked, this, slot);
-    };
-    make(insertButton_, QStringLiteral("&Novo"), "INSERT", &BrowseWindow::doInsert, insert);
-    make(changeButton_, QStringLiteral("&Editar"), "CHANGE", &BrowseWindow::doChange, change);
-    make(deleteButton_, QStringLiteral("E&xcluir"), "DELETE", &BrowseWindow::doDelete, remove);
-    if (changeButton_)
+    if (actions & BrowseView)
+        viewButton_ = makeButton(QStringLiteral("&Consulta"), "VIEW", &BrowseWindow::doView);
+    if (actions & BrowseInsert)
+        insertButton_ = makeButton(QStringLiteral("&Novo"), "INSERT", &BrowseWindow::doInsert);
+    if (actions & BrowseChange)
+        changeButton_ = makeButton(QStringLiteral("&Editar"), "CHANGE", &BrowseWindow::doChange);
+    if (actions & BrowseDelete)
+        deleteButton_ = makeButton(QStringLiteral("E&xcluir"), "DELETE", &BrowseWindow::doDelete);
+    if (viewButton_)
+        viewButton_->setDefault(true);
+    else if (changeButton_)
         changeButton_->setDefault(true);
     updateButtons();
+}
+
+void BrowseWindow::setControls(FormModel &controls)
+{
+    if (!controls.lookups()) {
+        lookups_ = std::make_unique<WidgetLookups>(db_, this);
+        controls.setLookups(lookups_.get());
+    }
+    controls_ = new FormPanel(controls, this, false);
+    controlsRow_->addWidget(controls_, 1);
+    // A tab's page stands beside the tab's locator; page 0 under the list.
+    for (int t = 0; t < tabList_.size(); ++t) {
+        const int page = tabList_[t].page;
+        if (page <= 0 || page >= controls.pageCount())
+            continue;
+        QWidget *old = tabControls_->widget(t);
+        tabControls_->removeWidget(old);
+        old->deleteLater();
+        tabControls_->insertWidget(t, controls_->page(page));
+    }
+    for (int p = 1; p < controls.pageCount(); ++p)
+        if (controls_->page(p)->parentWidget() == controls_)
+            controls_->page(p)->hide();
+    showTabControls();
+}
+
+bool BrowseWindow::guarded(Request r)
+{
+    const auto it = guards_.constFind(int(r));
+    return it == guards_.constEnd() || (*it)();
 }
 
 QPushButton *BrowseWindow::addButton(const QString &text, std::function<void()> action)
 {
     auto *b = new QPushButton(text, this);
+    b->setAccessibleName(QString(text).remove(u'&'));
+    b->setAutoDefault(false);
     buttonRow_->insertWidget(buttonRow_->count() - 1, b);
     connect(b, &QPushButton::clicked, this, [action] { action(); });
     ownButtons_ << qMakePair(b, action);
@@ -191,8 +238,9 @@ void BrowseWindow::showTabControls()
         return;
     const BrowseTab &tab = tabList_[t];
     tabControls_->setCurrentIndex(t);
-    codePrompt_->setVisible(tab.locator == BrowseTab::Locator::Code);
-    codeEntry_->setVisible(tab.locator == BrowseTab::Locator::Code);
+    const bool builtInEntry = tab.locator == BrowseTab::Locator::Code && tab.entry.isEmpty();
+    codePrompt_->setVisible(builtInEntry);
+    codeEntry_->setVisible(builtInEntry);
     searchLabel_->setVisible(tab.locator == BrowseTab::Locator::Name);
     if (tab.locator == BrowseTab::Locator::Code) {
         codePrompt_->setText(tab.codePrompt);
@@ -260,12 +308,14 @@ void BrowseWindow::updateButtons()
         changeButton_->setEnabled(any);
     if (deleteButton_)
         deleteButton_->setEnabled(any);
+    if (viewButton_)
+        viewButton_->setEnabled(any);
     selectButton_->setEnabled(any);
 }
 
 void BrowseWindow::doInsert()
 {
-    if (!form_ || !insertButton_)
+    if (!form_ || !insertButton_ || !guarded(Request::Insert))
         return;
     TableHandle h(db_, def_, buffer_);
     h.clear();
@@ -286,7 +336,7 @@ void BrowseWindow::doInsert()
 
 void BrowseWindow::doChange()
 {
-    if (!form_ || !changeButton_ || !readHighlighted())
+    if (!form_ || !changeButton_ || !readHighlighted() || !guarded(Request::Change))
         return;
     const int64_t pos = highlightedPosition();
     form_(Request::Change);
@@ -295,7 +345,7 @@ void BrowseWindow::doChange()
 
 void BrowseWindow::doDelete()
 {
-    if (!form_ || !deleteButton_ || !readHighlighted())
+    if (!form_ || !deleteButton_ || !readHighlighted() || !guarded(Request::Delete))
         return;
     const int row = list_->selectionModel()->selectedRows().first().row();
     const int64_t next = model_->position(row + 1) ? model_->position(row + 1) : model_->position(row - 1);
@@ -303,6 +353,15 @@ void BrowseWindow::doDelete()
         refreshAt(next);
     else
         refresh();
+}
+
+void BrowseWindow::doView()
+{
+    if (!form_ || !viewButton_ || !readHighlighted() || !guarded(Request::View))
+        return;
+    const int64_t pos = highlightedPosition();
+    form_(Request::View);
+    refreshAt(pos);
 }
 
 void BrowseWindow::doSelect()
@@ -321,6 +380,10 @@ Response BrowseWindow::select()
     selectButton_->setDefault(true);
     if (changeButton_)
         changeButton_->setDefault(false);
+    if (viewButton_)
+        viewButton_->setDefault(false);
+    if (selectTab_ >= 0)
+        setCurrentTab(selectTab_);
     setModal(true);
     exec();
     return response_;
@@ -337,7 +400,8 @@ void BrowseWindow::showEvent(QShowEvent *e)
 {
     if (!placed_) {
         placed_ = true;
-        restorePlacement(this, procedure_);
+        if (keepPlacement_)
+            restorePlacement(this, procedure_);
         if (tabs_->count() > 0 && model_->rowCount() == 0)
             readTab();
         list_->setFocus();
@@ -347,7 +411,8 @@ void BrowseWindow::showEvent(QShowEvent *e)
 
 void BrowseWindow::closeEvent(QCloseEvent *e)
 {
-    savePlacement(this, procedure_);
+    if (keepPlacement_)
+        savePlacement(this, procedure_);
     if (!selectMode_)
         response_ = Response::Completed;
     QDialog::closeEvent(e);
@@ -357,6 +422,16 @@ void BrowseWindow::showPopup(const QPoint &at)
 {
     QMenu menu(this);
     const bool any = model_->rowCount() > 0;
+    if (!popup_.empty()) {
+        for (const PopupItem &item : popup_) {
+            if (item.separatorBefore)
+                menu.addSeparator();
+            QAction *a = menu.addAction(item.text, this, item.action);
+            a->setEnabled((any || item.onEmptyList) && (!item.enabled || item.enabled()));
+        }
+        menu.exec(at);
+        return;
+    }
     if (selectMode_)
         menu.addAction(selectButton_->text(), this, &BrowseWindow::doSelect)->setEnabled(any);
     if (insertButton_)
@@ -384,6 +459,19 @@ void BrowseWindow::locateCode()
     const int row = model_->locate([&](void *buffer) { set(buffer, code); });
     highlight(row < 0 ? model_->rowCount() - 1 : row);
     list_->setFocus();
+}
+
+bool BrowseWindow::locateWith(const std::function<void(void *buffer)> &fill)
+{
+    const int row = model_->locate(fill);
+    highlight(row < 0 ? model_->rowCount() - 1 : row);
+    return row >= 0;
+}
+
+void BrowseWindow::setNameSearch(const QString &text)
+{
+    search_ = text.left(30);
+    searchLabel_->setText(search_.isEmpty() ? QString() : QStringLiteral("Localizar: ") + search_);
 }
 
 void BrowseWindow::locateName()
@@ -436,6 +524,15 @@ bool BrowseWindow::eventFilter(QObject *obj, QEvent *ev)
     }
     const QString text = k->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint() && !(k->modifiers() & Qt::ControlModifier);
+    if (locator == BrowseTab::Locator::Code && printable && text.at(0) != u' ' && controls_
+        && !tabList_[t].entry.isEmpty()) {
+        if (auto *e = qobject_cast<QLineEdit *>(controls_->control(tabList_[t].entry))) {
+            e->setFocus();
+            e->clear();
+            e->insert(text);
+            return true;
+        }
+    }
     if (locator == BrowseTab::Locator::Code && printable && text.at(0) != u' ') {
         codeEntry_->setFocus();
         codeEntry_->clear();

@@ -5,8 +5,10 @@
 #include "ui/request.h"
 
 #include <QDialog>
+#include <QHash>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -17,6 +19,9 @@ class QStackedWidget;
 
 namespace zev::ui {
 
+class FormModel;
+class FormPanel;
+class Lookups;
 class PicturedEdit;
 
 // A tab of a browse: its order, its filter and how the list is located.
@@ -25,6 +30,7 @@ struct BrowseTab {
     store::ScanOrder order;
     // Filter SQL over the table's columns and its values, asked for each
     // time the list is read, so that it follows the window's variables.
+    // Values are anonymous parameters ("?"), one per occurrence.
     std::function<QString()> filter;
     std::function<std::vector<store::SqlValue>()> filterArgs;
 
@@ -38,6 +44,22 @@ struct BrowseTab {
     std::function<void(void *buffer, const QString &text)> setName;
 
     QWidget *controls = nullptr; // the tab's own controls, shown beside the locator
+    // With window controls (setControls): the controls page shown on this
+    // tab, and the entry a character typed on the list goes to (Code tabs).
+    int page = -1;
+    QString entry;
+};
+
+// What a browse's buttons do with the table's form.
+enum BrowseAction { BrowseInsert = 1, BrowseChange = 2, BrowseDelete = 4, BrowseView = 8 };
+
+// An item of a browse's popup menu.
+struct PopupItem {
+    QString text;
+    std::function<void()> action;
+    std::function<bool()> enabled;
+    bool separatorBefore = false;
+    bool onEmptyList = false; // offered (enabled) on an empty list too
 };
 
 // A browse: a list read page by page from a key, tabs that change its order
@@ -60,7 +82,32 @@ public:
     // prepared (cleared for Insert, the highlighted record for Change and
     // Delete); returns its response.
     using FormCall = std::function<Response(Request)>;
-    void setForm(FormCall form, bool insert, bool change, bool remove);
+    // `actions`: the BrowseAction buttons the window has ("&Novo", "&Editar",
+    // "E&xcluir", "&Consulta").
+    void setForm(FormCall form, int actions);
+    // Runs before the form is called for a request; false: nothing happens
+    // (the guard showed why).
+    void setGuard(Request r, std::function<bool()> allowed) { guards_[int(r)] = std::move(allowed); }
+    // The window's own controls (window variables, tab entries): page 0 sits
+    // under the list, a tab's page (BrowseTab::page) beside its locator.
+    void setControls(FormModel &controls);
+    FormPanel *controls() const { return controls_; }
+    // Replaces the popup menu that repeats the buttons.
+    void setPopup(std::vector<PopupItem> items) { popup_ = std::move(items); }
+    // What a double click does outside select mode (default: edit).
+    void setDoubleClick(std::function<void()> action) { doubleClick_ = std::move(action); }
+    // The tab select mode opens on.
+    void setSelectTab(int tab) { selectTab_ = tab; }
+    // Positions the list at the first row not less than the key values
+    // `fill` sets in a record buffer; false when no row is that far.
+    bool locateWith(const std::function<void(void *buffer)> &fill);
+    // The incremental name search text, as if typed on the list.
+    void setNameSearch(const QString &text);
+    void doView();
+    // What "&Novo", "&Editar" and "E&xcluir" do.
+    void doInsert();
+    void doChange();
+    void doDelete();
     // Called before Insert calls the form, to preset fields of the cleared buffer.
     void setInsertPreset(std::function<void(void *buffer)> preset) { insertPreset_ = std::move(preset); }
     // A window's own button, repeated in the popup menu.
@@ -84,6 +131,10 @@ public:
     int64_t highlightedPosition() const;
 
     BrowseModel *model() const { return model_; }
+    store::Database &db() const { return db_; }
+    bool selectMode() const { return selectMode_; }
+    // Whether the window keeps its placement in ".\zevplus.INI" (default yes).
+    void setPlacementKept(bool on) { keepPlacement_ = on; }
     QTableView *list() const { return list_; }
     Response response() const { return response_; }
     WidgetPresenter *presenter() { return &presenter_; }
@@ -101,12 +152,11 @@ protected:
 private:
     void readTab();
     void showTabControls();
-    void doInsert();
-    void doChange();
-    void doDelete();
     void doSelect();
     void showPopup(const QPoint &at);
     void updateButtons();
+    bool guarded(Request r);
+    QPushButton *makeButton(const QString &text, const char *name, void (BrowseWindow::*slot)());
     void locateCode();
     void locateName();
     void highlight(int row);
@@ -129,6 +179,14 @@ private:
     QPushButton *insertButton_ = nullptr;
     QPushButton *changeButton_ = nullptr;
     QPushButton *deleteButton_ = nullptr;
+    QPushButton *viewButton_ = nullptr;
+    FormPanel *controls_ = nullptr;
+    std::unique_ptr<Lookups> lookups_;
+    QHash<int, std::function<bool()>> guards_;
+    std::vector<PopupItem> popup_;
+    std::function<void()> doubleClick_;
+    int selectTab_ = -1;
+    bool keepPlacement_ = true;
     QPushButton *selectButton_ = nullptr;
     QPushButton *closeButton_ = nullptr;
     QList<QPair<QPushButton *, std::function<void()>>> ownButtons_;

@@ -66,6 +66,13 @@ void PicturedEdit::redisplay()
 
 bool PicturedEdit::acceptInput()
 {
+    if (acceptor_) {
+        if (!acceptor_(text()))
+            return false;
+        setModified(false);
+        emit accepted();
+        return true;
+    }
     const Picture::Result r = picture_.parse(text());
     if (!r.ok) {
         error_ = r.error;

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+#include <functional>
+
 namespace zev::ui {
 
 // An entry with a display picture: shows its value formatted, reads what
@@ -32,6 +34,10 @@ public:
     bool acceptInput();
     QString lastError() const { return error_; }
     bool hasPendingInput() const { return isModified(); }
+    // Hands what was typed to a form model instead of reading it here: the
+    // model reads it through the picture, runs the field's rule and shows the
+    // value again. False keeps the text for correction.
+    void setAcceptor(std::function<bool(const QString &typed)> acceptor) { acceptor_ = std::move(acceptor); }
 
 signals:
     void accepted();
@@ -50,6 +56,7 @@ private:
     int32_t day_ = 0;
     QString text_;
     QString error_;
+    std::function<bool(const QString &)> acceptor_;
 };
 
 // Shows a refused entry's error ("Aviso") and puts the focus back on it.

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
@@ -135,6 +137,47 @@ private slots:
         QCOMPARE(cfg::currentFolder(), QString("loja"));
     }
 
+    void typingAFolderAndTheCompanyList()
+    {
+        Installation inst;
+        ensureDefaultDataFolder();
+        {
+            auto dados = inst.store("dados");
+            QCOMPARE(dados->exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Alfa'), (2, 'Beta')"), NoError);
+        }
+        cfg::setLastCompany("dados", 2);
+        CompanySelection sel;
+        sel.setCommunication([](CompanySelection &) {});
+        QCOMPARE(sel.findChild<QLabel *>("GEMPRESA:PROMPT")->text(), QString("Empresa:"));
+        QCOMPARE(sel.findChild<QLabel *>("V:PASTA:PROMPT")->text(), QString("Pasta:"));
+        QVERIFY(!button(&sel, "COMUNICACAO")->isEnabled()); // the folder has companies
+        MessageAnswerer answers;
+        auto *list = sel.findChild<QListWidget *>("L1");
+        auto *folder = sel.findChild<QComboBox *>("V:PASTA");
+        whenShown(
+            [&] {
+                QTest::keyClick(&sel, Qt::Key_A, Qt::ControlModifier);
+                QVERIFY(button(&sel, "COMUNICACAO")->isEnabled());
+                folder->setFocus();
+                folder->lineEdit()->selectAll();
+                QTest::keyClicks(folder->lineEdit(), "xyz");
+                QTest::keyClick(folder->lineEdit(), Qt::Key_Return);
+                QTRY_COMPARE(answers.seen.size(), 1);
+                sel.loadFolder("dados"); // a folder with companies keeps what Ctrl+A enabled
+                QVERIFY(button(&sel, "COMUNICACAO")->isEnabled());
+                QCOMPARE(list->currentRow(), 1);
+                list->clearSelection();
+                list->setCurrentRow(-1);
+                QCOMPARE(sel.companyId(), 0);
+                list->setCurrentRow(0);
+                QCOMPARE(sel.companyId(), 1);
+                sel.reject();
+            },
+            50);
+        sel.exec();
+        QCOMPARE(answers.seen, QStringList({"Aviso: Pasta \"..\\xyz\" não existe!"}));
+    }
+
     void creatingFolders()
     {
         Installation inst;
@@ -218,6 +261,14 @@ private slots:
         QVERIFY(!frame.menuItem("Vendedores")->isEnabled());
         frame.setAction("Vendedores", [] {});
         QVERIFY(!frame.menuItem("Vendedores")->isEnabled());  // nothing enables it
+        QVERIFY(!frame.windowIcon().isNull());
+        // Settings saved for another company make it the active one.
+        QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (2, 'Filial Sul');"
+                          "INSERT INTO zevcfg(id_empresa, cod_vendedor, permitir_flex) VALUES (2, 7, 0)"), NoError);
+        frame.setCompany(2);
+        QCOMPARE(frame.company(), 2);
+        QCOMPARE(frame.windowTitle(), QString("ZEV+ 2026.187 [ 000002 Filial Sul ] - [ 000007 -  ]"));
+        QVERIFY(!frame.menuItem("CONSULTAFLEX")->isEnabled());
         QVERIFY(!frame.menuItem("RelComissao")->isVisible()); // commission report off
     }
 

@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <limits>
+
 using namespace zev;
 using namespace zev::store;
 using namespace zev::orders;
@@ -248,7 +250,7 @@ private slots:
                         const QJsonObject is = step["issue"].toObject();
                         ctx.order.cod_liberacao =
                             int32_t(*releaseCode(ctx.releaseKey, is["flag"].toInt(), is["pedido"].toInt(),
-                                                 is["cliente"].toInt(), totalInCents(is["total"].toDouble())));
+                                                 is["cliente"].toInt(), *totalInCents(is["total"].toDouble())));
                     }
                     result = releaseCodeCheck(ctx);
                 } else if (op == "priceOptions") {
@@ -356,8 +358,14 @@ private slots:
         for (int order = 1; order <= 200; ++order)
             parts << *releaseCode(key, 0, order, 55, 123456) / 100;
         QVERIFY(parts.size() >= 199);
-        QCOMPARE(totalInCents(1234.565), 123457LL);
-        QCOMPARE(totalInCents(-0.005), -1LL);
+        QCOMPARE(*totalInCents(1234.565), 123457LL);
+        QCOMPARE(*totalInCents(0.0), 0LL);
+        QCOMPARE(*totalInCents(9999999999999.99), kMaxOrderTotalCents);
+        // Totals no order can have get no code: each code fits one total only.
+        for (double impossible : {-0.01, 1e16, 1e40, 1e300, std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()})
+            QVERIFY2(!totalInCents(impossible), qPrintable(QString::number(impossible)));
+        QVERIFY(!releaseCodeFits(key, code, 100, 55, -1234.56));
     }
 };
 

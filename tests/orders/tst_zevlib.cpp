@@ -61,6 +61,12 @@ private slots:
         QTest::newRow("total missing") << QStringList{"--empresa", "1", "--pedido", "1",
                                                       "--cliente", "1", "--flag",   "00"}
                                        << 2 << "--total";
+        QTest::newRow("negative total") << QStringList{"--empresa", "1", "--pedido", "1", "--cliente",
+                                                       "1",         "--total", "-1", "--flag", "00"}
+                                        << 2 << "fora do limite";
+        QTest::newRow("total beyond an order's") << QStringList{"--empresa", "1",   "--pedido", "1",   "--cliente",
+                                                                "1",         "--total", "1e40", "--flag", "00"}
+                                                 << 2 << "fora do limite";
         QTest::newRow("total not a number")
             << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "dez", "--flag", "00"} << 2
             << "--total";

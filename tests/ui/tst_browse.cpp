@@ -55,7 +55,7 @@ struct CustomerBrowse {
                 calls << QString::number(int(r));
                 return Response::Cancelled;
             },
-            true, true, true);
+            BrowseInsert | BrowseChange | BrowseDelete);
     }
 };
 

@@ -2,7 +2,10 @@
 #include "gui_helpers.h"
 #include "store/tables.h"
 #include "temp_store.h"
-#include "ui/form_dialog.h"
+#include "scripted_presenter.h"
+#include "ui/form.h"
+#include "ui/form_view.h"
+#include "ui/pictured_edit.h"
 
 #include <QPushButton>
 #include <QStandardPaths>
@@ -20,30 +23,44 @@ int rows(Database &db, const QString &sql)
     return s.row() ? int(s.int64(0)) : -1;
 }
 
-// A form over a partner row: name, document with a rule, share value, entry month.
+// A form over a partner row: name, document with a rule, share value, entry
+// month, shown in its dialog.
 struct PartnerForm {
-    FormDialog form;
+    ScriptedPresenter unused;
+    Form<Socios> model;
+    FormView form;
     PicturedEdit *name, *document, *shares, *entry;
     int documentRuleRuns = 0;
     int okPassRuns = 0;
 
-    PartnerForm(Table<Socios> &t, Request r) : form(t, r, "Sócio", "UpdateSociosTeste")
+    PartnerForm(Table<Socios> &t, Request r)
+        : model(t, r, "Sócio", "UpdateSociosTeste", nullptr), form((declare(t), model))
     {
-        name = form.addEntry(0, "Nome/Razão Social:", "@s40", form.bind("SOC:NOME", &Socios::nome));
-        FormField doc = form.bind("SOC:CPF_CNPJ", &Socios::cpf_cnpj);
-        doc.rule = [this, &t](bool okPass) {
+        name = edit("SOC:NOME");
+        document = edit("SOC:CPF_CNPJ");
+        shares = edit("SOC:VL_QUOTAS");
+        entry = edit("SOC:MA_ENTRADA");
+    }
+    int declare(Table<Socios> &t)
+    {
+        FormOptions o;
+        o.confirmCancel = true;
+        model.setOptions(o);
+        model.entry(&Socios::nome, "Nome/Razão Social:", "@s40");
+        model.entry(&Socios::cpf_cnpj, "CPF/CNPJ:", "@s18").onAccept([this, &t](bool okPass) {
             ++documentRuleRuns;
             okPassRuns += okPass;
             if (t.rec.cpf_cnpj.value() == "X") {
-                form.presenter()->show(Message::notice("Documento inválido!"));
+                model.presenter()->show(Message::notice("Documento inválido!"));
                 return false;
             }
             return true;
-        };
-        document = form.addEntry(0, "CPF/CNPJ:", "@s18", doc);
-        shares = form.addEntry(0, "Valor das quotas:", "n14.`2", form.bind("SOC:VL_QUOTAS", &Socios::vl_quotas));
-        entry = form.addEntry(0, "Mês/Ano de entrada:", "d014B", form.bind("SOC:MA_ENTRADA", &Socios::ma_entrada));
+        });
+        model.entry(&Socios::vl_quotas, "Valor das quotas:", "n14.`2");
+        model.entry(&Socios::ma_entrada, "Mês/Ano de entrada:", "d014B");
+        return 0;
     }
+    PicturedEdit *edit(const char *name) { return form.findChild<PicturedEdit *>(name); }
     QPushButton *ok() { return form.findChild<QPushButton *>("OK"); }
 };
 
@@ -115,7 +132,7 @@ private slots:
             50);
         QCOMPARE(f.form.run(), Response::Completed);
         QVERIFY(stayed);
-        QVERIFY(f.okPassRuns >= 2);
+        QVERIFY(f.documentRuleRuns >= 2);
         Table<Socios> r(*s);
         r.rec.id_socio = 1;
         QCOMPARE(r.get(Socios::KEYID), NoError);

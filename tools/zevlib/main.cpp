@@ -59,6 +59,11 @@ int main(int argc, char **argv)
         err << "zevlib: --total inválido ou ausente." << Qt::endl;
         return 2;
     }
+    const std::optional<int64_t> cents = zev::orders::totalInCents(totalValue);
+    if (!cents) {
+        err << "zevlib: --total fora do limite: o total de um pedido vai de 0 a 9.999.999.999.999,99." << Qt::endl;
+        return 2;
+    }
     const QString cfgPath = p.isSet(cfg) ? p.value(cfg) : zev::install::programDir() + QStringLiteral("/zev.cfg");
     const QByteArray key = zev::orders::releaseKey(cfgPath, int32_t(companyId));
     if (key.isEmpty()) {
@@ -67,7 +72,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const auto code = zev::orders::releaseCode(key, int(flagValue), int32_t(orderNumber), int32_t(customerId),
-                                               zev::orders::totalInCents(totalValue));
+                                               *cents);
     out << QStringLiteral("%1").arg(*code, 8, 10, QChar(u'0')) << Qt::endl;
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "common/stddate.h"
 #include "sync/communication_settings.h"
 #include "sync/ui/run_thread.h"
+#include "ui/form_panel.h"
 #include "ui/keyboard.h"
 #include "ui/pictured_edit.h"
 #include "ui/placement.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QUrl>
@@ -40,7 +42,8 @@ enum Tab { RunTab, SettingsTab, AdvancedTab };
 
 CommunicationWindow::CommunicationWindow(Database &db, int32_t activeCompany, QWidget *parent)
     : QDialog(parent), db_(db), credentials_(db.folder()), activeCompany_(activeCompany), ownPresenter_(this),
-      presenter_(&ownPresenter_)
+      presenter_(&ownPresenter_), settings_(QStringLiteral("Comunicação"), kProcedure, nullptr, ui::Request::None,
+                                            &ownPresenter_)
 {
     setWindowTitle(QStringLiteral("Comunicação"));
     setObjectName(QStringLiteral("P12$WINDOW"));
@@ -49,8 +52,13 @@ CommunicationWindow::CommunicationWindow(Database &db, int32_t activeCompany, QW
     auto *layout = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->addTab(buildRunTab(), QStringLiteral("Comunicação"));
-    tabs_->addTab(buildSettingsTab(), QStringLiteral("Configuração"));
-    tabs_->addTab(buildAdvancedTab(), QStringLiteral("Configuração Avançada"));
+    declareSettings();
+    settingsPanel_ = new ui::FormPanel(settings_, this, false);
+    for (int page = 0; page < settings_.pageCount(); ++page) {
+        tabs_->addTab(settingsPanel_->page(page), settings_.pageTitle(page));
+        tabs_->tabBar()->setAccessibleTabName(page + 1, settings_.pageTitle(page));
+    }
+    settingsPanel_->hide();
     tabs_->setTabEnabled(SettingsTab, false);
     tabs_->setTabEnabled(AdvancedTab, false);
     layout->addWidget(tabs_);
@@ -61,7 +69,8 @@ CommunicationWindow::CommunicationWindow(Database &db, int32_t activeCompany, QW
     connect(supervisorKey, &QShortcut::activated, this, &CommunicationWindow::showSupervisor);
 
     cfg_ = settingsForWindow(db_, activeCompany_, &credentials_);
-    load();
+    shownCompany_ = cfg_.id_empresa;
+    settings_.open();
     type_->setCurrentIndex(int(initialRunType(cfg_)) - 1);
 
     ui::installKeyboardRules(this);
@@ -119,88 +128,49 @@ QWidget *CommunicationWindow::buildRunTab()
     return tab;
 }
 
-ui::PicturedEdit *CommunicationWindow::entry(QWidget *tab, const QString &name, const QString &picture)
+void CommunicationWindow::declareSettings()
 {
-    auto *e = new ui::PicturedEdit(picture, tab);
-    e->setObjectName(QStringLiteral("ZEVCFG:") + name.toUpper());
-    connect(e, &ui::PicturedEdit::rejected, this, [e](const QString &error) { ui::refuseWithMessage(e, error); });
-    entries_ << e;
-    return e;
-}
-
-QWidget *CommunicationWindow::buildSettingsTab()
-{
-    auto *tab = new QWidget(this);
-    auto *form = new QFormLayout(tab);
-    const struct {
-        const char *field, *picture, *prompt;
-        bool secret;
-    } fields[] = {
-        {"id_empresa", "n06", "Empresa:", false},
-        {"id_empmatriz", "n06b", "Empresa Matriz:", false},
-        {"bd_nome", "s29", "Nome BD:", false},
-        {"bd_host", "s39", "Host BD:", false},
-        {"bd_porta", "n6.`0", "Porta BD:", false},
-        {"bd_usuario", "s19", "Usuário BD:", false},
-        {"bd_senha", "s19", "Senha BD:", true},
-        {"cod_vendedor", "n06", "Vendedor:", false},
-        {"senha_vendedor", "s20", "Senha do Vendedor:", true},
-        {"ponto_instalacao", "s1", "Ponto de Instalação:", false},
-        {"dias_historico", "n3", "Dias Histórico:", false},
+    using ui::Choice;
+    const int basic = 0;
+    const int advanced = settings_.addPage(QStringLiteral("Configuração Avançada"));
+    settings_.setPageTitle(basic, QStringLiteral("Configuração"));
+    auto entry = [this](const char *field, const char *prompt, const char *picture, auto *value, int page) {
+        return settings_.entry(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper(),
+                               QString::fromUtf8(prompt), QString::fromLatin1(picture), value, page);
     };
-    for (const auto &f : fields) {
-        ui::PicturedEdit *e = entry(tab, QString::fromLatin1(f.field), QString::fromLatin1(f.picture));
-        if (f.secret)
-            e->setEchoMode(QLineEdit::Password);
-        form->addRow(QString::fromUtf8(f.prompt), e);
-    }
-    supervisor_ = new QCheckBox(QStringLiteral("Supervisor de Vendas"), tab);
-    supervisor_->setObjectName(QStringLiteral("ZEVCFG:SUPERVISOR"));
-    supervisor_->setVisible(false);
-    form->addRow(QString(), supervisor_);
+    entry("id_empresa", "Empresa:", "n06", &cfg_.id_empresa, basic).onAccept([this](bool okPass) {
+        return okPass || companyAccepted();
+    });
+    entry("id_empmatriz", "Empresa Matriz:", "n06b", &cfg_.id_empmatriz, basic);
+    entry("bd_nome", "Nome BD:", "s29", &cfg_.bd_nome, basic);
+    entry("bd_host", "Host BD:", "s39", &cfg_.bd_host, basic);
+    entry("bd_porta", "Porta BD:", "n6.`0", &cfg_.bd_porta, basic);
+    entry("bd_usuario", "Usuário BD:", "s19", &cfg_.bd_usuario, basic);
+    entry("bd_senha", "Senha BD:", "s19", &cfg_.bd_senha, basic).secret().noDitto();
+    entry("cod_vendedor", "Vendedor:", "n06", &cfg_.cod_vendedor, basic);
+    entry("senha_vendedor", "Senha do Vendedor:", "s20", &cfg_.senha_vendedor, basic).secret().noDitto();
+    entry("ponto_instalacao", "Ponto de Instalação:", "s1", &cfg_.ponto_instalacao, basic);
+    settings_.check(QStringLiteral("ZEVCFG:SUPERVISOR"), QStringLiteral("Supervisor de Vendas"), &cfg_.supervisor, basic)
+        .visibleIf([this] { return supervisorShown_; });
+    entry("dias_historico", "Dias Histórico:", "n3", &cfg_.dias_historico, basic);
+    settings_.button(QStringLiteral("BUTTON1"), QStringLiteral("&Grava"), [this] { saveSettings(); }, basic);
+    settings_.button(QStringLiteral("BUTTON5"), QStringLiteral("Transf. Pedidos Matriz"), [this] { transferOrders(); },
+                     basic)
+        .sameRow();
 
-    auto *save = new QPushButton(QStringLiteral("&Grava"), tab);
-    save->setObjectName(QStringLiteral("BUTTON1"));
-    auto *transfer = new QPushButton(QStringLiteral("Transf. Pedidos Matriz"), tab);
-    transfer->setObjectName(QStringLiteral("BUTTON5"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    buttons->addWidget(transfer);
-    form->addRow(buttons);
-    connect(save, &QPushButton::clicked, this, &CommunicationWindow::saveSettings);
-    connect(transfer, &QPushButton::clicked, this, &CommunicationWindow::transferOrders);
-
-    ui::PicturedEdit *company = findChild<ui::PicturedEdit *>(QStringLiteral("ZEVCFG:ID_EMPRESA"));
-    connect(company, &ui::PicturedEdit::accepted, this, &CommunicationWindow::companyAccepted);
-    return tab;
-}
-
-QWidget *CommunicationWindow::buildAdvancedTab()
-{
-    auto *tab = new QWidget(this);
-    auto *form = new QFormLayout(tab);
-    auto *note = new QLabel(QStringLiteral("Atenção: altere estas configurações somente com a orientação do suporte "
-                                           "técnico."),
-                            tab);
-    note->setWordWrap(true);
-    form->addRow(note);
-    barcode_ = new QCheckBox(QStringLiteral("Permite uso leitor código de barras"), tab);
-    barcode_->setObjectName(QStringLiteral("ZEVCFG:ATIVA_LEIT_COD_BARRAS"));
-    form->addRow(barcode_);
-    immediate_ = new QCheckBox(QStringLiteral("Ativar opção para entrega imediata dos produtos"), tab);
-    immediate_->setObjectName(QStringLiteral("ZEVCFG:ATIVA_ENTREGA_IMEDIATA"));
-    form->addRow(immediate_);
-    form->addRow(QStringLiteral("Local do Estoque:"), entry(tab, QStringLiteral("id_estlocal"), QStringLiteral("n06")));
-    hub_ = new QComboBox(tab);
-    hub_->setObjectName(QStringLiteral("ZEVCFG:ZEV_HUB"));
-    hub_->addItems({QStringLiteral("0-Inativo"), QStringLiteral("1-Orvane")});
-    form->addRow(QStringLiteral("ZEV Hub:"), hub_);
-    auto *save = new QPushButton(QStringLiteral("&Grava"), tab);
-    save->setObjectName(QStringLiteral("BUTTON4"));
-    form->addRow(save);
-    connect(save, &QPushButton::clicked, this, &CommunicationWindow::saveSettings);
-    return tab;
+    settings_.note(QStringLiteral("Atenção: altere estas configurações somente com a orientação do suporte técnico."),
+                   advanced);
+    settings_.check(QStringLiteral("ZEVCFG:ATIVA_LEIT_COD_BARRAS"), QStringLiteral("Permite uso leitor código de barras"),
+                    &cfg_.ativa_leit_cod_barras, advanced);
+    settings_.check(QStringLiteral("ZEVCFG:ATIVA_ENTREGA_IMEDIATA"),
+                    QStringLiteral("Ativar opção para entrega imediata dos produtos"), &cfg_.ativa_entrega_imediata,
+                    advanced);
+    entry("id_estlocal", "Local do Estoque:", "n06", &cfg_.id_estlocal, advanced);
+    settings_.dropList(QStringLiteral("ZEVCFG:ZEV_HUB"), QStringLiteral("ZEV Hub:"),
+                       {Choice{QStringLiteral("0-Inativo"), QStringLiteral("0")},
+                        Choice{QStringLiteral("1-Orvane"), QStringLiteral("1")}},
+                       &cfg_.zev_hub, advanced);
+    settings_.button(QStringLiteral("BUTTON4"), QStringLiteral("&Grava"), [this] { saveSettings(); }, advanced);
 }
 
 RunType CommunicationWindow::runType() const
@@ -208,78 +178,20 @@ RunType CommunicationWindow::runType() const
     return RunType(type_->currentIndex() + 1);
 }
 
-void CommunicationWindow::load()
-{
-    auto set = [this](const char *field, auto value) {
-        auto *e = findChild<ui::PicturedEdit *>(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper());
-        if constexpr (std::is_arithmetic_v<decltype(value)>)
-            e->setNumber(Decimal(int64_t(value)));
-        else
-            e->setValueText(value);
-    };
-    set("id_empresa", cfg_.id_empresa);
-    set("id_empmatriz", cfg_.id_empmatriz);
-    set("bd_nome", cfg_.bd_nome.value());
-    set("bd_host", cfg_.bd_host.value());
-    set("bd_porta", cfg_.bd_porta);
-    set("bd_usuario", cfg_.bd_usuario.value());
-    set("bd_senha", cfg_.bd_senha.value());
-    set("cod_vendedor", cfg_.cod_vendedor);
-    set("senha_vendedor", cfg_.senha_vendedor.value());
-    set("ponto_instalacao", cfg_.ponto_instalacao.value());
-    set("dias_historico", cfg_.dias_historico);
-    set("id_estlocal", cfg_.id_estlocal);
-    supervisor_->setChecked(cfg_.supervisor != 0);
-    barcode_->setChecked(cfg_.ativa_leit_cod_barras != 0);
-    immediate_->setChecked(cfg_.ativa_entrega_imediata != 0);
-    hub_->setCurrentIndex(cfg_.zev_hub == 1 ? 1 : 0);
-}
-
 bool CommunicationWindow::read()
 {
-    for (ui::PicturedEdit *e : std::as_const(entries_)) {
-        if (e->hasPendingInput() && !e->acceptInput())
-            return false;
-    }
-    auto number = [this](const char *field) {
-        return int32_t(findChild<ui::PicturedEdit *>(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper())
-                           ->number()
-                           .toInt64());
-    };
-    auto text = [this](const char *field) {
-        return findChild<ui::PicturedEdit *>(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper())
-            ->valueText()
-            .trimmed();
-    };
-    cfg_.id_empresa = number("id_empresa");
-    cfg_.id_empmatriz = number("id_empmatriz");
-    cfg_.bd_nome = text("bd_nome");
-    cfg_.bd_host = text("bd_host");
-    cfg_.bd_porta = number("bd_porta");
-    cfg_.bd_usuario = text("bd_usuario");
-    cfg_.bd_senha = text("bd_senha");
-    cfg_.cod_vendedor = number("cod_vendedor");
-    cfg_.senha_vendedor = text("senha_vendedor");
-    cfg_.ponto_instalacao = text("ponto_instalacao");
-    cfg_.dias_historico = number("dias_historico");
-    cfg_.id_estlocal = number("id_estlocal");
-    cfg_.supervisor = supervisor_->isChecked() ? 1 : 0;
-    cfg_.ativa_leit_cod_barras = barcode_->isChecked() ? 1 : 0;
-    cfg_.ativa_entrega_imediata = immediate_->isChecked() ? 1 : 0;
-    cfg_.zev_hub = uint8_t(hub_->currentIndex());
-    return true;
+    return settingsPanel_->acceptPending();
 }
 
-void CommunicationWindow::companyAccepted()
+bool CommunicationWindow::companyAccepted()
 {
-    auto *company = findChild<ui::PicturedEdit *>(QStringLiteral("ZEVCFG:ID_EMPRESA"));
-    const auto id = int32_t(company->number().toInt64());
-    if (id == cfg_.id_empresa)
-        return; // the same company: what was typed in the other fields stays
-    cfg_ = settingsOfCompany(db_, id, &credentials_);
+    if (cfg_.id_empresa == shownCompany_)
+        return true; // the same company: what was typed in the other fields stays
+    cfg_ = settingsOfCompany(db_, cfg_.id_empresa, &credentials_);
+    shownCompany_ = cfg_.id_empresa;
     if (initialRunType(cfg_) == RunType::Total)
         type_->setCurrentIndex(int(RunType::Total) - 1);
-    load();
+    return true;
 }
 
 void CommunicationWindow::enableSettings()
@@ -293,7 +205,8 @@ void CommunicationWindow::enableSettings()
 
 void CommunicationWindow::showSupervisor()
 {
-    supervisor_->setVisible(true);
+    supervisorShown_ = true;
+    settings_.refresh();
 }
 
 void CommunicationWindow::focusField(const QString &field)
@@ -304,9 +217,9 @@ void CommunicationWindow::focusField(const QString &field)
         pendingFocus_ = field; // the tabs open again when the run ends
         return;
     }
-    tabs_->setCurrentIndex(SettingsTab);
-    if (auto *e = findChild<ui::PicturedEdit *>(QStringLiteral("ZEVCFG:") + field.toUpper()))
-        e->setFocus(Qt::OtherFocusReason);
+    const int f = settings_.indexOf(QStringLiteral("ZEVCFG:") + field.toUpper());
+    tabs_->setCurrentIndex(settings_.field(f).page == 0 ? SettingsTab : AdvancedTab);
+    settingsPanel_->focusField(f);
 }
 
 void CommunicationWindow::saveSettings()

@@ -4,6 +4,7 @@
 #include "store/tables.h"
 #include "sync/communication_run.h"
 #include "sync/credentials.h"
+#include "ui/form_model.h"
 #include "ui/message_box.h"
 
 #include <QDialog>
@@ -18,7 +19,7 @@ class QTabWidget;
 class QTreeWidget;
 
 namespace zev::ui {
-class PicturedEdit;
+class FormPanel;
 }
 
 namespace zev::sync {
@@ -53,7 +54,11 @@ public:
     // the browser (tests replace it).
     void setDownloadPageOpener(std::function<void()> open) { openPage_ = std::move(open); }
     // The presenter of this window's own messages (tests replace it).
-    void setPresenter(Presenter *p) { presenter_ = p; }
+    void setPresenter(Presenter *p)
+    {
+        presenter_ = p;
+        settings_.setPresenter(p);
+    }
 
     void communicate();    // "&Comunicar"
     void saveSettings();   // "&Grava"
@@ -72,12 +77,9 @@ protected:
 
 private:
     QWidget *buildRunTab();
-    QWidget *buildSettingsTab();
-    QWidget *buildAdvancedTab();
-    ui::PicturedEdit *entry(QWidget *tab, const QString &name, const QString &picture);
-    void load(); // record -> controls
-    bool read(); // controls -> record; false when an entry refuses its text
-    void companyAccepted();
+    void declareSettings();
+    bool read(); // typed text not yet accepted -> record; false when an entry refuses its text
+    bool companyAccepted();
     void focusField(const QString &field);
     void appendLog(const QString &text);
     void runEnded();
@@ -101,11 +103,10 @@ private:
     QComboBox *type_;
     QPushButton *runButton_;
     QPushButton *closeButton_;
-    QCheckBox *supervisor_;
-    QCheckBox *barcode_;
-    QCheckBox *immediate_;
-    QComboBox *hub_;
-    QList<ui::PicturedEdit *> entries_;
+    bool supervisorShown_ = false;
+    int32_t shownCompany_ = 0;
+    ui::FormModel settings_;
+    ui::FormPanel *settingsPanel_ = nullptr;
 };
 
 } // namespace zev::sync

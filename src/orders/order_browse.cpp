@@ -1,0 +1,241 @@
+#include "orders/order_browse.h"
+
+#include "common/config_files.h"
+#include "common/stddate.h"
+#include "orders/order_form.h"
+#include "orders/order_records.h"
+#include "store/warnings.h"
+#include "ui/form_view.h"
+
+#include "ui/lookups.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace zev::orders {
+
+using namespace zev::ui;
+
+namespace {
+QString statusLetter(uint8_t s)
+{
+    switch (s) {
+    case 1:
+        return QStringLiteral("P");
+    case 2:
+        return QStringLiteral("L");
+    case 3:
+        return QStringLiteral("T");
+    case 4:
+        return QStringLiteral("C");
+    default:
+        return QStringLiteral(" ");
+    }
+}
+} // namespace
+
+OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrder printer, QWidget *parent)
+    : Browse<Vendas>(db, buffer, QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), parent),
+      company_(company), print_(std::move(printer)), customer_(db), seller_(db), rowCustomer_(db),
+      presenterForControls_(this), controls_(QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), nullptr,
+                                              Request::None, &presenterForControls_)
+{
+    v_.qsit = uint8_t(qBound(1LL, cfg::readPref(cfg::kPedidosSituacao), 5LL));
+    setColumns({column(QStringLiteral("ZEV"), QStringLiteral("@N08"), &Vendas::numer, 9),
+                column(QStringLiteral("ERP"), QStringLiteral("@n09b"), &Vendas::num_erp, 9),
+                column(QStringLiteral("S"), [](const Vendas &o) { return statusLetter(o.situa); }, 2),
+                column(QStringLiteral("Data"), QStringLiteral("@d06b"), &Vendas::data, 10),
+                column(QStringLiteral("Cliente"), [this](const Vendas &o) { return customerName(o.clien); }, 40),
+                column(QStringLiteral("Total"), QStringLiteral("@n12`2"), &Vendas::total, 13)});
+    declareTabs();
+    declareControls();
+    setControls(controls_);
+    controls_.open();
+
+    setForm(
+        [this](Request r) {
+            const int64_t pos = r == Request::Insert ? 0 : highlightedPosition();
+            return runOrderForm(this->db(), rec, pos, r, company_, print_, this);
+        },
+        BrowseInsert | BrowseChange | BrowseDelete);
+    setInsertPreset([this](void *b) {
+        auto *o = static_cast<Vendas *>(b);
+        if (currentTab() == ByCustomer)
+            o->clien = v_.customer;
+        else if (currentTab() == BySeller)
+            o->cod_vendedor = v_.seller;
+    });
+    setGuard(Request::Delete, [this] {
+        if (rec.situa != 3)
+            return true;
+        presenter()->show(Message::notice(QStringLiteral("Pedido já transmitido! Impossivel excluir!")));
+        return false;
+    });
+    addButton(QStringLiteral("&Imprimir / PDF / e-mail"), [this] { print(); })->setObjectName(QStringLiteral("BUTTON1"));
+    addButton(QStringLiteral("Duplicar"), [this] { duplicate(); })->setObjectName(QStringLiteral("DUPLICAR"));
+    setPopup({PopupItem{QStringLiteral("&Novo"), [this] { doInsert(); }, {}, false, true},
+              PopupItem{QStringLiteral("&Editar"), [this] { doChange(); }, {}},
+              PopupItem{QStringLiteral("E&xcluir"), [this] { doDelete(); }, {}}});
+}
+
+OrderBrowse::~OrderBrowse() = default;
+
+void OrderBrowse::declareTabs()
+{
+    const QString situation = QStringLiteral("(? = situa OR ? = 5) AND id_empresa = ?");
+    struct TabDecl {
+        const char *title;
+        int key;
+        QString filter;
+        int page;
+    };
+    const TabDecl tabs[] = {
+        {"Número", Vendas::KEYNUMER, situation, 1},
+        {"Cliente", Vendas::KEYCLIEN, QStringLiteral("clien = ? AND ") + situation, 2},
+        {"Vendedor", Vendas::KEYVENDE, QStringLiteral("cod_vendedor = ? AND ") + situation, 3},
+    };
+    for (const TabDecl &d : tabs) {
+        BrowseTab t;
+        t.title = QString::fromUtf8(d.title);
+        t.order.key = d.key;
+        t.filter = [f = d.filter] { return f; };
+        const int key = d.key;
+        t.filterArgs = [this, key] {
+            std::vector<SqlValue> args;
+            if (key == Vendas::KEYCLIEN)
+                args.push_back(SqlValue::integer(v_.customer));
+            else if (key == Vendas::KEYVENDE)
+                args.push_back(SqlValue::integer(v_.seller));
+            for (const SqlValue &a : situationArgs())
+                args.push_back(a);
+            return args;
+        };
+        t.page = d.page;
+        if (d.key == Vendas::KEYNUMER) {
+            t.locator = BrowseTab::Locator::Code;
+            t.entry = QStringLiteral("VDA:NUMER");
+        }
+        addTab(t);
+    }
+}
+
+std::vector<SqlValue> OrderBrowse::situationArgs() const
+{
+    return {SqlValue::integer(v_.qsit), SqlValue::integer(v_.qsit), SqlValue::integer(company_)};
+}
+
+void OrderBrowse::declareControls()
+{
+    controls_.dropList(QStringLiteral("LSIT"), QStringLiteral("Situação"),
+                       {{QStringLiteral("Pendente"), QStringLiteral("1")},
+                        {QStringLiteral("Liberado"), QStringLiteral("2")},
+                        {QStringLiteral("Transmitido"), QStringLiteral("3")},
+                        {QStringLiteral("Cancelado"), QStringLiteral("4")},
+                        {QStringLiteral("Todas"), QStringLiteral("5")}},
+                       &v_.qsit)
+        .onAccept([this](bool) {
+            refresh();
+            return true;
+        });
+    for (const char *t : {"Número", "Cliente", "Vendedor"})
+        controls_.addPage(QString::fromUtf8(t));
+    controls_.entry(QStringLiteral("VDA:NUMER"), QStringLiteral("Número:"), QStringLiteral("n08"), &v_.number, 1)
+        .onAccept([this](bool) {
+            if (v_.number != 0)
+                locate([this](Vendas &o) { o.numer = v_.number; });
+            return true;
+        });
+    controls_
+        .button(QStringLiteral("SELECTCLIENTES"), QStringLiteral("Seleciona Cliente"),
+                [this] {
+                    if (controls_.lookups()->select(QStringLiteral("BrowseClientes"), &customer_.rec)
+                        == Response::Completed) {
+                        v_.customer = customer_.rec.id;
+                        refresh();
+                    }
+                },
+                2)
+        .inViewMode();
+    controls_.display(QStringLiteral("CLI:RAZAO"), QString(), [this] { return customer_.rec.razao.value(); }, 2)
+        .sameRow()
+        .width(40);
+    controls_.display(QStringLiteral("VEN:NOME"), QStringLiteral("Nome"), [this] { return seller_.rec.nome.value(); }, 3)
+        .width(30);
+    controls_
+        .button(QStringLiteral("SELECTVENDEDOR"), QStringLiteral("Seleciona &Vendedor"),
+                [this] {
+                    if (controls_.lookups()->select(QStringLiteral("BrowseVendedor"), &seller_.rec)
+                        == Response::Completed) {
+                        v_.seller = seller_.rec.codigo;
+                        refresh();
+                    }
+                },
+                3)
+        .sameRow();
+}
+
+QString OrderBrowse::customerName(int32_t id)
+{
+    auto it = names_.constFind(id);
+    if (it == names_.constEnd()) {
+        rowCustomer_.rec.id = id;
+        it = names_.insert(id, rowCustomer_.get(Clientes::KEYID) == NoError ? rowCustomer_.rec.razao.value() : QString());
+    }
+    return *it;
+}
+
+void OrderBrowse::print()
+{
+    if (!readHighlighted() || rec.id == 0 || !print_)
+        return;
+    print_(db(), company_, rec.id, this);
+}
+
+void OrderBrowse::duplicate()
+{
+    if (!readHighlighted() || rec.id == 0)
+        return;
+    Message ask = Message::question(QStringLiteral("CONFIRME?"),
+                                    QStringLiteral("Confirma duplicar pedido # %1?").arg(rec.numer));
+    if (presenter()->show(ask) != Button::Yes)
+        return;
+    const std::optional<Vendas> copy = duplicateOrder(db(), presenter(), rec.id, stddate::today());
+    if (!copy)
+        return;
+    names_.clear();
+    rec = *copy;
+    Table<Vendas> at(db());
+    at.rec.id = copy->id;
+    refreshAt(at.get(Vendas::KEYID) == NoError ? at.position() : 0);
+}
+
+void OrderBrowse::closeEvent(QCloseEvent *e)
+{
+    cfg::writePref(cfg::kPedidosSituacao, v_.qsit);
+    Browse<Vendas>::closeEvent(e);
+}
+
+Response runOrderForm(Database &db, Vendas &buffer, int64_t position, Request r, int32_t company,
+                      const PrintOrder &print, QWidget *parent)
+{
+    Presenter *none = nullptr;
+    if (r != Request::Insert) {
+        Table<Vendas> check(db);
+        if (check.reget(position) != NoError) {
+            WidgetPresenter p(parent);
+            warn(&p, RecordRetrievalError, QStringLiteral("vendas"));
+            return Response::Cancelled;
+        }
+    }
+    OrderForm form(db, r, buffer, position, company, none, [parent](FormModel &m) { return runForm(m, parent); },
+                   [&db, company, print, parent](int32_t id) {
+                       if (print)
+                           print(db, company, id, parent);
+                   });
+    FormView view(form.model(), parent);
+    const Response response = view.run();
+    buffer = form.order();
+    return response;
+}
+
+} // namespace zev::orders

@@ -1,0 +1,89 @@
+#include "orders/order_records.h"
+
+#include "store/conventions.h"
+#include "store/handle.h"
+#include "store/order_form_lock.h"
+#include "store/table_rules.h"
+
+#include <chrono>
+#include <vector>
+
+namespace zev::orders {
+
+using namespace std::chrono_literals;
+
+namespace {
+void fail(Presenter *p, const Result &r, const QString &what)
+{
+    if (p)
+        p->show(Message::error(QStringLiteral("Erro (%1) ao gravar %2!").arg(r.code()).arg(what)));
+}
+} // namespace
+
+std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t orderId, int32_t today)
+{
+    Table<Vendas> order(db);
+    order.rec.id = orderId;
+    if (orderId == 0 || order.get(Vendas::KEYID) != NoError)
+        return std::nullopt;
+    std::vector<VendasI> items;
+    Table<VendasI> item(db);
+    item.rec.id_venda = orderId;
+    item.setFrom(VendasI::KEYORDEM);
+    while (item.next() == NoError && item.rec.id_venda == orderId)
+        items.push_back(item.rec);
+
+    Transaction tx(db, 2s);
+    if (!tx.started()) {
+        fail(presenter, tx.result(), QStringLiteral("pedido"));
+        return std::nullopt;
+    }
+    Vendas copy = order.rec;
+    copy.id = int32_t(nextNumber(db, Vendas::def(), Vendas::KEYID));
+    copy.numer = int32_t(nextNumber(db, Vendas::def(), Vendas::KEYNUMER));
+    copy.data = today;
+    copy.situa = 1;
+    order.rec = copy;
+    if (const Result r = order.add(); !r) {
+        fail(presenter, r, QStringLiteral("pedido"));
+        return std::nullopt;
+    }
+    int64_t next = nextNumber(db, VendasI::def(), VendasI::KEYID_VENDASI);
+    for (VendasI i : items) {
+        i.id_vendasi = int32_t(next++);
+        i.id_venda = copy.id;
+        item.rec = i;
+        if (const Result r = item.add(); !r) {
+            fail(presenter, r, QStringLiteral("item do pedido"));
+            return std::nullopt;
+        }
+    }
+    if (const Result r = tx.commit(); !r) {
+        fail(presenter, r, QStringLiteral("pedido"));
+        return std::nullopt;
+    }
+    return copy;
+}
+
+int removeAbandonedOrders(Database &db)
+{
+    if (orderFormsOpen(db.folder()) != 0)
+        return 0;
+    std::vector<int64_t> abandoned;
+    {
+        Table<Vendas> o(db);
+        o.setFilter(QStringLiteral("clien = 0 AND situa = 1"));
+        o.set(Vendas::KEYID);
+        while (o.next() == NoError)
+            abandoned.push_back(o.position());
+    }
+    int removed = 0;
+    for (int64_t pos : abandoned) {
+        Table<Vendas> o(db);
+        if (o.reget(pos) == NoError && deleteWithDependants(o, nullptr) == 0)
+            ++removed;
+    }
+    return removed;
+}
+
+} // namespace zev::orders

@@ -1,0 +1,73 @@
+#include "reports/pdf_output.h"
+
+#include "reports/page_painter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+
+namespace zev::reports {
+namespace {
+
+QByteArray xmpText(const QString &s)
+{
+    return s.toHtmlEscaped().toUtf8();
+}
+
+// XMP metadata carrying the same fields as the information dictionary, for
+// readers that look there first.
+QByteArray xmp(const PdfInfo &info)
+{
+    return "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+           "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
+           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+           "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
+           " xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+           "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>"
+           + xmpText(info.title)
+           + "</rdf:li></rdf:Alt></dc:title>\n"
+             "<dc:creator><rdf:Seq><rdf:li>"
+           + xmpText(info.author)
+           + "</rdf:li></rdf:Seq></dc:creator>\n"
+             "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>"
+           + xmpText(info.subject)
+           + "</rdf:li></rdf:Alt></dc:description>\n"
+             "<xmp:CreatorTool>"
+           + xmpText(info.creator)
+           + "</xmp:CreatorTool>\n"
+             "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
+}
+
+void fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+bool writePdf(const Pages &pages, const QString &path, const PdfInfo &info, QString *error)
+{
+    const QString cannot =
+        QStringLiteral("Não foi possível gravar o arquivo %1!").arg(QFileInfo(path).absoluteFilePath());
+    {
+        QPdfWriter writer(path);
+        writer.setResolution(1200);
+        writer.setTitle(info.title);
+        writer.setCreator(info.creator);
+        writer.setDocumentXmpMetadata(xmp(info));
+        setUpPage(writer, pages);
+        if (!paintPages(writer, pages)) {
+            fail(error, cannot);
+            return false;
+        }
+    }
+    if (!setPdfInfo(path, info)) {
+        QFile::remove(path);
+        fail(error, cannot);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zev::reports

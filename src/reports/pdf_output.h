@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reports/pages.h"
+
+#include <QString>
+
+namespace zev::reports {
+
+// The document-information fields of a PDF.
+struct PdfInfo {
+    QString title;
+    QString author;
+    QString subject;
+    QString creator;
+};
+
+// Writes the pages to a PDF file with these information fields. On failure
+// returns false, leaves no file behind and puts a Portuguese text in *error.
+bool writePdf(const Pages &pages, const QString &path, const PdfInfo &info, QString *error = nullptr);
+
+// Replaces the information dictionary of a PDF file by appending an update
+// (the way PDF files are amended). False when the file is not a PDF this can
+// amend.
+bool setPdfInfo(const QString &path, const PdfInfo &info);
+
+} // namespace zev::reports

@@ -1,0 +1,765 @@
+#include "ui/form_model.h"
+
+#include "store/warnings.h"
+#include "ui/lookups.h"
+
+#include <QHash>
+
+namespace zev::ui {
+
+using namespace zev::store;
+
+namespace {
+// The ditto copies: per form, the exact values of the last record it saved
+// in this run of the program.
+QHash<QString, QHash<QString, QString>> &dittoCopies()
+{
+    static QHash<QString, QHash<QString, QString>> copies;
+    return copies;
+}
+
+bool holdsValue(FieldKind k)
+{
+    return k == FieldKind::Entry || k == FieldKind::Check || k == FieldKind::Options || k == FieldKind::DropList
+           || k == FieldKind::Memo;
+}
+
+QString plainPrompt(const FieldDecl &d)
+{
+    QString p = d.prompt.isEmpty() ? d.tip : d.prompt;
+    p.remove(u'&');
+    p = p.trimmed();
+    if (p.endsWith(u':'))
+        p.chop(1);
+    return p.trimmed();
+}
+} // namespace
+
+// --- FieldRef
+
+FieldDecl &FieldRef::decl() const
+{
+    return m_->field(i_);
+}
+FieldRef &FieldRef::tip(const QString &t)
+{
+    decl().tip = t;
+    return *this;
+}
+FieldRef &FieldRef::onAccept(std::function<bool(bool)> rule)
+{
+    decl().rule = std::move(rule);
+    return *this;
+}
+FieldRef &FieldRef::enabledIf(std::function<bool()> f)
+{
+    decl().enabledIf = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::visibleIf(std::function<bool()> f)
+{
+    decl().visibleIf = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::readOnlyIf(std::function<bool()> f)
+{
+    decl().readOnlyIf = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::promptIf(std::function<QString()> f)
+{
+    decl().promptIf = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::lookup(const QString &browse, void *buffer, std::function<bool()> found, std::function<void()> take)
+{
+    decl().lookup = LookupDecl{browse, buffer, std::move(found), std::move(take)};
+    return *this;
+}
+FieldRef &FieldRef::group(const QString &title)
+{
+    decl().group = title;
+    return *this;
+}
+FieldRef &FieldRef::skip()
+{
+    decl().skip = true;
+    return *this;
+}
+FieldRef &FieldRef::sameRow()
+{
+    decl().sameRow = true;
+    return *this;
+}
+FieldRef &FieldRef::secret()
+{
+    decl().secret = true;
+    return *this;
+}
+FieldRef &FieldRef::noDitto()
+{
+    decl().ditto = false;
+    return *this;
+}
+FieldRef &FieldRef::width(int chars)
+{
+    decl().width = chars;
+    return *this;
+}
+FieldRef &FieldRef::inViewMode()
+{
+    decl().viewOnlyToo = true;
+    return *this;
+}
+FieldRef &FieldRef::editable()
+{
+    decl().editable = true;
+    return *this;
+}
+
+FieldRef &FieldRef::listBox()
+{
+    decl().listBox = true;
+    return *this;
+}
+FieldRef &FieldRef::choicesFrom(std::function<std::vector<Choice>()> f)
+{
+    decl().choicesFrom = std::move(f);
+    return *this;
+}
+FieldRef &FieldRef::defaultButton()
+{
+    decl().isDefault = true;
+    return *this;
+}
+
+// --- FormModel: declaration
+
+FormModel::FormModel(const QString &title, const QString &procedure, TableHandle *record, Request request,
+                     Presenter *presenter)
+    : title_(title), procedure_(procedure), record_(record), request_(request), presenter_(presenter),
+      savedCopy_(nullptr, [](void *) {})
+{
+    pages_.push_back(Page{});
+    if (record_) {
+        numberingKey_ = record_->def().primaryKey();
+        const TableDef &def = record_->def();
+        savedCopy_ = std::unique_ptr<void, void (*)(void *)>(def.create(), def.destroy);
+    }
+}
+
+FormModel::~FormModel() = default;
+
+int FormModel::addPage(const QString &title)
+{
+    pages_.push_back(Page{title, {}});
+    return int(pages_.size()) - 1;
+}
+
+void FormModel::setPageTitle(int page, const QString &title)
+{
+    pages_[size_t(page)].title = title;
+}
+
+void FormModel::setPageVisibleIf(int page, std::function<bool()> visible)
+{
+    pages_[size_t(page)].visible = std::move(visible);
+}
+
+FieldRef FormModel::add(FieldDecl d)
+{
+    fields_.push_back(std::move(d));
+    return FieldRef(*this, int(fields_.size()) - 1);
+}
+
+FieldRef FormModel::entry(const QString &name, const QString &prompt, const QString &picture, ValueAccess v, int page)
+{
+    FieldDecl d;
+    d.name = name;
+    d.prompt = prompt;
+    d.picture = picture;
+    d.value = std::move(v);
+    d.page = page;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::check(const QString &name, const QString &text, ValueAccess v, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Check;
+    d.name = name;
+    d.prompt = text;
+    d.value = std::move(v);
+    d.page = page;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::dropList(const QString &name, const QString &prompt, std::vector<Choice> choices, ValueAccess v,
+                             int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::DropList;
+    d.name = name;
+    d.prompt = prompt;
+    d.choices = std::move(choices);
+    d.value = std::move(v);
+    d.page = page;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::options(const QString &name, const QString &prompt, std::vector<Choice> choices, ValueAccess v,
+                            int page)
+{
+    FieldRef r = dropList(name, prompt, std::move(choices), std::move(v), page);
+    r.decl().kind = FieldKind::Options;
+    return r;
+}
+
+FieldRef FormModel::memo(const QString &name, const QString &prompt, ValueAccess v, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Memo;
+    d.name = name;
+    d.prompt = prompt;
+    d.value = std::move(v);
+    d.page = page;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::display(const QString &name, const QString &prompt, std::function<QString()> text, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Display;
+    d.name = name;
+    d.prompt = prompt;
+    d.display = std::move(text);
+    d.page = page;
+    d.skip = true;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::button(const QString &name, const QString &text, std::function<void()> press, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Button;
+    d.name = name;
+    d.prompt = text;
+    d.press = std::move(press);
+    d.page = page;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::childRows(const QString &name, std::shared_ptr<ChildRows> rows, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::ChildRows;
+    d.name = name;
+    d.rows = std::move(rows);
+    d.page = page;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::note(const QString &text, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Note;
+    d.prompt = text;
+    d.page = page;
+    d.skip = true;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
+FieldRef FormModel::rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom,
+                         int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Rows;
+    d.name = name;
+    d.headers = std::move(headers);
+    d.rowsFrom = std::move(rowsFrom);
+    d.page = page;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
+void FormModel::pageShown(int page)
+{
+    currentPage_ = page;
+    if (pageShown_)
+        pageShown_(page);
+}
+
+void FormModel::chooseRow(int f, int row)
+{
+    chosenRows_.insert(f, row);
+    if (field(f).rowChosen)
+        field(f).rowChosen(row);
+}
+
+void FormModel::setNumbering(int key, std::function<int64_t(int64_t)> assign)
+{
+    numberingKey_ = key;
+    assign_ = std::move(assign);
+}
+
+void FormModel::setTitle(const QString &t)
+{
+    title_ = t;
+    emit titleChanged();
+}
+
+// --- state for the view
+
+int FormModel::indexOf(const QString &name) const
+{
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].name == name)
+            return int(i);
+    return -1;
+}
+
+bool FormModel::pageVisible(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return true;
+    const Page &p = pages_[size_t(page)];
+    return !p.visible || p.visible();
+}
+
+QString FormModel::text(int f) const
+{
+    const FieldDecl &d = field(f);
+    if (d.kind == FieldKind::Display)
+        return d.display ? d.display() : QString();
+    if (d.kind == FieldKind::Note || d.kind == FieldKind::Button)
+        return d.prompt;
+    return d.value.shown ? d.value.shown() : QString();
+}
+
+QString FormModel::prompt(int f) const
+{
+    const FieldDecl &d = field(f);
+    return d.promptIf ? d.promptIf() : d.prompt;
+}
+
+bool FormModel::enabled(int f) const
+{
+    const FieldDecl &d = field(f);
+    if (viewOnly() && !d.viewOnlyToo
+        && (d.kind == FieldKind::Check || d.kind == FieldKind::Options || d.kind == FieldKind::DropList
+            || d.kind == FieldKind::Button))
+        return false;
+    return !d.enabledIf || d.enabledIf();
+}
+
+bool FormModel::visible(int f) const
+{
+    const FieldDecl &d = field(f);
+    return pageVisible(d.page) && (!d.visibleIf || d.visibleIf());
+}
+
+bool FormModel::readOnly(int f) const
+{
+    const FieldDecl &d = field(f);
+    if (d.kind == FieldKind::Display || d.skip)
+        return true;
+    if (viewOnly() && (d.kind == FieldKind::Entry || d.kind == FieldKind::Memo))
+        return true;
+    return d.readOnlyIf && d.readOnlyIf();
+}
+
+int FormModel::choiceIndex(int f) const
+{
+    const FieldDecl &d = field(f);
+    const QString v = d.value.exact ? d.value.exact() : QString();
+    for (size_t i = 0; i < d.choices.size(); ++i)
+        if (d.choices[i].value == v)
+            return int(i);
+    return -1;
+}
+
+// --- running
+
+bool FormModel::open()
+{
+    response_ = Response::Cancelled;
+    if (record_) {
+        switch (request_) {
+        case Request::Delete:
+            deleteRequest();
+            closed_ = true;
+            return false;
+        case Request::Insert:
+            if (!primeRow()) {
+                closed_ = true;
+                return false;
+            }
+            break;
+        default:
+            break;
+        }
+        record_->def().copy(savedCopy_.get(), record_->buffer());
+    }
+    if (opened_)
+        opened_();
+    refresh();
+    openedTexts_ = snapshot();
+    return true;
+}
+
+bool FormModel::primeRow()
+{
+    if (prime_)
+        prime_();
+    AddResult r;
+    if (numberingKey_ < 0)
+        r = record_->add() == NoError ? AddResult::Added : AddResult::Failed;
+    else
+        r = addNumbered(*record_, numberingKey_, presenter_, assign_);
+    if (r != AddResult::Added)
+        return false;
+    primedPosition_ = record_->position();
+    return true;
+}
+
+bool FormModel::deleteRequest()
+{
+    if (warn(presenter_, ConfirmDelete) != Button::Ok) {
+        response_ = Response::Cancelled;
+        return false;
+    }
+    for (;;) {
+        if (deleteWithDependants(*record_, presenter_) == 0) {
+            response_ = Response::Completed;
+            return true;
+        }
+        if (warn(presenter_, DeleteRetry) != Button::Yes) {
+            response_ = Response::Cancelled;
+            return false;
+        }
+    }
+}
+
+bool FormModel::type(int f, const QString &typed)
+{
+    if (f < 0 || f >= fieldCount() || inRule_)
+        return true;
+    FieldDecl &d = field(f);
+    if (!d.value.type || readOnly(f) || !enabled(f))
+        return true;
+    error_ = d.value.type(typed);
+    if (!error_.isEmpty()) {
+        if (presenter_)
+            presenter_->show(Message::notice(error_));
+        focus_ = f;
+        emit focusRequested(f);
+        return false;
+    }
+    return accept(f, false);
+}
+
+bool FormModel::choose(int f, int choice)
+{
+    const FieldDecl &d = field(f);
+    if (choice < 0 || choice >= int(d.choices.size()))
+        return type(f, QString());
+    return type(f, d.choices[size_t(choice)].value);
+}
+
+bool FormModel::accept(int f, bool okPass)
+{
+    if (inRule_)
+        return true;
+    const FieldDecl &d = field(f);
+    if (!visible(f) || !enabled(f) || (readOnly(f) && d.kind != FieldKind::Entry))
+        return true;
+    const int focusBefore = focus_;
+    focus_ = -1;
+    if (d.lookup.any() && !okPass && !viewOnly() && d.lookup.found && !d.lookup.found()) {
+        if (!runLookup(f))
+            return false;
+    }
+    if (d.rule) {
+        inRule_ = true;
+        const bool ok = d.rule(okPass);
+        inRule_ = false;
+        if (!ok) {
+            if (focus_ < 0)
+                focus_ = f;
+            emit focusRequested(focus_);
+            return false;
+        }
+    }
+    focus_ = focusBefore;
+    if (!okPass)
+        refresh();
+    return true;
+}
+
+bool FormModel::runLookup(int f)
+{
+    const FieldDecl &d = field(f);
+    Response r = Response::Cancelled;
+    if (lookups_ && lookups_->has(d.lookup.browse)) {
+        r = lookups_->select(d.lookup.browse, d.lookup.buffer);
+    } else {
+        warn(presenter_, ValidationError, plainPrompt(d));
+    }
+    if (r != Response::Completed) {
+        focus_ = f;
+        emit focusRequested(f);
+        return false;
+    }
+    if (d.lookup.take)
+        d.lookup.take();
+    emit changed();
+    return true;
+}
+
+bool FormModel::lookupPressed(int f)
+{
+    const FieldDecl &d = field(f);
+    if (!d.lookup.any() || viewOnly() || !enabled(f) || readOnly(f))
+        return false;
+    if (!runLookup(f))
+        return false;
+    return accept(f, false);
+}
+
+bool FormModel::press(int f)
+{
+    const FieldDecl &d = field(f);
+    if (!enabled(f) || !visible(f))
+        return false;
+    if (d.press)
+        d.press();
+    if (!closed_)
+        refresh();
+    return true;
+}
+
+bool FormModel::ok()
+{
+    if (closed_)
+        return true;
+    if (viewOnly()) {
+        finish(Response::Cancelled);
+        return true;
+    }
+    focus_ = -1;
+    if (beforeOk_ && !beforeOk_()) {
+        if (focus_ >= 0)
+            emit focusRequested(focus_);
+        return false;
+    }
+    for (int i = 0; i < fieldCount(); ++i) {
+        if (!holdsValue(field(i).kind))
+            continue;
+        if (!accept(i, true))
+            return false;
+    }
+    refresh();
+    if (saveChecks_ && !saveChecks_()) {
+        if (focus_ >= 0)
+            emit focusRequested(focus_);
+        return false;
+    }
+    if (!record_) {
+        if (save_ && !save_()) {
+            if (focus_ >= 0)
+                emit focusRequested(focus_);
+            return false;
+        }
+        if (saved_)
+            saved_();
+        finish(Response::Completed);
+        return true;
+    }
+    return saveRecord();
+}
+
+bool FormModel::saveRecord()
+{
+    const bool inserting = request_ == Request::Insert;
+    if (!(inserting ? saveInsert() : saveChange()))
+        return closed_;
+    rememberForDitto();
+    if (saved_)
+        saved_();
+    if (inserting && options_.batchInsert) {
+        lastSavedPosition_ = record_->position();
+        record_->release();
+        primedPosition_ = 0;
+        record_->clear();
+        if (primeRow()) {
+            record_->def().copy(savedCopy_.get(), record_->buffer());
+            refresh();
+            openedTexts_ = snapshot();
+            focus_ = firstFocusField();
+            emit focusRequested(focus_);
+            return true;
+        }
+    }
+    primedPosition_ = 0;
+    finish(Response::Completed);
+    return true;
+}
+
+int FormModel::firstFocusField() const
+{
+    for (int i = 0; i < fieldCount(); ++i)
+        if (holdsValue(field(i).kind) && !field(i).skip && visible(i) && enabled(i))
+            return i;
+    return -1;
+}
+
+bool FormModel::saveInsert()
+{
+    const Result e = record_->put(true);
+    if (e)
+        return true;
+    if (e == DuplicateKey) {
+        const TableDef &def = record_->def();
+        const int k = e.duplicateKey();
+        QString what = QStringLiteral("Id");
+        if (duplicateTexts_.contains(k))
+            what = duplicateTexts_.value(k);
+        else if (k >= 0 && !def.keys[size_t(k)].dupText.isEmpty())
+            what = def.keys[size_t(k)].dupText;
+        warn(presenter_, DuplicateKeyWarning, what);
+    } else {
+        warn(presenter_, AddError, e);
+    }
+    focus_ = firstFocusField();
+    emit focusRequested(focus_);
+    return false;
+}
+
+bool FormModel::recordChanged() const
+{
+    const TableDef &def = record_->def();
+    for (int i = 0; i < int(def.fields.size()); ++i)
+        if (fieldText(def, record_->buffer(), i) != fieldText(def, savedCopy_.get(), i))
+            return true;
+    return false;
+}
+
+bool FormModel::saveChange()
+{
+    if (options_.compareOnChange && !recordChanged())
+        return true;
+    for (;;) {
+        switch (updateWithCheck(*record_, options_.changedWarning, presenter_)) {
+        case 0:
+            return true;
+        case 2:
+            // The fresh row is shown; the person makes the changes again.
+            record_->def().copy(savedCopy_.get(), record_->buffer());
+            refresh();
+            openedTexts_ = snapshot();
+            return false;
+        default:
+            switch (warn(presenter_, SaveRetry)) {
+            case Button::Yes:
+                continue;
+            case Button::No:
+                finish(Response::Cancelled);
+                return false;
+            default:
+                return false;
+            }
+        }
+    }
+}
+
+bool FormModel::cancel(bool typedPending)
+{
+    if (closed_)
+        return true;
+    if (options_.confirmCancel && !viewOnly() && (typedPending || changedSinceOpen())
+        && warn(presenter_, CancelChanges) != Button::Yes)
+        return false;
+    finish(Response::Cancelled);
+    return true;
+}
+
+void FormModel::finish(Response r)
+{
+    response_ = r;
+    close();
+    emit closeRequested();
+}
+
+void FormModel::close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (!record_)
+        return;
+    if (primedPosition_ != 0 && response_ != Response::Completed && record_->reget(primedPosition_) == NoError) {
+        // The primed row that was never saved goes.
+        if (options_.cancelDeletesDependants)
+            deleteWithDependants(*record_, presenter_);
+        else
+            record_->del().ignore();
+    }
+    primedPosition_ = 0;
+    record_->release();
+    if (lastSavedPosition_ != 0) {
+        // The caller finds the last record saved.
+        response_ = Response::Completed;
+        record_->reget(lastSavedPosition_).ignore();
+    }
+}
+
+void FormModel::rememberForDitto()
+{
+    QHash<QString, QString> copy;
+    for (const FieldDecl &d : fields_)
+        if (d.ditto && d.value.exact)
+            copy.insert(d.name, d.value.exact());
+    dittoCopies().insert(procedure_, copy);
+}
+
+void FormModel::ditto(int f)
+{
+    if (f < 0 || f >= fieldCount() || viewOnly() || readOnly(f) || !enabled(f))
+        return;
+    FieldDecl &d = field(f);
+    if (!d.ditto || !d.value.setExact)
+        return;
+    const auto copy = dittoCopies().value(procedure_);
+    // Before any save in this run the copy is an empty record.
+    d.value.setExact(copy.value(d.name, QString()));
+    emit changed();
+}
+
+void FormModel::refresh()
+{
+    if (refresh_)
+        refresh_();
+    for (FieldDecl &d : fields_)
+        if (d.choicesFrom)
+            d.choices = d.choicesFrom();
+    emit changed();
+}
+
+QStringList FormModel::snapshot() const
+{
+    QStringList s;
+    for (const FieldDecl &d : fields_)
+        s << (d.value.exact ? d.value.exact() : QString());
+    return s;
+}
+
+bool FormModel::changedSinceOpen() const
+{
+    return snapshot() != openedTexts_;
+}
+
+} // namespace zev::ui

@@ -1,0 +1,640 @@
+#include "ui/form_panel.h"
+
+#include "ui/child_list.h"
+#include "ui/pictured_edit.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+
+namespace zev::ui {
+
+namespace {
+
+QString accessible(const QString &prompt)
+{
+    QString p = prompt;
+    p.remove(u'&');
+    p = p.trimmed();
+    if (p.endsWith(u':'))
+        p.chop(1);
+    return p.trimmed();
+}
+
+bool isDittoKey(const QKeyEvent *k)
+{
+    return (k->modifiers() & Qt::ControlModifier)
+           && (k->key() == Qt::Key_Apostrophe || k->key() == Qt::Key_QuoteLeft || k->key() == Qt::Key_Dead_Acute
+               || k->key() == Qt::Key_Dead_Grave);
+}
+
+// Width of an entry from its picture: enough for what the picture shows.
+int entryWidth(const QWidget *w, const FieldDecl &d)
+{
+    const Picture p(d.picture);
+    int chars = d.width;
+    if (chars <= 0) {
+        switch (p.kind()) {
+        case Picture::Kind::Text:
+            chars = qMin(p.width(), 50);
+            break;
+        case Picture::Kind::Pattern:
+            chars = p.mask().size();
+            break;
+        case Picture::Kind::Date:
+            chars = 10;
+            break;
+        case Picture::Kind::Time:
+            chars = 8;
+            break;
+        case Picture::Kind::Number:
+            chars = p.width() + 1;
+            break;
+        default:
+            chars = 20;
+        }
+    }
+    return qMax(3, chars) * w->fontMetrics().horizontalAdvance(QLatin1Char('0')) + 14;
+}
+
+} // namespace
+
+FormPanel::FormPanel(FormModel &model, QWidget *parent, bool tabbed) : QWidget(parent), model_(model)
+{
+    build(tabbed);
+    connect(&model_, &FormModel::changed, this, &FormPanel::reload);
+    connect(&model_, &FormModel::focusRequested, this,
+            [this](int f) { QTimer::singleShot(0, this, [this, f] { focusField(f); }); });
+    reload();
+}
+
+FormPanel::~FormPanel() = default;
+
+void FormPanel::build(bool tabbed)
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    tabbed = tabbed && (model_.pageCount() > 1 || !model_.pageTitle(0).isEmpty());
+    if (tabbed) {
+        tabs_ = new QTabWidget(this);
+        tabs_->setObjectName(QStringLiteral("CURRENTTAB"));
+        tabs_->tabBar()->setFocusPolicy(Qt::NoFocus);
+        outer->addWidget(tabs_);
+    }
+    for (int p = 0; p < model_.pageCount(); ++p) {
+        Page page;
+        page.widget = new QWidget(tabbed ? static_cast<QWidget *>(tabs_) : this);
+        page.widget->setAccessibleName(accessible(model_.pageTitle(p)));
+        auto *column = new QVBoxLayout(page.widget);
+        if (!tabbed)
+            column->setContentsMargins(0, 0, 0, 0);
+        page.grid = new QGridLayout;
+        page.grid->setColumnStretch(1, 1);
+        column->addLayout(page.grid);
+        if (tabbed)
+            column->addStretch(1);
+        if (tabbed) {
+            tabs_->addTab(page.widget, model_.pageTitle(p));
+            tabs_->tabBar()->setAccessibleTabName(p, accessible(model_.pageTitle(p)));
+        }
+        else
+            outer->addWidget(page.widget);
+        pages_.push_back(page);
+    }
+    for (int f = 0; f < model_.fieldCount(); ++f) {
+        if (model_.field(f).page != FormModel::kFooter)
+            continue;
+        footer_.widget = new QWidget(this);
+        footer_.grid = new QGridLayout(footer_.widget);
+        footer_.grid->setContentsMargins(0, 0, 0, 0);
+        footer_.grid->setColumnStretch(1, 1);
+        outer->addWidget(footer_.widget);
+        break;
+    }
+    if (tabs_) {
+        connect(tabs_, &QTabWidget::currentChanged, this, [this](int p) { model_.pageShown(p); });
+        connect(&model_, &FormModel::pageRequested, tabs_, &QTabWidget::setCurrentIndex);
+    }
+    controls_.resize(size_t(model_.fieldCount()));
+    for (int f = 0; f < model_.fieldCount(); ++f) {
+        QWidget *parent = pageOf(model_.field(f).page).widget;
+        Control c = make(f, parent);
+        place(f, c);
+        wire(f, c);
+        controls_[size_t(f)] = c;
+    }
+}
+
+FormPanel::Control FormPanel::make(int f, QWidget *parent)
+{
+    const FieldDecl &d = model_.field(f);
+    Control c;
+    const QString name = accessible(d.prompt.isEmpty() ? d.tip : d.prompt);
+    switch (d.kind) {
+    case FieldKind::Entry: {
+        auto *e = new PicturedEdit(d.picture, parent);
+        e->setMaximumWidth(entryWidth(e, d));
+        e->setMinimumWidth(qMin(entryWidth(e, d), 34 * e->fontMetrics().horizontalAdvance(QLatin1Char('0'))));
+        if (d.secret)
+            e->setEchoMode(QLineEdit::Password);
+        c.widget = e;
+        break;
+    }
+    case FieldKind::Check:
+        c.widget = new QCheckBox(d.prompt, parent);
+        break;
+    case FieldKind::DropList: {
+        if (d.listBox) {
+            auto *list = new QListWidget(parent);
+            list->setMinimumSize(380, 200);
+            c.widget = list;
+            break;
+        }
+        auto *combo = new QComboBox(parent);
+        combo->setEditable(d.editable);
+        if (d.editable) {
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            const Picture p(d.picture);
+            if (p.kind() == Picture::Kind::Text)
+                combo->lineEdit()->setMaxLength(p.width());
+        }
+        for (const Choice &ch : d.choices)
+            combo->addItem(ch.text);
+        c.widget = combo;
+        break;
+    }
+    case FieldKind::Options: {
+        auto *box = new QGroupBox(d.prompt, parent);
+        auto *v = new QVBoxLayout(box);
+        auto *group = new QButtonGroup(box);
+        for (int i = 0; i < int(d.choices.size()); ++i) {
+            auto *r = new QRadioButton(d.choices[size_t(i)].text, box);
+            r->setAccessibleName(accessible(d.choices[size_t(i)].text));
+            group->addButton(r, i);
+            v->addWidget(r);
+        }
+        c.widget = box;
+        break;
+    }
+    case FieldKind::Memo: {
+        auto *m = new QPlainTextEdit(parent);
+        m->setTabChangesFocus(true);
+        m->setMinimumHeight(m->fontMetrics().height() * 4);
+        c.widget = m;
+        break;
+    }
+    case FieldKind::Display: {
+        auto *e = new QLineEdit(parent);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        FieldDecl shown = d;
+        if (shown.picture.isEmpty() && shown.width <= 0)
+            shown.width = 24;
+        e->setMaximumWidth(entryWidth(e, shown));
+        e->setMinimumWidth(entryWidth(e, shown));
+        c.widget = e;
+        break;
+    }
+    case FieldKind::Button: {
+        auto *b = new QPushButton(d.prompt, parent);
+        b->setAutoDefault(false);
+        b->setDefault(d.isDefault);
+        if (!d.shortcut.isEmpty())
+            b->setShortcut(QKeySequence(d.shortcut));
+        c.widget = b;
+        break;
+    }
+    case FieldKind::ChildRows:
+        c.list = new ChildList(*d.rows, parent);
+        c.widget = c.list;
+        break;
+    case FieldKind::Note: {
+        auto *l = new QLabel(d.prompt, parent);
+        l->setWordWrap(true);
+        c.widget = l;
+        break;
+    }
+    case FieldKind::Rows: {
+        auto *t = new QTableWidget(0, int(d.headers.size()), parent);
+        t->setHorizontalHeaderLabels(d.headers);
+        t->setSelectionBehavior(QAbstractItemView::SelectRows);
+        t->setSelectionMode(QAbstractItemView::SingleSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        t->setTabKeyNavigation(false);
+        t->verticalHeader()->hide();
+        t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+        t->horizontalHeader()->setStretchLastSection(true);
+        t->setMinimumHeight(t->fontMetrics().height() * 7);
+        c.widget = t;
+        break;
+    }
+    }
+    if (!d.name.isEmpty())
+        c.widget->setObjectName(d.name);
+    c.widget->setAccessibleName(name.isEmpty() ? d.name : name);
+    if (!d.tip.isEmpty()) {
+        c.widget->setToolTip(d.tip);
+        c.widget->setStatusTip(d.tip);
+        c.widget->setAccessibleDescription(d.tip);
+    }
+    if (d.skip)
+        c.widget->setFocusPolicy(Qt::NoFocus);
+    c.box = c.widget;
+    if (d.lookup.any()) {
+        auto *holder = new QWidget(parent);
+        auto *h = new QHBoxLayout(holder);
+        h->setContentsMargins(0, 0, 0, 0);
+        c.widget->setParent(holder);
+        h->addWidget(c.widget);
+        auto *b = new QToolButton(holder);
+        b->setText(QStringLiteral("…"));
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setObjectName(d.name + QStringLiteral(":LOOKUP"));
+        b->setAccessibleName(QStringLiteral("Pesquisar ") + name);
+        b->setToolTip(QStringLiteral("Pesquisar"));
+        h->addWidget(b);
+        h->addStretch(1);
+        c.lookupButton = b;
+        c.box = holder;
+    }
+    return c;
+}
+
+void FormPanel::place(int f, Control &c)
+{
+    const FieldDecl &d = model_.field(f);
+    Page &page = pageOf(d.page);
+    if (d.group != page.group) {
+        page.group = d.group;
+        page.groupGrid = nullptr;
+        if (!d.group.isEmpty()) {
+            auto *box = new QGroupBox(d.group, page.widget);
+            box->setAccessibleName(accessible(d.group));
+            page.groupGrid = new QGridLayout(box);
+            page.groupGrid->setColumnStretch(1, 1);
+            page.groupRows = 0;
+            page.grid->addWidget(box, page.rows++, 0, 1, 2);
+        }
+    }
+    QGridLayout *grid = page.groupGrid ? page.groupGrid : page.grid;
+    int &rows = page.groupGrid ? page.groupRows : page.rows;
+    const bool ownText =
+        d.kind == FieldKind::Check || d.kind == FieldKind::Button || d.kind == FieldKind::Options
+        || d.kind == FieldKind::Note;
+    if (!ownText && !d.prompt.isEmpty()) {
+        c.label = new QLabel(d.prompt, c.box->parentWidget());
+        c.label->setBuddy(c.widget);
+        c.label->setObjectName(d.name + QStringLiteral(":PROMPT"));
+    }
+    QHBoxLayout *row = nullptr;
+    if (d.sameRow && rows > 0) {
+        if (QLayoutItem *item = grid->itemAtPosition(rows - 1, 1))
+            row = qobject_cast<QHBoxLayout *>(item->layout());
+    }
+    if (!row) {
+        row = new QHBoxLayout;
+        if (c.label)
+            grid->addWidget(c.label, rows, 0);
+        grid->addLayout(row, rows++, 1);
+        row->addStretch(1);
+    } else if (c.label) {
+        row->insertWidget(row->count() - 1, c.label);
+    }
+    const bool wide = d.kind == FieldKind::Memo || d.kind == FieldKind::ChildRows || d.kind == FieldKind::Note
+                      || d.kind == FieldKind::Rows
+                      || (d.kind == FieldKind::Entry && Picture(d.picture).kind() == Picture::Kind::Text
+                          && Picture(d.picture).width() > 30);
+    row->insertWidget(row->count() - 1, c.box, wide ? 1 : 0);
+}
+
+void FormPanel::wire(int f, Control &c)
+{
+    const FieldDecl &d = model_.field(f);
+    c.widget->installEventFilter(this);
+    switch (d.kind) {
+    case FieldKind::Entry: {
+        auto *e = static_cast<PicturedEdit *>(c.widget);
+        e->setAcceptor([this, f](const QString &typed) { return acceptTyped(f, typed); });
+        break;
+    }
+    case FieldKind::Check:
+        connect(static_cast<QCheckBox *>(c.widget), &QCheckBox::clicked, this,
+                [this, f](bool on) { acceptTyped(f, on ? QStringLiteral("1") : QStringLiteral("0")); });
+        break;
+    case FieldKind::DropList: {
+        if (auto *list = qobject_cast<QListWidget *>(c.widget)) {
+            connect(list, &QListWidget::currentRowChanged, this, [this, f](int row) {
+                if (!reloading_)
+                    model_.choose(f, row);
+            });
+            break;
+        }
+        auto *combo = static_cast<QComboBox *>(c.widget);
+        if (d.editable) {
+            connect(combo->lineEdit(), &QLineEdit::editingFinished, this, [this, f, combo] {
+                if (!reloading_ && combo->currentText() != model_.text(f))
+                    acceptTyped(f, combo->currentText().trimmed());
+            });
+            connect(combo, &QComboBox::activated, this,
+                    [this, f, combo](int i) { acceptTyped(f, combo->itemText(i)); });
+        } else {
+            connect(combo, &QComboBox::activated, this, [this, f](int i) {
+                model_.choose(f, i);
+                show(f);
+            });
+        }
+        break;
+    }
+    case FieldKind::Options: {
+        auto *group = c.widget->findChild<QButtonGroup *>();
+        connect(group, &QButtonGroup::idClicked, this, [this, f](int i) {
+            model_.choose(f, i);
+            show(f);
+        });
+        break;
+    }
+    case FieldKind::Button:
+        connect(static_cast<QPushButton *>(c.widget), &QPushButton::clicked, this, [this, f] { model_.press(f); });
+        break;
+    case FieldKind::Rows:
+        connect(static_cast<QTableWidget *>(c.widget), &QTableWidget::currentCellChanged, this,
+                [this, f](int row) {
+                    if (!reloading_)
+                        model_.chooseRow(f, row);
+                });
+        break;
+    default:
+        break;
+    }
+    if (c.lookupButton)
+        connect(static_cast<QToolButton *>(c.lookupButton), &QToolButton::clicked, this, [this, f] {
+            acceptPending();
+            model_.lookupPressed(f);
+        });
+}
+
+bool FormPanel::acceptTyped(int f, const QString &typed)
+{
+    if (model_.inRule())
+        return true;
+    accepting_ = f;
+    const bool ok = model_.type(f, typed);
+    accepting_ = -1;
+    const bool refused = !ok && !model_.lastError().isEmpty();
+    if (refused)
+        return false; // the typed text stays for correction
+    if (auto *e = qobject_cast<QLineEdit *>(control(f)))
+        e->setModified(false);
+    if (auto *m = qobject_cast<QPlainTextEdit *>(control(f)))
+        m->document()->setModified(false);
+    show(f);
+    if (!ok)
+        if (auto *e = qobject_cast<QLineEdit *>(control(f)))
+            e->setModified(true); // leaving the field again runs its rule again
+    return ok;
+}
+
+bool FormPanel::acceptPending()
+{
+    for (int f = 0; f < model_.fieldCount(); ++f) {
+        QWidget *w = control(f);
+        if (auto *e = qobject_cast<PicturedEdit *>(w); e && e->isModified() && !e->isReadOnly()) {
+            if (!e->acceptInput())
+                return false;
+        } else if (auto *m = qobject_cast<QPlainTextEdit *>(w);
+                   m && !m->isReadOnly() && m->document()->isModified()) {
+            if (!acceptTyped(f, m->toPlainText()))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool FormPanel::hasPendingInput() const
+{
+    for (int f = 0; f < model_.fieldCount(); ++f) {
+        QWidget *w = control(f);
+        if (auto *e = qobject_cast<PicturedEdit *>(w); e && e->isModified() && !e->isReadOnly())
+            return true;
+        if (auto *m = qobject_cast<QPlainTextEdit *>(w); m && !m->isReadOnly() && m->document()->isModified())
+            return true;
+    }
+    return false;
+}
+
+void FormPanel::reload()
+{
+    reloading_ = true;
+    for (int p = 0; p < model_.pageCount(); ++p) {
+        if (!tabs_)
+            continue;
+        tabs_->setTabVisible(p, model_.pageVisible(p));
+        tabs_->setTabText(p, model_.pageTitle(p));
+    }
+    for (int f = 0; f < model_.fieldCount(); ++f)
+        show(f);
+    reloading_ = false;
+}
+
+void FormPanel::show(int f)
+{
+    const FieldDecl &d = model_.field(f);
+    Control &c = controls_[size_t(f)];
+    const bool visible = model_.visible(f);
+    c.box->setVisible(visible);
+    if (c.label) {
+        c.label->setVisible(visible);
+        c.label->setText(model_.prompt(f));
+    }
+    const bool enabled = model_.enabled(f);
+    c.widget->setEnabled(enabled);
+    if (c.lookupButton)
+        c.lookupButton->setEnabled(enabled && !model_.readOnly(f));
+    const QString text = model_.text(f);
+    switch (d.kind) {
+    case FieldKind::Entry:
+    case FieldKind::Display: {
+        auto *e = static_cast<QLineEdit *>(c.widget);
+        e->setReadOnly(model_.readOnly(f));
+        // Text typed and not yet accepted is the person's: it stays.
+        if (f != accepting_ && !e->isModified())
+            e->setText(text);
+        break;
+    }
+    case FieldKind::Check:
+        static_cast<QCheckBox *>(c.widget)->setChecked(text == QStringLiteral("1"));
+        break;
+    case FieldKind::DropList: {
+        QStringList texts;
+        for (const Choice &ch : d.choices)
+            texts << ch.text;
+        if (auto *list = qobject_cast<QListWidget *>(c.widget)) {
+            const bool was = reloading_;
+            reloading_ = true;
+            QStringList shown;
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            if (shown != texts) {
+                list->clear();
+                list->addItems(texts);
+            }
+            const int row = model_.choiceIndex(f);
+            list->setCurrentRow(row);
+            if (row < 0)
+                list->clearSelection();
+            reloading_ = was;
+            break;
+        }
+        auto *combo = static_cast<QComboBox *>(c.widget);
+        QStringList items;
+        for (int i = 0; i < combo->count(); ++i)
+            items << combo->itemText(i);
+        if (items != texts) {
+            combo->clear();
+            combo->addItems(texts);
+        }
+        if (d.editable)
+            combo->setCurrentText(text);
+        else
+            combo->setCurrentIndex(model_.choiceIndex(f));
+        break;
+    }
+    case FieldKind::Options: {
+        auto *group = c.widget->findChild<QButtonGroup *>();
+        const int i = model_.choiceIndex(f);
+        if (QAbstractButton *b = group->button(i))
+            b->setChecked(true);
+        break;
+    }
+    case FieldKind::Memo: {
+        auto *m = static_cast<QPlainTextEdit *>(c.widget);
+        m->setReadOnly(model_.readOnly(f));
+        // Text typed and not yet accepted is the person's: it stays.
+        if (f != accepting_ && !m->document()->isModified() && m->toPlainText() != text) {
+            m->setPlainText(text);
+            m->document()->setModified(false);
+        }
+        break;
+    }
+    case FieldKind::Button:
+        static_cast<QPushButton *>(c.widget)->setText(model_.prompt(f));
+        break;
+    case FieldKind::ChildRows:
+        c.list->setViewOnly(model_.viewOnly());
+        c.list->refreshTotals();
+        break;
+    case FieldKind::Note:
+        static_cast<QLabel *>(c.widget)->setText(model_.prompt(f));
+        break;
+    case FieldKind::Rows:
+        showRows(f, static_cast<QTableWidget *>(c.widget));
+        break;
+    }
+}
+
+void FormPanel::showRows(int f, QTableWidget *t)
+{
+    const FieldDecl &d = model_.field(f);
+    const QList<QStringList> rows = d.rowsFrom ? d.rowsFrom() : QList<QStringList>();
+    const bool was = reloading_;
+    reloading_ = true;
+    t->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int col = 0; col < t->columnCount(); ++col) {
+            auto *item = t->item(r, col);
+            if (!item) {
+                item = new QTableWidgetItem;
+                t->setItem(r, col, item);
+            }
+            item->setText(rows[r].value(col));
+        }
+    const int chosen = model_.chosenRow(f);
+    if (chosen >= 0 && chosen < rows.size())
+        t->selectRow(chosen);
+    else
+        t->clearSelection();
+    reloading_ = was;
+}
+
+FormPanel::Page &FormPanel::pageOf(int p)
+{
+    if (p == FormModel::kFooter && footer_.widget)
+        return footer_;
+    return pages_[size_t(qBound(0, p, model_.pageCount() - 1))];
+}
+
+QWidget *FormPanel::control(const QString &name) const
+{
+    const int f = model_.indexOf(name);
+    return f < 0 ? nullptr : control(f);
+}
+
+int FormPanel::fieldOf(const QWidget *w) const
+{
+    for (size_t f = 0; f < controls_.size(); ++f)
+        for (const QWidget *p = w; p; p = p->parentWidget())
+            if (p == controls_[f].widget)
+                return int(f);
+    return -1;
+}
+
+void FormPanel::focusField(int f)
+{
+    if (f < 0 || f >= model_.fieldCount())
+        return;
+    const FieldDecl &d = model_.field(f);
+    if (tabs_ && d.page >= 0)
+        tabs_->setCurrentIndex(qBound(0, d.page, model_.pageCount() - 1));
+    QWidget *w = control(f);
+    w->setFocus(Qt::OtherFocusReason);
+    if (auto *e = qobject_cast<QLineEdit *>(w))
+        e->selectAll();
+}
+
+void FormPanel::showPage(int p)
+{
+    if (tabs_)
+        tabs_->setCurrentIndex(p);
+}
+
+bool FormPanel::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() == QEvent::KeyPress && isDittoKey(static_cast<QKeyEvent *>(ev))) {
+        const int f = fieldOf(qobject_cast<QWidget *>(obj));
+        if (f >= 0) {
+            auto *e = qobject_cast<QLineEdit *>(control(f));
+            if (e)
+                e->setModified(false);
+            model_.ditto(f);
+            if (e)
+                e->setModified(true); // accepted, with its rule, when the field is left
+            return true;
+        }
+    }
+    if (ev->type() == QEvent::FocusOut) {
+        auto *m = qobject_cast<QPlainTextEdit *>(obj);
+        const int f = m ? fieldOf(m) : -1;
+        if (f >= 0 && !m->isReadOnly() && m->document()->isModified()
+            && static_cast<QFocusEvent *>(ev)->reason() != Qt::ActiveWindowFocusReason
+            && static_cast<QFocusEvent *>(ev)->reason() != Qt::PopupFocusReason)
+            acceptTyped(f, m->toPlainText());
+    }
+    return QWidget::eventFilter(obj, ev);
+}
+
+} // namespace zev::ui

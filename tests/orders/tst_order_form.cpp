@@ -1,0 +1,411 @@
+// The order and item forms through their form models, with no widget: an
+// order typed from its customer to its save, and the rules of its fields.
+#include "common/installation.h"
+#include "common/profile.h"
+#include "common/stddate.h"
+#include "orders/item_form.h"
+#include "orders/order_form.h"
+#include "orders/order_records.h"
+#include "orders/release_code.h"
+#include "scripted_presenter.h"
+#include "temp_store.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+
+using namespace zev;
+using namespace zev::store;
+using namespace zev::ui;
+using namespace zev::orders;
+
+namespace {
+
+constexpr int32_t kCompany = 1;
+
+int count(Database &db, const QString &sql)
+{
+    Stmt s = db.prepare(sql);
+    return s.step() == 100 ? int(s.int64(0)) : -1;
+}
+QString text(Database &db, const QString &sql)
+{
+    Stmt s = db.prepare(sql);
+    return s.step() == 100 ? s.text(0) : QString();
+}
+
+// Runs the forms the order form calls (items, address) from a script: each
+// call takes the next step; without one the form is confirmed.
+struct Runner {
+    std::deque<std::function<void(FormModel &)>> steps;
+    FormRunner runner()
+    {
+        return [this](FormModel &m) {
+            if (!m.open())
+                return m.response();
+            auto step = steps.empty() ? std::function<void(FormModel &)>() : steps.front();
+            if (!steps.empty())
+                steps.pop_front();
+            step ? step(m) : void(m.ok());
+            if (!m.closed())
+                m.cancel();
+            return m.response();
+        };
+    }
+    // An item typed: product code, quantity, OK, then the fresh item cancelled.
+    void item(const QString &code, const QString &quantity)
+    {
+        steps.push_back([code, quantity](FormModel &m) {
+            m.type("PRODUTO", code);
+            m.type("VDAI:QTD", quantity);
+            m.ok();
+            m.cancel();
+        });
+    }
+};
+
+struct Fixture {
+    TempStore s;
+    ScriptedPresenter p;
+    Runner run;
+    Fixture()
+    {
+        const char *sql[] = {
+            "INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Distribuidora'), (2, 'Outra')",
+            "INSERT INTO zevcfg(id_empresa, cod_vendedor, ativa_leit_cod_barras) VALUES (1, 12, 1)",
+            "INSERT INTO vendedor(id_vendedor, id_empresa, codigo, nome) VALUES (5, 1, 12, 'Ana')",
+            "INSERT INTO municip(id, nome, estado) VALUES (1, 'Joinville', 'SC')",
+            "INSERT INTO clientes(id, razao, cod_vendedor, id_municipio, forma_pag, conta, lib_cred, ativo) VALUES "
+            "(1001, 'Cliente Um', 12, 1, 1, 'Contato do Cliente', 1, 1),"
+            "(1002, 'De Outro Vendedor', 99, 1, 1, '', 1, 1)",
+            "INSERT INTO formapag(id_formapag, id_empresa, codigo, descr, acresc) VALUES "
+            "(1, 1, 1, 'A vista', 0), (2, 1, 2, '30 dias', 10)",
+            "INSERT INTO produto(id_empresa, id, codigo, cod_barras, nome, ativo, unida, preco, prec2, prec3) VALUES "
+            "(1, 123, '000123', '7891234567890', 'Parafuso', 1, 'UN', 10, 10, 10),"
+            "(1, 124, 'ABC', '', 'Porca', 1, 'UN', 4, 4, 4)",
+            "INSERT INTO produto(id_empresa, id, codigo, nome, ativo, unida, preco, subcategoria, lote_mul_venda, "
+            "peso_metro) VALUES (1, 300, 'PERFIL', 'Perfil', 1, 'KG', 20, 103, 12, 0.5)",
+            "INSERT INTO produto(id_empresa, id, codigo, nome, ativo, unida, preco, cod_acess1) VALUES "
+            "(1, 400, 'PORTA', 'Porta', 1, 'UN', 100, 5)",
+            "INSERT INTO acessorio(id_empresa, id_acessorio, cod_subgrupo, descricao, preco, descr_subgrupo, ativo) "
+            "VALUES (1, 50, 5, 'Alça cromada', 12, 'Alças', 1)",
+            "INSERT INTO vendas(id, numer, id_empresa, clien, situa) VALUES (7, 41, 2, 1001, 1)",
+        };
+        for (const char *q : sql)
+            QCOMPARE(s.db->exec(q), NoError);
+    }
+    Database &db() { return *s.db; }
+    std::unique_ptr<OrderForm> newOrder()
+    {
+        return std::make_unique<OrderForm>(db(), Request::Insert, Vendas{}, 0, kCompany, &p, run.runner());
+    }
+};
+
+} // namespace
+
+class TestOrderForm : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void anOrderTypedAndSaved()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        Form<Vendas> &m = f->model();
+        QVERIFY(m.open());
+        const Vendas &o = f->order();
+        QCOMPARE(m.title(), QString("Novo Pedido"));
+        QCOMPARE(o.numer, 42); // after the last order of every company
+        QCOMPARE(o.situa, 1);
+        QCOMPARE(o.data, stddate::today());
+        QCOMPARE(o.cod_vendedor, 12);
+        QVERIFY(m.type("VDA:CLIEN", "1001"));
+        QCOMPARE(o.cod_formapag, 1); // the customer's payment method
+        QCOMPARE(o.conta.value(), QString("Contato do Cliente"));
+        fx.run.item("123", "2"); // by the six-digit code
+        fx.run.item("ABC", "1"); // by code
+        QCOMPARE(f->items().insert(), Response::Completed);
+        QCOMPARE(f->items().insert(), Response::Completed);
+        QVERIFY(m.type("V:COD_BARRAS", "7891234567890")); // by bar code: one more unit
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = " + QString::number(o.id)), 2);
+        QCOMPARE(text(fx.db(), "SELECT qtd FROM vendas_i WHERE produ = 123"), QString("3.000"));
+        m.type("VDA:FCONTA", "1");
+        QVERIFY2(m.ok(), qPrintable(fx.p.shown.isEmpty() ? QString() : fx.p.shown.last().text));
+        QCOMPARE(m.response(), Response::Completed);
+        QCOMPARE(text(fx.db(), "SELECT total FROM vendas WHERE numer = 42"), QString("34.0"));
+        QCOMPARE(count(fx.db(), "SELECT clien FROM vendas WHERE numer = 42"), 1001);
+    }
+
+    void customerChecksAtEntry()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        QVERIFY(!f->model().type("VDA:CLIEN", "1002"));
+        QCOMPARE(fx.p.shown.last().text, QString("Cliente vínculado a outro representante/vendedor!"));
+        QCOMPARE(f->model().focusField(), f->model().indexOf("VDA:CLIEN"));
+    }
+
+    void paymentSurchargeReprices()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        Form<Vendas> &m = f->model();
+        QVERIFY(m.open());
+        m.type("VDA:CLIEN", "1001");
+        fx.run.item("123", "1");
+        f->items().insert();
+        fx.p.clear();
+        QVERIFY(m.type("VDA:COD_FORMAPAG", "2")); // 10 % surcharge
+        QCOMPARE(text(fx.db(), "SELECT pruni FROM vendas_i WHERE produ = 123"), QString("11.0000"));
+        QCOMPARE(fx.p.shown.size(), 1);
+        QCOMPARE(fx.p.shown[0].text, QString("Preços foram alterados devido a alteração da forma de pagamento!"));
+        fx.p.clear();
+        QVERIFY(m.type("VDA:COD_FORMAPAG", "2")); // the same again: no second re-price
+        QCOMPARE(text(fx.db(), "SELECT pruni FROM vendas_i WHERE produ = 123"), QString("11.0000"));
+        QVERIFY(fx.p.shown.isEmpty());
+    }
+
+    void releaseCode()
+    {
+        Fixture fx;
+        QTemporaryDir programDir;
+        install::setProgramDir(programDir.path());
+        ProfileFile(programDir.path() + "/zev.cfg").write("Liberação", "Chave1", QString("segredo"));
+        auto f = fx.newOrder();
+        Form<Vendas> &m = f->model();
+        QVERIFY(m.open());
+        m.type("VDA:CLIEN", "1001");
+        fx.p.clear();
+        QVERIFY(!m.type("VDA:COD_LIBERACAO", "12345601"));
+        QCOMPARE(fx.p.shown.last().text, QString("Código de liberação inválido!"));
+        const int64_t code = *orders::releaseCode("segredo", 1, f->order().numer, 1001, 0);
+        QVERIFY(m.type("VDA:COD_LIBERACAO", QString::number(code)));
+    }
+
+    void transmittedCannotBeChosenNorEdited()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("LSIT", "3");
+        QCOMPARE(f->order().situa, 1); // back to pending
+        QCOMPARE(fx.db().exec("INSERT INTO vendas(id, numer, id_empresa, clien, situa) VALUES (90, 90, 1, 1001, 3)"), NoError);
+        Table<Vendas> t(fx.db());
+        t.rec.id = 90;
+        QCOMPARE(t.get(Vendas::KEYID), NoError);
+        OrderForm view(fx.db(), Request::Change, t.rec, t.position(), kCompany, &fx.p, fx.run.runner());
+        fx.p.clear();
+        QVERIFY(view.model().open());
+        QCOMPARE(fx.p.shown[0].text, QString("Pedido já transmitido! Somente consulta disponível!"));
+        QCOMPARE(view.model().request(), Request::View);
+        QCOMPARE(view.model().title(), QString("Consulta Pedido"));
+        QVERIFY(view.items().insert() == Response::None);
+    }
+
+    void discountOverTheSellersLimitRefusedAtSave()
+    {
+        Fixture fx;
+        QCOMPARE(fx.db().exec("UPDATE vendedor SET tx_descmax = 10; UPDATE produto SET desc_max = 20 WHERE id = 123"), NoError);
+        auto f = fx.newOrder();
+        Form<Vendas> &m = f->model();
+        QVERIFY(m.open());
+        m.type("VDA:CLIEN", "1001");
+        fx.run.steps.push_back([](FormModel &item) {
+            item.type("PRODUTO", "123");
+            item.type("VDAI:QTD", "1");
+            item.type("VDAI:DESCP", "15");
+            QVERIFY(item.ok());
+        });
+        f->items().insert();
+        m.type("VDA:FCONTA", "1");
+        fx.p.clear();
+        QVERIFY(!m.ok());
+        QVERIFY(!m.closed());
+        QCOMPARE(fx.p.shown.last().text,
+                 QString("Desconto de 15,00% acima do máximo permitido para o vendedor!|Desconto máximo: 10,00%"));
+    }
+
+    void anOrderWithoutItemsIsNotConfirmed()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("VDA:CLIEN", "1001");
+        f->model().type("VDA:FCONTA", "1");
+        fx.p.clear();
+        QVERIFY(!f->model().ok());
+        QCOMPARE(fx.p.shown.last().caption, QString("Atenção"));
+        QCOMPARE(f->model().focusField(), f->model().indexOf("ITENS"));
+    }
+
+    void cancellingANewOrderLeavesNothing()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("VDA:CLIEN", "1001");
+        fx.run.item("123", "2");
+        f->items().insert();
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i"), 1);
+        fx.p.answers << Button::Yes; // "Tem certeza que deseja cancelar?"
+        QVERIFY(f->model().cancel());
+        QCOMPARE(fx.p.shown.last().text, QString("Tem certeza que deseja cancelar?"));
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas"), 1); // only the other company's order
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
+    }
+
+    void itemRules_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("blockVolumes");
+        QTest::newRow("quantity 0 refused")
+            << "123"
+            << "VDAI:QTD"
+            << "0" << false << "Quantidade inválida! Informe uma quantidade maior que zero." << false;
+        QTest::newRow("negative quantity") << "123"
+                                           << "VDAI:QTD"
+                                           << "-2" << false << "Valor negativo não permitido" << false;
+        QTest::newRow("letters in the quantity") << "123"
+                                                 << "VDAI:QTD"
+                                                 << "dois" << false << "Valor numérico inválido" << false;
+        QTest::newRow("lot of 12, 13 pieces: a warning") << "PERFIL"
+                                                         << "VDAI:QTD_PECAS"
+                                                         << "13" << true
+                                                         << "Quantidade diverge da volume na embalagem do "
+                                                            "produto!|Quantidade válida: 24 PÇS"
+                                                         << false;
+        QTest::newRow("lot of 12, 13 pieces, volumes locked")
+            << "PERFIL"
+            << "VDAI:QTD_PECAS"
+            << "13" << false << "Quantidade diverge da volume na embalagem do produto!|Quantidade válida: 24 PÇS"
+            << true;
+        QTest::newRow("mandatory accessory") << "PORTA"
+                                             << "VDAI:QTD"
+                                             << "1" << false << "Produto sem acessório (5-Alças) obrigatório!" << false;
+        QTest::newRow("a plain item") << "123"
+                                      << "VDAI:QTD"
+                                      << "4" << true << "" << false;
+    }
+    void itemRules()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(bool, saved);
+        QFETCH(QString, message);
+        QFETCH(bool, blockVolumes);
+        Fixture fx;
+        if (blockVolumes)
+            QCOMPARE(fx.db().exec("UPDATE zevcfg SET bloq_volumes = 'S'"), NoError);
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("VDA:CLIEN", "1001");
+        fx.p.clear();
+        bool ok = false;
+        fx.run.steps.push_back([&](FormModel &m) {
+            m.type("PRODUTO", code);
+            if (field == "VDAI:QTD_PECAS")
+                m.type("VDAI:COMPRIMENTO", "1000");
+            m.type(field, typed);
+            ok = m.ok() && count(fx.db(), "SELECT count(*) FROM vendas_i WHERE CAST(qtd AS REAL) > 0") == 1;
+            m.cancel();
+        });
+        f->items().insert();
+        QCOMPARE(ok, saved);
+        if (message.isEmpty())
+            QVERIFY(fx.p.shown.isEmpty());
+        else
+            QVERIFY2(!fx.p.shown.isEmpty() && fx.p.shown.first().text.startsWith(message),
+                     qPrintable(fx.p.shown.isEmpty() ? QString("nada") : fx.p.shown.first().text));
+    }
+
+    void piecesAndLengthMakeTheQuantity()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("VDA:CLIEN", "1001");
+        fx.run.steps.push_back([&](FormModel &m) {
+            m.type("PRODUTO", "PERFIL");
+            QVERIFY(m.readOnly(m.indexOf("VDAI:QTD")));
+            m.type("VDAI:QTD_PECAS", "24");
+            m.type("VDAI:COMPRIMENTO", "6000");
+            QVERIFY(m.ok());
+        });
+        f->items().insert();
+        // 24 pieces × 6000 mm × 0.5 kg/m / 1000
+        QCOMPARE(text(fx.db(), "SELECT qtd FROM vendas_i WHERE produ = 300"), QString("72.000"));
+    }
+
+    void accessoryAddedThenSaved()
+    {
+        Fixture fx;
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("VDA:CLIEN", "1001");
+        fx.run.steps.push_back([&](FormModel &m) {
+            m.type("PRODUTO", "PORTA");
+            m.type("VDAI:QTD", "1");
+            QVERIFY(m.pageVisible(ItemForm::AccessoriesPage));
+            m.refresh();
+            m.choose(m.indexOf("L1"), 0);
+            m.choose(m.indexOf("L2"), 0);
+            QVERIFY(m.press(m.indexOf("ADICIONAR")));
+            QVERIFY(m.ok());
+        });
+        f->items().insert();
+        QCOMPARE(text(fx.db(), "SELECT pruni FROM vendas_i WHERE produ = 400"), QString("112.0000"));
+        QCOMPARE(text(fx.db(), "SELECT obs FROM vendas_i WHERE produ = 400"), QString("Alça cromada #"));
+    }
+
+    void duplicateAnOrderWithThreeItems()
+    {
+        Fixture fx;
+        QCOMPARE(fx.db().exec("INSERT INTO vendas(id, numer, id_empresa, clien, situa, data, total) "
+                              "VALUES (20, 50, 1, 1001, 3, 1000, 99.5);"
+                              "INSERT INTO vendas_i(id_vendasi, id_venda, produ, qtd, obs) VALUES "
+                              "(5, 20, 123, '1', ''), (6, 20, 124, '2', ''), (9, 20, 400, '3', '')"), NoError);
+        const auto copy = duplicateOrder(fx.db(), &fx.p, 20, 46000);
+        QVERIFY(copy);
+        QCOMPARE(copy->id, 21);
+        QCOMPARE(copy->numer, 51);
+        QCOMPARE(copy->situa, 1);
+        QCOMPARE(copy->data, 46000);
+        QCOMPARE(copy->total, 99.5);
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = 21"), 3);
+        QCOMPARE(count(fx.db(), "SELECT min(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 10);
+        QCOMPARE(count(fx.db(), "SELECT max(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 12);
+        QCOMPARE(count(fx.db(), "SELECT situa FROM vendas WHERE id = 20"), 3); // the source is unchanged
+    }
+
+    void abandonedOrdersAreRemoved()
+    {
+        Fixture fx;
+        {
+            auto f = fx.newOrder();
+            QVERIFY(f->model().open());
+            fx.run.item("123", "1");
+            f->items().insert();
+            // The program dies here: the form never closes.
+            QCOMPARE(removeAbandonedOrders(fx.db()), 0); // not while an order form is open
+            f->model().setOptions(FormOptions{});        // nothing deleted on the way out either
+            f->model().done(Response::Completed);
+        }
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas WHERE clien = 0"), 1);
+        QCOMPARE(removeAbandonedOrders(fx.db()), 1);
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas WHERE clien = 0"), 0);
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
+        QCOMPARE(count(fx.db(), "SELECT count(*) FROM vendas"), 1); // saved orders stay
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrderForm)
+#include "tst_order_form.moc"

@@ -1,0 +1,169 @@
+// zevpdf: an order's printout as a PDF file, without a window, for
+// technicians and scripts.
+//   zevpdf [--pasta NOME | --dados CAMINHO] --pedido NUMERO [--modelo 1-4]
+//          [--ordem produto|entrada] --saida ARQUIVO.pdf
+// The layout is the one asked for, else the one the window "Pedido" last
+// used when the order's company allows it, else the first it allows; the
+// items go in the order the window last used unless --ordem says. Exit 0
+// when the file was written; 1 with a message for an order that does not
+// exist or has no items, a layout the company does not allow, or a file
+// that cannot be written; 2 for a wrong command line or a data folder that
+// cannot be used.
+#include "common/config_files.h"
+#include "common/installation.h"
+#include "reports/order_data.h"
+#include "reports/order_layouts.h"
+#include "reports/order_printout.h"
+#include "reports/pdf_output.h"
+#include "store/conventions.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTextStream>
+
+using namespace zev;
+using namespace zev::reports;
+
+namespace {
+
+class ConsolePresenter : public Presenter {
+public:
+    Button show(const Message &m) override
+    {
+        QTextStream(stderr) << "[" << m.caption << "] " << QString(m.text).replace(u'|', QStringLiteral(" / "))
+                            << Qt::endl;
+        return m.buttons & int(Button::No) ? Button::No : m.defaultButton;
+    }
+};
+
+int fail(int code, const QString &text)
+{
+    QTextStream(stderr) << "zevpdf: " << text << Qt::endl;
+    return code;
+}
+
+struct Options {
+    QString folder;
+    int32_t number = 0;
+    int layout = 0;        // 0: not given
+    int productOrder = -1; // -1: not given
+    QString output;
+};
+
+// The command line; an empty text when it is sound, else what is wrong.
+QString readOptions(const QCommandLineParser &p, Options *o)
+{
+    const QString name = p.value(QStringLiteral("pasta")).trimmed(), path = p.value(QStringLiteral("dados"));
+    if (!name.isEmpty() && !path.isEmpty())
+        return QStringLiteral("use --pasta ou --dados, não os dois.");
+    if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        return QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados.");
+    o->folder =
+        !path.isEmpty() ? QDir(path).absolutePath() : install::dataDir(name.isEmpty() ? cfg::currentFolder() : name);
+    bool ok = false;
+    o->number = p.value(QStringLiteral("pedido")).trimmed().toInt(&ok);
+    if (!ok || o->number <= 0)
+        return QStringLiteral("informe o número do pedido: --pedido NUMERO.");
+    if (p.isSet(QStringLiteral("modelo"))) {
+        o->layout = p.value(QStringLiteral("modelo")).trimmed().toInt(&ok);
+        if (!ok || o->layout < 1 || o->layout > 4)
+            return QStringLiteral("--modelo deve ser 1, 2, 3 ou 4.");
+    }
+    const QString order = p.value(QStringLiteral("ordem")).trimmed().toLower();
+    if (!order.isEmpty() && order != u"produto" && order != u"entrada")
+        return QStringLiteral("--ordem deve ser produto ou entrada.");
+    if (!order.isEmpty())
+        o->productOrder = order == u"produto" ? 1 : 0;
+    o->output = p.value(QStringLiteral("saida")).trimmed();
+    if (o->output.isEmpty())
+        return QStringLiteral("informe o arquivo a gravar: --saida ARQUIVO.pdf.");
+    return {};
+}
+
+// The layout asked for, or the one the window would highlight; 0 when the
+// company allows none (or not the one asked for).
+int chooseLayout(int asked, int32_t mask)
+{
+    if (asked)
+        return order::isAllowed(asked, mask) ? asked : 0;
+    const int remembered = int(cfg::readPref(cfg::kImpPedidoModelo));
+    if (order::isAllowed(remembered, mask))
+        return remembered;
+    const auto choices = order::allowedChoices(mask);
+    return choices.empty() ? 0 : choices.front().number;
+}
+
+int writeOrder(store::Database &db, const Options &o)
+{
+    store::Vendas order;
+    if (!findOrder(db, o.number, &order))
+        return fail(1, QStringLiteral("pedido %1 não encontrado.").arg(o.number));
+    if (!orderHasItems(db, order.id))
+        return fail(1, QStringLiteral("Pedido sem itens!"));
+    const int32_t mask = allowedLayouts(db, order.id_empresa);
+    const int layout = chooseLayout(o.layout, mask);
+    if (layout == 0)
+        return fail(1, o.layout ? QStringLiteral("o modelo %1 (%2) não é permitido para a empresa %3 "
+                                                 "(MODELO_PEDIDO = %4).")
+                                      .arg(o.layout)
+                                      .arg(order::layoutName(o.layout))
+                                      .arg(order.id_empresa)
+                                      .arg(mask)
+                                : QStringLiteral("a empresa %1 não permite nenhum modelo (MODELO_PEDIDO = %2).")
+                                      .arg(order.id_empresa)
+                                      .arg(mask));
+    const bool productOrder =
+        o.productOrder >= 0 ? o.productOrder == 1 : cfg::readPref(cfg::kImpPedidoOrdemProduto) != 0;
+    const PrintOrder p = loadPrintOrder(db, order, order.id_empresa, productOrder);
+    const QString title = order::documentTitle(order.numer), zev = QStringLiteral("ZEV+");
+    QString error;
+    if (!writePdf(order::orderPages(p, layout), o.output, {title, zev, zev, zev}, &error))
+        return fail(1, error);
+    QTextStream(stdout) << QStringLiteral("Pedido %1 (%2) gravado em %3")
+                               .arg(order.numer)
+                               .arg(order::layoutName(layout), QFileInfo(o.output).absoluteFilePath())
+                        << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // No window: the offscreen platform gives fonts without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Grava a impressão de um pedido em PDF, sem janela."));
+    p.addOptions(
+        {{QStringLiteral("pasta"), QStringLiteral("Pasta de dados (padrão: a do programa)."), QStringLiteral("NOME")},
+         {QStringLiteral("dados"), QStringLiteral("Caminho da pasta de dados."), QStringLiteral("CAMINHO")},
+         {QStringLiteral("pedido"), QStringLiteral("Número do pedido."), QStringLiteral("NUMERO")},
+         {QStringLiteral("modelo"),
+          QStringLiteral("1 Retrato s/Comissão, 2 Retrato c/Comissão, 3 Paisagem s/Comissão, 4 Retrato s/IPI."),
+          QStringLiteral("1-4")},
+         {QStringLiteral("ordem"), QStringLiteral("Itens por produto ou na ordem de entrada."),
+          QStringLiteral("produto|entrada")},
+         {QStringLiteral("saida"), QStringLiteral("Arquivo PDF a gravar."), QStringLiteral("ARQUIVO.pdf")}});
+    p.addHelpOption();
+    if (!p.parse(app.arguments()))
+        return fail(2, p.errorText());
+    if (p.isSet(QStringLiteral("help")))
+        p.showHelp(0);
+    if (!p.positionalArguments().isEmpty())
+        return fail(2, QStringLiteral("argumento inesperado: %1").arg(p.positionalArguments().first()));
+    Options o;
+    if (const QString wrong = readOptions(p, &o); !wrong.isEmpty())
+        return fail(2, wrong);
+    if (!QFile::exists(QDir(o.folder).filePath(QString::fromLatin1(store::Database::kFileName))))
+        return fail(2, QStringLiteral("a pasta %1 não tem tabelas do ZEV+.").arg(o.folder));
+    ConsolePresenter presenter;
+    store::OpenResult opened = store::openStore(o.folder, &presenter);
+    if (!opened.ok())
+        return fail(2, opened.endMessage.isEmpty() ? QStringLiteral("não foi possível abrir as tabelas.")
+                                                   : opened.endMessage);
+    return writeOrder(*opened.db, o);
+}
