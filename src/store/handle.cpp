@@ -11,6 +11,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 namespace zev::store {
@@ -214,63 +217,81 @@ QString fieldText(const TableDef &t, const void *record, int field)
     return {};
 }
 
+namespace {
+
+// A number's text, which arrives as short ASCII, parsed without allocating.
+std::optional<Decimal> parseNumber(QStringView v)
+{
+    std::array<char, 64> buf;
+    if (v.size() >= qsizetype(buf.size()))
+        return Decimal::fromString(v.toString().toStdString());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t ch = v[i].unicode();
+        if (ch > 127)
+            return std::nullopt; // no digit, sign or point
+        buf[size_t(i)] = char(ch);
+    }
+    return Decimal::fromString(std::string_view(buf.data(), size_t(v.size())));
+}
+
+// A whole number within [lo, hi]; "12.000" from a numeric column too.
+std::optional<int64_t> parseWhole(QStringView v, int64_t lo, int64_t hi)
+{
+    if (v.isEmpty())
+        return 0;
+    bool ok = false;
+    int64_t n = v.toLongLong(&ok);
+    if (!ok) {
+        const auto d = parseNumber(v);
+        if (!d || d->truncated() != *d)
+            return std::nullopt;
+        n = d->toInt64();
+    }
+    if (n < lo || n > hi)
+        return std::nullopt;
+    return n;
+}
+
+bool setWholeText(const FieldDesc &f, void *p, QStringView v)
+{
+    const int64_t lo = f.type == FieldType::Long ? INT32_MIN : f.type == FieldType::Short ? INT16_MIN : 0;
+    const int64_t hi = f.type == FieldType::Long ? INT32_MAX : f.type == FieldType::Short ? INT16_MAX : 255;
+    const auto n = parseWhole(v, lo, hi);
+    if (!n)
+        return false;
+    if (f.type == FieldType::Long)
+        *static_cast<int32_t *>(p) = int32_t(*n);
+    else if (f.type == FieldType::Short)
+        *static_cast<int16_t *>(p) = int16_t(*n);
+    else
+        *static_cast<uint8_t *>(p) = uint8_t(*n);
+    return true;
+}
+
+} // namespace
+
 bool setFieldText(const TableDef &t, void *record, int field, const QString &text)
 {
     const FieldDesc &f = t.fields[size_t(field)];
     void *p = fieldPtr(f, record);
-    const QString v = text.trimmed();
-    auto whole = [&](int64_t lo, int64_t hi, int64_t *out) {
-        if (v.isEmpty()) {
-            *out = 0;
-            return true;
-        }
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok) { // "12.000" from a numeric column
-            const auto d = Decimal::fromString(v.toStdString());
-            if (!d || d->truncated() != *d)
-                return false;
-            *out = d->toInt64();
-        } else {
-            *out = n;
-        }
-        return *out >= lo && *out <= hi;
-    };
-    int64_t n = 0;
+    const QStringView v = QStringView(text).trimmed();
     switch (f.type) {
     case FieldType::Long:
-        if (!whole(INT32_MIN, INT32_MAX, &n))
-            return false;
-        *static_cast<int32_t *>(p) = int32_t(n);
-        return true;
     case FieldType::Short:
-        if (!whole(INT16_MIN, INT16_MAX, &n))
-            return false;
-        *static_cast<int16_t *>(p) = int16_t(n);
-        return true;
     case FieldType::Byte:
-        if (!whole(0, 255, &n))
-            return false;
-        *static_cast<uint8_t *>(p) = uint8_t(n);
-        return true;
+        return setWholeText(f, p, v);
     case FieldType::Real: {
-        if (v.isEmpty()) {
-            *static_cast<double *>(p) = 0;
-            return true;
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            return false;
-        *static_cast<double *>(p) = d;
-        return true;
+        bool ok = v.isEmpty();
+        const double d = ok ? 0 : v.toDouble(&ok);
+        if (ok)
+            *static_cast<double *>(p) = d;
+        return ok;
     }
     case FieldType::Decimal: {
-        const auto d = v.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::fromString(v.toStdString());
-        if (!d)
-            return false;
-        *static_cast<Decimal *>(p) = d->rounded(f.places);
-        return true;
+        const auto d = v.isEmpty() ? std::optional<Decimal>(Decimal()) : parseNumber(v);
+        if (d)
+            *static_cast<Decimal *>(p) = d->rounded(f.places);
+        return d.has_value();
     }
     case FieldType::String:
         *static_cast<QString *>(p) = fixedWidth(text, f.size);
@@ -279,15 +300,10 @@ bool setFieldText(const TableDef &t, void *record, int field, const QString &tex
         *static_cast<QString *>(p) = text;
         return true;
     case FieldType::Date: {
-        if (v.isEmpty()) {
-            *static_cast<int32_t *>(p) = 0;
-            return true;
-        }
-        const int32_t d = parseIsoDate(v.left(10).toLatin1());
-        if (d == 0)
-            return false;
-        *static_cast<int32_t *>(p) = d;
-        return true;
+        const int32_t d = v.isEmpty() ? 0 : parseIsoDate(v.left(10).toLatin1());
+        if (d || v.isEmpty())
+            *static_cast<int32_t *>(p) = d;
+        return d || v.isEmpty();
     }
     }
     return false;
@@ -691,27 +707,20 @@ QString TableHandle::orderSql(bool backward) const
     return parts.join(QStringLiteral(", "));
 }
 
-Result TableHandle::readPage()
+// Where the scan goes on after the last row read (or from the buffer's
+// values): a range on the first component for the index, then the exact
+// lexicographic condition over (components…, rowid).
+QStringList TableHandle::continuation(const std::vector<KeyComp> &comps, const QStringList &exprs) const
 {
-    const std::vector<KeyComp> comps = componentsOf(*def_, order_);
-    const bool nc = noCaseOf(*def_, order_);
-    QStringList exprs;
-    for (const KeyComp &c : comps)
-        exprs << schema::componentExpression(*def_, nc, c);
-
     QStringList where;
-    const bool haveStart = started_ || fromBuffer_;
-    if (haveStart && !comps.empty()) {
-        // Keyset continuation: a range on the first component for the index,
-        // then the exact lexicographic condition over (components…, rowid).
-        const bool strict = started_;
+    if ((started_ || fromBuffer_) && !comps.empty()) {
         auto cmp = [&](size_t i, bool orEqual) {
             const bool up = comps[i].descending == backward_;
             return QString(up ? u'>' : u'<') + (orEqual ? QStringLiteral("=") : QString());
         };
         where << exprs[0] + u' ' + cmp(0, true) + QStringLiteral(" ?1");
         QString tail;
-        if (strict)
+        if (started_)
             tail = QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?")
                    + QString::number(comps.size() + 1);
         for (size_t j = comps.size(); j-- > 0;) {
@@ -727,6 +736,19 @@ Result TableHandle::readPage()
     } else if (started_) {
         where << QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?1");
     }
+    return where;
+}
+
+Result TableHandle::readPage()
+{
+    const std::vector<KeyComp> comps = componentsOf(*def_, order_);
+    const bool nc = noCaseOf(*def_, order_);
+    QStringList exprs;
+    for (const KeyComp &c : comps)
+        exprs << schema::componentExpression(*def_, nc, c);
+
+    QStringList where = continuation(comps, exprs);
+    const bool keyed = (started_ || fromBuffer_) && !comps.empty();
     if (order_.key >= 0) {
         const QString cond = schema::optionalCondition(*def_, order_.key);
         if (!cond.isEmpty())
@@ -734,17 +756,9 @@ Result TableHandle::readPage()
     }
     // The key's values take the first parameters; the filter's anonymous
     // parameters are numbered after them, in order.
-    const int keyParams = haveStart && !comps.empty() ? int(comps.size()) + (started_ ? 1 : 0) : (started_ ? 1 : 0);
-    if (!filter_.isEmpty()) {
-        QString numbered;
-        int next = keyParams + 1;
-        for (qsizetype i = 0; i < filter_.size(); ++i) {
-            numbered += filter_[i];
-            if (filter_[i] == u'?' && (i + 1 >= filter_.size() || !filter_[i + 1].isDigit()))
-                numbered += QString::number(next++);
-        }
-        where << u'(' + numbered + u')';
-    }
+    const int keyParams = keyed ? int(comps.size()) + (started_ ? 1 : 0) : (started_ ? 1 : 0);
+    if (!filter_.isEmpty())
+        where << u'(' + numberedParameters(filter_, keyParams + 1) + u')';
 
     QString sql = QStringLiteral("SELECT rowid");
     for (const QString &e : exprs)
@@ -762,17 +776,13 @@ Result TableHandle::readPage()
     if (!s.valid())
         return s.result();
     int n = 1;
-    if (haveStart && !comps.empty()) {
+    if (keyed)
         for (const SqlValue &v : lastKey_)
             bindValue(s, n++, v);
-        if (started_)
-            s.bind(n++, lastPos_);
-    } else if (started_) {
+    if (started_)
         s.bind(n++, lastPos_);
-    }
     for (const SqlValue &v : filterArgs_)
         bindValue(s, n++, v);
-
     while (s.row()) {
         Ahead a;
         a.pos = s.int64(0);

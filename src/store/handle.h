@@ -137,6 +137,7 @@ protected:
     void bindKey(Stmt &s, int key, int firstParam) const;
     QStringList boundColumns() const;
     Result readPage();
+    QStringList continuation(const std::vector<KeyComp> &comps, const QStringList &exprs) const;
     Result step(bool backward);
     Result readInto(Stmt &s, Result notFound);
     QString orderSql(bool backward) const;

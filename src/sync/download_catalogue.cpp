@@ -59,6 +59,24 @@ bool markPromotion(Download &w, int32_t company, int32_t id)
     return true;
 }
 
+// The columns of the price-list products: the prices, the list and the
+// product (or its variant) are read by the rules.
+std::vector<Column> priceListProductColumns()
+{
+    return {{QStringLiteral("b.codigo"), nullptr, "codigo"},
+            {QStringLiteral("a.id_produto"), nullptr, "produto"},
+            {QStringLiteral("preco1"), nullptr},
+            {QStringLiteral("preco2"), nullptr},
+            {QStringLiteral("preco3"), nullptr},
+            {QStringLiteral("a.bc_comissao"), "bc_comissao"},
+            {QStringLiteral("a.id_varprod"), nullptr, "variante"},
+            {QStringLiteral("a.tp_pauta"), nullptr, "tipo"},
+            {QStringLiteral("a.valor_pauta_icms_st"), "valor_pauta_icms_st"},
+            {QStringLiteral("divisor"), "divisor"},
+            {QStringLiteral("tx_comissao"), "tx_comissao"},
+            {QStringLiteral("tx_icms"), "tx_icms"}};
+}
+
 } // namespace
 
 bool downloadAccessories(RunSession &s, const RunContext &c, Handover &)
@@ -138,18 +156,7 @@ bool downloadPriceListProducts(RunSession &s, const RunContext &c, Handover &)
     };
     d.totalDeleteAction = QStringLiteral("Excluindo Produtos das Pautas...");
     d.totalDeleteError = QStringLiteral("ao excluir Pauta x Produto!");
-    d.columns = {{QStringLiteral("b.codigo"), nullptr, "codigo"},
-                 {QStringLiteral("a.id_produto"), nullptr, "produto"},
-                 {QStringLiteral("preco1"), nullptr},
-                 {QStringLiteral("preco2"), nullptr},
-                 {QStringLiteral("preco3"), nullptr},
-                 {QStringLiteral("a.bc_comissao"), "bc_comissao"},
-                 {QStringLiteral("a.id_varprod"), nullptr, "variante"},
-                 {QStringLiteral("a.tp_pauta"), nullptr, "tipo"},
-                 {QStringLiteral("a.valor_pauta_icms_st"), "valor_pauta_icms_st"},
-                 {QStringLiteral("divisor"), "divisor"},
-                 {QStringLiteral("tx_comissao"), "tx_comissao"},
-                 {QStringLiteral("tx_icms"), "tx_icms"}};
+    d.columns = priceListProductColumns();
     d.from = [](const RunContext &c) {
         return QStringLiteral(" FROM gestao.vpauxpro A LEFT OUTER JOIN gestao.pauta B ON (a.id_pauta=b.id_pauta) WHERE "
                               "b.ativo=1 AND ")

@@ -83,6 +83,49 @@ QString productFrom(const RunContext &c)
     return from + productFilter(c) + QStringLiteral(" ORDER BY a.codigo");
 }
 
+// GPRO's fields and the product's they fill.
+FieldMap productMap()
+{
+    FieldMap m = {{"id_erp", "id"},        {"codigo", "codigo"},      {"cod_barra", "cod_barras"},
+                  {"descr_det", "nome"},   {"referencia", "refer"},   {"unidade", "unida"},
+                  {"cod_grupo", "grupo"},  {"cod_subgrupo", "subgr"}, {"peso_liquido", "pesol"},
+                  {"peso_bruto", "pesob"}, {"data_reajuste", "datap"}};
+    for (const char *same : {"tipo",
+                             "ativo",
+                             "cod_st",
+                             "classe_abc",
+                             "ex_ipi",
+                             "preco_promocional",
+                             "cod_acess1",
+                             "cod_acess2",
+                             "cod_acess3",
+                             "id_prodvinc",
+                             "permite_acessorios",
+                             "subcategoria",
+                             "qtd_embalagem",
+                             "grupo_st",
+                             "lote_mul_venda",
+                             "permitir_dif_lote",
+                             "tx_desc_lote",
+                             "taxa_comissao",
+                             "qtd_volume",
+                             "desc_ipi_bc",
+                             "aliq_ipi",
+                             "aliq_pis",
+                             "aliq_cofins",
+                             "vol_m3",
+                             "desc_padrao",
+                             "carac1",
+                             "carac2",
+                             "carac3",
+                             "carac4",
+                             "carac5",
+                             "peso_metro",
+                             "peso_fator"})
+        m.emplace_back(same, same);
+    return m;
+}
+
 // Another product holding the code gives it up: "*" + its id + "*".
 Decision freeTheCode(Download &w)
 {
@@ -143,43 +186,7 @@ bool downloadProducts(RunSession &s, const RunContext &c, Handover &)
     d.errorWithStatement = false;
     d.table = &Produto::def();
     d.key = Produto::KEYID;
-    d.fields = {{"id_erp", "id"},        {"codigo", "codigo"},      {"cod_barra", "cod_barras"},
-                {"descr_det", "nome"},   {"referencia", "refer"},   {"unidade", "unida"},
-                {"cod_grupo", "grupo"},  {"cod_subgrupo", "subgr"}, {"peso_liquido", "pesol"},
-                {"peso_bruto", "pesob"}, {"data_reajuste", "datap"}};
-    for (const char *same : {"tipo",
-                             "ativo",
-                             "cod_st",
-                             "classe_abc",
-                             "ex_ipi",
-                             "preco_promocional",
-                             "cod_acess1",
-                             "cod_acess2",
-                             "cod_acess3",
-                             "id_prodvinc",
-                             "permite_acessorios",
-                             "subcategoria",
-                             "qtd_embalagem",
-                             "grupo_st",
-                             "lote_mul_venda",
-                             "permitir_dif_lote",
-                             "tx_desc_lote",
-                             "taxa_comissao",
-                             "qtd_volume",
-                             "desc_ipi_bc",
-                             "aliq_ipi",
-                             "aliq_pis",
-                             "aliq_cofins",
-                             "vol_m3",
-                             "desc_padrao",
-                             "carac1",
-                             "carac2",
-                             "carac3",
-                             "carac4",
-                             "carac5",
-                             "peso_metro",
-                             "peso_fator"})
-        d.fields.emplace_back(same, same);
+    d.fields = productMap();
     d.keyRule = [](Download &w) {
         w.record<Produto>().id_empresa = w.context().cfg.id_empresa;
         return freeTheCode(w);
@@ -212,7 +219,7 @@ bool downloadProducts(RunSession &s, const RunContext &c, Handover &)
 namespace {
 
 // A download that gives the company's products here some values.
-DownloadSpec productFields()
+DownloadSpec productValues()
 {
     DownloadSpec d;
     d.errorWithStatement = false;
@@ -233,7 +240,7 @@ DownloadSpec productFields()
 
 bool downloadStock(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d = productFields();
+    DownloadSpec d = productValues();
     d.logText = QStringLiteral("Atualizando Estoque...");
     d.doneText = QStringLiteral("Atualizados %1 Estoques...");
     const QString kind = c.cfg.tp_estoque.value();
@@ -266,7 +273,7 @@ bool downloadStock(RunSession &s, const RunContext &c, Handover &)
 bool downloadCosts(RunSession &s, const RunContext &c, Handover &)
 {
     const int32_t costCompany = s.sql().empresaTabComp(QStringLiteral("cstpadrao"), c.cfg.id_empresa);
-    DownloadSpec d = productFields();
+    DownloadSpec d = productValues();
     d.logText = QStringLiteral("Atualizando Custo dos Produtos...");
     d.doneText = QStringLiteral("Atualizados Custo de %1 Produtos...");
     d.columns = {{QStringLiteral("a.id_produto"), "id"},

@@ -80,9 +80,9 @@ private slots:
         p.answers << Button::No;
         auto r = openStore(dir.path(), &p);
         QVERIFY(!r.ok());
-        QCOMPARE(r.endMessage, QString("Invalid Key!"));
-        QCOMPARE(p.shown.at(0).caption, QString("Invalid Key"));
-        QVERIFY(p.shown.at(0).text.endsWith("key file is invalid.  Do you want to rebuild the key?"));
+        QCOMPARE(r.endMessage, QString("Chave Inválida!"));
+        QCOMPARE(p.shown.at(0).caption, QString("Chave Inválida"));
+        QVERIFY(p.shown.at(0).text.endsWith("está danificado.  Deseja reconstruir a chave?"));
         QCOMPARE(fileBytes(dir.path() + "/zevplus.db"), QByteArray(8192, 'x')); // "Não" leaves it alone
 
         p.clear();
@@ -121,7 +121,7 @@ private slots:
         auto r = openStore(dir.path(), &p);
         QVERIFY(r.ok());
         QCOMPARE(p.shown.size(), 1);
-        QCOMPARE(p.shown[0].caption, QString("Invalid Key"));
+        QCOMPARE(p.shown[0].caption, QString("Chave Inválida"));
         QVERIFY(r.db->checkIntegrity().ok());
         const int left = count(*r.db, "SELECT count(*) FROM clientes");
         QVERIFY2(left > 0 && left <= 2000, qPrintable(QString::number(left)));
@@ -159,7 +159,7 @@ private slots:
         p.answers << Button::Yes;
         auto r = openStore(dir.path(), &p);
         QVERIFY(r.ok());
-        QCOMPARE(p.captions(), QStringList({"Invalid Key"}));
+        QCOMPARE(p.captions(), QStringList({"Chave Inválida"}));
         QVERIFY(r.db->checkIntegrity().ok());
         QCOMPARE(count(*r.db, "SELECT count(*) FROM clientes"), 50);
         QVERIFY(!QFile::exists(died.fileName()));
