@@ -156,7 +156,6 @@ bool CommunicationRun::runSteps()
 
 bool CommunicationRun::run()
 {
-    ordersSent_ = 0;
     handover_ = Handover();
     context_.cfg = cfg;
     context_.type = type;
@@ -178,7 +177,7 @@ bool CommunicationRun::closing(bool completed)
                 "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
             + QString::number(context_.seller.id)
             + (completed ? QStringLiteral(", 'Sucesso - ") : QStringLiteral(", 'Erro - ")) + context_.typeText + u'/'
-            + QString::number(ordersSent_) + QStringLiteral(" Pedido(s)/ZEV+ ") + cfg::programVersion()
+            + QString::number(handover_.ordersSent) + QStringLiteral(" Pedido(s)/ZEV+ ") + cfg::programVersion()
             + QStringLiteral("',") + QString::number(context_.headCompany()) + QStringLiteral(");");
         if (!session_.send(statement)) {
             // The box was shown; nothing more happens.

@@ -51,7 +51,7 @@ public:
 
     // --- what the run found out
     const QString &flavour() const { return context_.flavour; }
-    int ordersSent() const { return ordersSent_; }
+    int ordersSent() const { return handover_.ordersSent; }
 
 private:
     bool runSteps();
@@ -64,7 +64,6 @@ private:
     RunSession session_;
     RunContext context_;
     Handover handover_;
-    int ordersSent_ = 0;
 };
 
 // --- the steps; each returns true when it completed

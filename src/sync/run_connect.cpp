@@ -1,5 +1,5 @@
-// Step 1 of the run (connect and validate the seller), step 4 (the active
-// company's record) and the order upload until it comes.
+// Step 1 of the run (connect and validate the seller) and step 4 (the
+// active company's record).
 #include "sync/communication_run.h"
 
 #include "common/config_files.h"
@@ -169,15 +169,6 @@ Empresa readActiveCompany(RunSession &r, const RunContext &c)
     if (e.rec.id_matriz == 0)
         e.rec.id_matriz = c.activeCompany; // a company without a head is its own, in memory
     return e.rec;
-}
-
-bool uploadOrders(RunSession &r, const RunContext &, Handover &)
-{
-    // The order upload comes with its own part of the run; until then the
-    // released orders stay for a later run.
-    r.log(QStringLiteral("Envio de pedidos ainda não disponível nesta versão; pedidos liberados permanecem para a "
-                         "próxima comunicação..."));
-    return true;
 }
 
 } // namespace zev::sync

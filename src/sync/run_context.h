@@ -54,6 +54,9 @@ struct RunContext {
 
 // What a step hands to the next.
 struct Handover {
+    // What the order upload sent: the closing row of the run counts the orders.
+    int ordersSent = 0;
+    int customersSent = 0;
     // Numbers of the back-office orders the order step brought again: the
     // item step replaces their items.
     QSet<int32_t> backOfficeResent;
