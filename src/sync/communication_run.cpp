@@ -3,6 +3,7 @@
 #include "common/config_files.h"
 #include "common/stddate.h"
 #include "store/handle.h"
+#include "sync/download.h"
 
 namespace zev::sync {
 
@@ -43,15 +44,14 @@ bool CommunicationRun::inTransaction(const std::function<bool()> &step)
 {
     Transaction tx(session_.local(), std::chrono::seconds(2));
     if (!tx.started()) {
-        session_.error(QStringLiteral("Erro (%1) ao iniciar a atualização das tabelas locais!|%2")
-                           .arg(tx.result().code())
-                           .arg(tx.result().text()));
+        session_.error(errorText(tx.result(),
+                                 QStringLiteral("ao iniciar a atualização das tabelas locais!|") + tx.result().text()));
         return false;
     }
     if (!step())
         return false; // rolled back: the step's tables are as they were
     if (const Result r = tx.commit(); !r) {
-        session_.error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2").arg(r.code()).arg(r.text()));
+        session_.error(errorText(r, QStringLiteral("ao gravar as tabelas locais!|") + r.text()));
         return false;
     }
     return true;
