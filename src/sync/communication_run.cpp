@@ -5,6 +5,8 @@
 #include "store/handle.h"
 #include "sync/download.h"
 
+#include <QLockFile>
+
 namespace zev::sync {
 
 using namespace zev::store;
@@ -156,6 +158,14 @@ bool CommunicationRun::runSteps()
 
 bool CommunicationRun::run()
 {
+    // One run per data folder at a time (the window, zevcom, another zevcom):
+    // two would interleave their steps, and send an order twice.
+    QLockFile lock(session_.local().path() + QStringLiteral(".comunicacao"));
+    if (!lock.tryLock(0)) {
+        session_.notice(QStringLiteral("Já existe uma comunicação em andamento nesta pasta de dados!|Aguarde que ela "
+                                       "termine e tente de novo."));
+        return false;
+    }
     ordersSent_ = 0;
     handover_ = Handover();
     context_.cfg = cfg;
