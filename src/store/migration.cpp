@@ -86,6 +86,10 @@ Result indexes(Database &db, const TableDef &t, QStringList *changes)
 MigrationReport migrate(Database &db)
 {
     MigrationReport r;
+    if (db.layoutVersion() > Database::kLayoutVersion) { // never "updated" down
+        r.newerVersion = db.layoutVersion();
+        return r;
+    }
     Transaction tx(db, std::chrono::seconds(10));
     if (!tx.started()) {
         r.error = tx.result();

@@ -3,6 +3,9 @@
 #include "common/config_files.h"
 #include "common/stddate.h"
 #include "store/handle.h"
+#include "sync/download.h"
+
+#include <QLockFile>
 
 namespace zev::sync {
 
@@ -43,15 +46,14 @@ bool CommunicationRun::inTransaction(const std::function<bool()> &step)
 {
     Transaction tx(session_.local(), std::chrono::seconds(2));
     if (!tx.started()) {
-        session_.error(QStringLiteral("Erro (%1) ao iniciar a atualização das tabelas locais!|%2")
-                           .arg(tx.result().code())
-                           .arg(tx.result().text()));
+        session_.error(errorText(tx.result(),
+                                 QStringLiteral("ao iniciar a atualização das tabelas locais!|") + tx.result().text()));
         return false;
     }
     if (!step())
         return false; // rolled back: the step's tables are as they were
     if (const Result r = tx.commit(); !r) {
-        session_.error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2").arg(r.code()).arg(r.text()));
+        session_.error(errorText(r, QStringLiteral("ao gravar as tabelas locais!|") + r.text()));
         return false;
     }
     return true;
@@ -156,6 +158,14 @@ bool CommunicationRun::runSteps()
 
 bool CommunicationRun::run()
 {
+    // One run per data folder at a time (the window, zevcom, another zevcom):
+    // two would interleave their steps, and send an order twice.
+    QLockFile lock(session_.local().path() + QStringLiteral(".comunicacao"));
+    if (!lock.tryLock(0)) {
+        session_.notice(QStringLiteral("Já existe uma comunicação em andamento nesta pasta de dados!|Aguarde que ela "
+                                       "termine e tente de novo."));
+        return false;
+    }
     handover_ = Handover();
     context_.cfg = cfg;
     context_.type = type;

@@ -1,5 +1,6 @@
 #include "sync/download.h"
 
+#include "store/conventions.h"
 #include "sync/prefetch.h"
 
 #include <QStringList>
@@ -54,7 +55,8 @@ bool eachRow(OdbcConnection &c, const QString &statement, const std::function<bo
 
 QString errorText(const Result &r, const QString &what)
 {
-    return QStringLiteral("Erro (%1) ").arg(r.code()) + what;
+    const QString text = QStringLiteral("Erro (%1) ").arg(r.code()) + what;
+    return r == KeyFileMustBeRebuilt ? text + u'|' + damagedStoreText() : text;
 }
 
 QString num(long long v)

@@ -128,6 +128,35 @@ private slots:
         Table<Clientes> c(*r.db);
         c.rec.razao = QString("cliente número 1 com um nome comprido para ocupar páginas");
         QCOMPARE(c.get(Clientes::KEYRAZAO), NoError); // keys work on the rebuilt file
+        // The copies the rebuild made are gone; what is left is its owner's only.
+        const QStringList files = QDir(dir.path()).entryList({"zevplus.db*"}, QDir::Files);
+        QVERIFY2(files.filter(".leitura").isEmpty() && files.filter(".novo").isEmpty(), qPrintable(files.join(' ')));
+        for (const QString &f : files)
+            QVERIFY2((QFile::permissions(dir.path() + '/' + f) & 0x0077) == QFileDevice::Permissions(), qPrintable(f));
+    }
+
+    // A store made read-only is refused as it is: no file of SQLite's is
+    // made beside it and its mode stays, so it opens again once writable.
+    void readOnlyStoreIsRefusedAndLeftAsIs()
+    {
+        QTemporaryDir dir;
+        QVERIFY(openStore(dir.path(), nullptr).ok());
+        const QString path = dir.path() + "/zevplus.db";
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        Result e;
+        QVERIFY(!Database::openFile(dir.path(), true, &e));
+        QCOMPARE(e, AccessDenied);
+        QVERIFY2(e.driverMessage().endsWith("zevplus.db"), qPrintable(e.driverMessage()));
+        ScriptedPresenter p;
+        QVERIFY(!openStore(dir.path(), &p).ok());
+        QCOMPARE(p.captions(), QStringList({"File Access Error"}));
+        const auto notUser = ~QFileDevice::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(QFile::permissions(path) & notUser, readOnly);
+        QVERIFY(!QFile::exists(path + "-shm") && !QFile::exists(path + "-wal"));
+
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(openStore(dir.path(), nullptr).ok());
     }
 
     // A store left open by a program that died is checked whole when it is
