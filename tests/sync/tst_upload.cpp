@@ -6,6 +6,7 @@
 
 #include "common/config_files.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace zev;
@@ -161,6 +162,110 @@ private slots:
         QCOMPARE(s.count("SELECT count(*) FROM clientes WHERE id > 900000"), 0);
         QCOMPARE(s.count("SELECT count(*) FROM clientes WHERE id = " + freshId), 1);
         QCOMPARE(s.count("SELECT count(*) FROM socios WHERE id_cliente > 900000"), 0);
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+    }
+
+    // An order that cannot go stops the run there: the orders before it stay
+    // transmitted, it and those after it stay released, and the server keeps
+    // nothing of it.
+    void aFailedOrderStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("fault");
+        for (const char *flavour : {"sig", "orvane"}) {
+            QTest::addRow("%s, produto inexistente", flavour) << QString(flavour) << "produto";
+            QTest::addRow("%s, inserção recusada", flavour) << QString(flavour) << "recusa";
+        }
+    }
+    void aFailedOrderStopsTheRun()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, fault);
+        const QString db = "zu_fail_" + fault + '_' + flavour;
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        const int32_t gone = 99999999;
+        if (fault == "recusa")
+            QVERIFY(
+                central::exec(db, "ALTER TABLE " + flavour + ".peditens ADD CONSTRAINT zev_limite CHECK (qtd < 1000)"));
+        const std::vector<int32_t> orders = {
+            s.addOrder(s.customer(), {{p}}),
+            s.addOrder(s.customer(), {{p, "1", "2.00", "antes"}, fault == "produto" ? Line(gone) : Line(p, "5000")}),
+            s.addOrder(s.customer(), {{p}})};
+        QVERIFY(std::count(orders.begin(), orders.end(), 0) == 0);
+
+        QVERIFY(!s.run(RunType::SomentePedidos));
+        const QStringList messages = s.messages();
+        if (fault == "produto")
+            QVERIFY2(messages.contains("Aviso: Produto inválido!|Id # " + QString::number(gone)),
+                     qPrintable(messages.join('\n')));
+        else
+            QVERIFY2(messages.join('\n').contains("INSERT INTO " + flavour + ".peditens"),
+                     qPrintable(messages.join('\n')));
+        QCOMPARE(s.lastOrdersSent, 1);
+        const int n = firstNumber(flavour);
+        QCOMPARE(int(s.order(orders[0]).situa), 3);
+        QCOMPARE(s.order(orders[0]).num_erp, n);
+        for (int32_t id : {orders[1], orders[2]}) {
+            QCOMPARE(int(s.order(id).situa), 2);
+            QCOMPARE(s.order(id).num_erp, 0);
+            QCOMPARE(centralOrder(s, flavour, id, "numero"), QString("<0 rows> "));
+        }
+        QCOMPARE(centralOrder(s, flavour, orders[0], "numero"), QString::number(n));
+        QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
+                 QString::number(n));
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+        QVERIFY(s.recorder.logs.contains("Pedidos que permanecem liberados: # "
+                                         + QString::number(s.order(orders[1]).numer) + ", # "
+                                         + QString::number(s.order(orders[2]).numer) + ": comunicação interrompida."));
+
+        // Once the cause is gone, the next run sends the rest.
+        if (fault == "recusa")
+            QVERIFY(central::exec(db, "ALTER TABLE " + flavour + ".peditens DROP CONSTRAINT zev_limite"));
+        else
+            QVERIFY(s.count("DELETE FROM vendas_i WHERE produ = " + QString::number(gone) + " RETURNING 1") == 1);
+        s.presenter.clear();
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.order(orders[1]).num_erp, n + 1);
+        QCOMPARE(s.order(orders[2]).num_erp, n + 2);
+    }
+
+    // Without a number to start from, no order goes: the row missing fails
+    // silently, a number 0 tells the "sig" user what to set.
+    void noNumbering_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("sig, zero") << "sig"
+                                   << "UPDATE gestao.zevcfg SET numped_gestao = 0" << true;
+        QTest::newRow("sig, sem linha") << "sig"
+                                        << "DELETE FROM gestao.zevcfg" << false;
+        QTest::newRow("orvane, zero") << "orvane"
+                                      << "UPDATE gestao.zevcfg SET numped_gestao = 0" << false;
+        QTest::newRow("orvane, nulo") << "orvane"
+                                      << "UPDATE gestao.zevcfg SET numped_gestao = NULL" << false;
+    }
+    void noNumbering()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, change);
+        QFETCH(bool, box);
+        const QString db = "zu_num_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t id = s.addOrder(s.customer(), {{s.product()}});
+        QVERIFY(central::exec(db, change + " WHERE id_empresa = 1"));
+
+        QVERIFY(!s.run(RunType::SomentePedidos));
+        QCOMPARE(s.messages().contains(
+                     "Aviso: Falta definir número do pedido para comunicação no cadastro de empresas (ERP)!"),
+                 box);
+        QCOMPARE(int(s.order(id).situa), 2);
+        QCOMPARE(centralOrder(s, flavour, id, "numero"), QString("<0 rows> "));
         QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
     }
 };
