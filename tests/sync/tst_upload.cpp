@@ -268,6 +268,55 @@ private slots:
         QCOMPARE(centralOrder(s, flavour, id, "numero"), QString("<0 rows> "));
         QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
     }
+
+    // The central number skips the numbers the back office used after the
+    // last one given, however many there are in a row.
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<int>("expected");
+        for (const char *flavour : {"sig", "orvane"}) {
+            QTest::addRow("%s, 501 502 504", flavour) << QString(flavour) << "ARRAY[501, 502, 504]" << 503;
+            QTest::addRow("%s, 100 seguidos", flavour)
+                << QString(flavour) << "ARRAY(SELECT generate_series(501, 600))" << 601;
+            QTest::addRow("%s, 150 seguidos", flavour)
+                << QString(flavour) << "ARRAY(SELECT generate_series(501, 650))" << 651;
+        }
+    }
+    void numbering()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, used);
+        QFETCH(int, expected);
+        const QString db = "zu_n_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t id = s.addOrder(s.customer(), {{s.product()}});
+        // Copies of a central order under the used numbers.
+        const QString filter = flavour == "sig" ? " AND tipo = ''P''" : "";
+        QVERIFY(central::exec(
+            db, "DO $$ DECLARE cols text; BEGIN "
+                "SELECT string_agg(quote_ident(column_name), ',') INTO cols FROM information_schema.columns "
+                "WHERE table_schema = '"
+                    + flavour
+                    + "' AND table_name = 'pedidos' AND column_name NOT IN ('id_pedido', 'numero', 'num_ped_zev'); "
+                      "EXECUTE format('INSERT INTO "
+                    + flavour + ".pedidos (numero, %s) SELECT g, %s FROM (SELECT * FROM " + flavour
+                    + ".pedidos WHERE id_empresa = 1" + filter + " LIMIT 1) p, unnest("
+                    + QString(used).replace("'", "''") + ") g', cols, cols); END $$;"));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM " + flavour + ".pedidos WHERE numero > 500 AND numero < "
+                                        + QString::number(expected)),
+                 QString::number(expected - 501));
+        QVERIFY(central::exec(db, "UPDATE gestao.zevcfg SET numped_gestao = 500 WHERE id_empresa = 1"));
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.order(id).num_erp, expected);
+        QCOMPARE(centralOrder(s, flavour, id, "numero"), QString::number(expected));
+        QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
+                 QString::number(expected));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUpload)
