@@ -175,6 +175,7 @@ private slots:
         for (const char *flavour : {"sig", "orvane"}) {
             QTest::addRow("%s, produto inexistente", flavour) << QString(flavour) << "produto";
             QTest::addRow("%s, inserção recusada", flavour) << QString(flavour) << "recusa";
+            QTest::addRow("%s, commit recusado", flavour) << QString(flavour) << "commit";
         }
     }
     void aFailedOrderStopsTheRun()
@@ -190,9 +191,19 @@ private slots:
         if (fault == "recusa")
             QVERIFY(
                 central::exec(db, "ALTER TABLE " + flavour + ".peditens ADD CONSTRAINT zev_limite CHECK (qtd < 1000)"));
+        if (fault == "commit") // the server refuses the second order when it commits
+            QVERIFY(central::exec(
+                db, "CREATE FUNCTION public.zev_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "IF NEW.numero = "
+                        + QString::number(firstNumber(flavour) + 1)
+                        + " THEN RAISE EXCEPTION 'pedido recusado'; END IF; RETURN NEW; END $$;"
+                          "CREATE CONSTRAINT TRIGGER zev_recusa AFTER INSERT ON "
+                        + flavour
+                        + ".pedidos DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.zev_recusa();"));
         const std::vector<int32_t> orders = {
             s.addOrder(s.customer(), {{p}}),
-            s.addOrder(s.customer(), {{p, "1", "2.00", "antes"}, fault == "produto" ? Line(gone) : Line(p, "5000")}),
+            s.addOrder(s.customer(), {{p, "1", "2.00", "antes"},
+                                      fault == "produto" ? Line(gone) : Line(p, fault == "recusa" ? "5000" : "2")}),
             s.addOrder(s.customer(), {{p}})};
         QVERIFY(std::count(orders.begin(), orders.end(), 0) == 0);
 
@@ -202,7 +213,8 @@ private slots:
             QVERIFY2(messages.contains("Aviso: Produto inválido!|Id # " + QString::number(gone)),
                      qPrintable(messages.join('\n')));
         else
-            QVERIFY2(messages.join('\n').contains("INSERT INTO " + flavour + ".peditens"),
+            QVERIFY2(messages.join('\n').contains(fault == "commit" ? QString("Comando SQL: commit;")
+                                                                    : "INSERT INTO " + flavour + ".peditens"),
                      qPrintable(messages.join('\n')));
         QCOMPARE(s.lastOrdersSent, 1);
         const int n = firstNumber(flavour);
@@ -224,6 +236,8 @@ private slots:
         // Once the cause is gone, the next run sends the rest.
         if (fault == "recusa")
             QVERIFY(central::exec(db, "ALTER TABLE " + flavour + ".peditens DROP CONSTRAINT zev_limite"));
+        else if (fault == "commit")
+            QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON " + flavour + ".pedidos"));
         else
             QVERIFY(s.count("DELETE FROM vendas_i WHERE produ = " + QString::number(gone) + " RETURNING 1") == 1);
         s.presenter.clear();
@@ -316,6 +330,43 @@ private slots:
         QCOMPARE(centralOrder(s, flavour, id, "numero"), QString::number(expected));
         QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
                  QString::number(expected));
+    }
+
+    // Values each back office codes its own way, as they reach the server:
+    // who pays the freight, and the bar a profile is sold by.
+    void valuesAsEachBackOfficeCodesThem_data() { flavours(); }
+    void valuesAsEachBackOfficeCodesThem()
+    {
+        QFETCH(QString, flavour);
+        const QString db = "zu_codes_" + flavour;
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t profile = s.product();
+        QCOMPARE(
+            s.count("UPDATE produto SET subcategoria = 103 WHERE id = " + QString::number(profile) + " RETURNING 1"),
+            1);
+        Line short_(profile), long_(profile, "1", "10.50", "barra longa");
+        short_.length = 950;
+        short_.pieces = 2;
+        long_.length = 12000;
+        long_.pieces = 1;
+        std::vector<int32_t> orders;
+        for (int fconta : {0, 1, 2})
+            orders.push_back(s.addOrder(
+                s.customer(), fconta == 0 ? std::vector<Line>{short_, long_} : std::vector<Line>{{s.product()}},
+                [&](Vendas &v) { v.fconta = fconta; }));
+        QVERIFY(std::count(orders.begin(), orders.end(), 0) == 0);
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        const QStringList sent = flavour == "sig" ? QStringList{"0", "3", "2"} : QStringList{"2", "3", "2"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(centralOrder(s, flavour, orders[i], "fconta"), sent[i]);
+        if (flavour == "sig")
+            QCOMPARE(central::rows(db, "SELECT i.und_estoque FROM sig.peditens i JOIN sig.pedidos p USING (id_pedido) "
+                                       "WHERE p.num_ped_zev = '"
+                                           + s.identity(s.order(orders[0])) + "' ORDER BY i.ordem"),
+                     QStringList({"BR0950", "B12000"}));
     }
 };
 
