@@ -11,7 +11,8 @@
 // ZEV_CENTRAL_USER and ZEV_CENTRAL_PASSWORD (as in the cluster's conn.env).
 // ZEV_BENCH_KEEP=1 keeps the local store and prints its folder;
 // ZEV_BENCH_STORE=FOLDER runs only (c) on a store kept before, as many times
-// as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone.
+// as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone;
+// ZEV_BENCH_TOTAL_ONLY=1 runs only (a).
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "store/table_rules.h"
@@ -112,10 +113,7 @@ void runOnce(Database &db, RunType type, RunResult &out)
     CommunicationRun r(db, 1, &out.rec, &out.rec);
     r.cfg = companyConfig(db, 1);
     r.type = type;
-    // What the configuration step takes from the row; set here too, so that
-    // the figure does not depend on whether that step is there yet.
-    r.lastCommunication = r.cfg.dt_ult_com;
-    r.conn.setStatementObserver([&](const QString &sql) { out.statements << sql; });
+    r.setStatementObserver([&](const QString &sql) { out.statements << sql; });
     out.rec.clock.start();
     out.ok = r.run();
     out.ms = out.rec.clock.elapsed();
@@ -198,6 +196,13 @@ int main(int argc, char **argv)
                      qPrintable(total.rec.shown.join(QStringLiteral("\n  "))));
         printSteps("Total", total.rec);
         return 1;
+    }
+
+    if (!qEnvironmentVariableIsEmpty("ZEV_BENCH_TOTAL_ONLY")) { // to profile the Total run alone
+        printSteps("Total", total.rec);
+        std::printf("  (a) comunicação Total: %.2f s, memória máxima %.0f MB\n", double(total.ms) / 1000.0,
+                    double(rssKb) / 1024.0);
+        return 0;
     }
 
     // (b) the run's queries again, through the same driver and fetch settings.

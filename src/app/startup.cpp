@@ -24,13 +24,7 @@ bool ensureDefaultDataFolder()
 
 bool isValidFolderName(const QString &name)
 {
-    if (name.isEmpty() || name.size() > 8 || name == QStringLiteral(".") || name == QStringLiteral(".."))
-        return false;
-    for (QChar c : name)
-        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>'
-            || c == u'|' || c.unicode() < 32)
-            return false;
-    return true;
+    return install::validFolderName(name);
 }
 
 bool versionCheck(const QString &folderName, bool defaultFolder)

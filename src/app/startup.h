@@ -13,8 +13,7 @@ namespace zev::app {
 // diretório de dados.").
 bool ensureDefaultDataFolder();
 
-// A data folder name the user may choose: at most 8 characters, no path
-// characters, not "." or "..".
+// A data folder name the user may choose (install::validFolderName).
 bool isValidFolderName(const QString &name);
 
 // When the folder's "bd.ver" is below the required table version, runs the

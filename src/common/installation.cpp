@@ -32,6 +32,18 @@ QString defaultFolderName()
     return QStringLiteral("dados");
 }
 
+bool validFolderName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 8 || name == QStringLiteral(".") || name == QStringLiteral(".."))
+        return false;
+    for (QChar c : name)
+        if (c == u'/' || c == u'\\' || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>'
+            || c == u'|' || c.unicode() < 32)
+            return false;
+    // The tables never go into the program folder itself.
+    return QDir::cleanPath(dataDir(name)).compare(QDir::cleanPath(programDir()), Qt::CaseInsensitive) != 0;
+}
+
 QString dataDir(const QString &name)
 {
     const QString folder = name.trimmed().isEmpty() ? defaultFolderName() : name.trimmed();

@@ -13,6 +13,9 @@ void setProgramDir(const QString &dir);
 // is "dados".
 QString dataDir(const QString &name);
 QString defaultFolderName();
+// A data folder name a user or a tool may give: at most 8 characters, no
+// path or wildcard characters, not "." or "..", and not the program folder.
+bool validFolderName(const QString &name);
 
 // Per-user configuration folder for the bare-named preference files.
 QString userConfigDir();

@@ -175,6 +175,32 @@ bool priceFromCommission(OrderContext &ctx, VendasI &item, const Produto &produc
     return true;
 }
 
+// ICMS-ST of an item: on the list value (modal 5) or on the margin over
+// its net value and IPI, less its own ICMS. `k` is the invoiced fraction the
+// order applies to the net value (1 on the item form).
+static Decimal icmsSt(OrderContext &ctx, const VendasI &item, const Produto &product, TaxpayerRule rule,
+                      const Decimal &k)
+{
+    const StIcms st = stRates(ctx, product, rule);
+    if (st.modal_bc_icmsst == QStringLiteral("5") && !st.aliq_icmsst.isZero()) {
+        PauxPro row;
+        if (!ctx.priceListRow(product.id, &row) || row.valor_pauta_icms_st <= 0) {
+            ctx.notice(missingStListValue(product));
+            return {};
+        }
+        const Dec<15, 2> base = Decimal(item.qtd) * row.valor_pauta_icms_st;
+        const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms;
+        return Decimal(base) / 100 * st.aliq_icmsst - own;
+    }
+    if (st.aliq_icmsst.isZero() || st.perc_marg_vl_icmsst.isZero())
+        return {};
+    Dec<15, 2> base = Decimal(item.vl_liquido) * k + item.vl_ipi;
+    base = Decimal(base) + Decimal(base) / 100 * st.perc_marg_vl_icmsst;
+    base = minusPercent(base, st.perc_red_bc_icmsst);
+    const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms * k;
+    return Decimal(base) / 100 * st.aliq_icmsst - own;
+}
+
 void recomputeItem(OrderContext &ctx, VendasI &item, const Produto &product)
 {
     const Dec<7, 2> k = invoiceFraction(ctx.db, ctx.order.obs, FractionRule::ItemForm);
@@ -220,26 +246,55 @@ void recomputeItem(OrderContext &ctx, VendasI &item, const Produto &product)
     item.vl_ipi = Decimal(item.bc_ipi) * ipiRate / 100;
 
     // 10. ICMS-ST, item-form taxpayer class.
-    const StIcms st = stRates(ctx, product, TaxpayerRule::ItemForm);
-    Dec<15, 2> base;
-    if (st.modal_bc_icmsst == QStringLiteral("5") && !st.aliq_icmsst.isZero()) {
-        PauxPro row;
-        if (!ctx.priceListRow(product.id, &row) || row.valor_pauta_icms_st <= 0) {
-            ctx.notice(missingStListValue(product));
-            item.vl_icmsst = 0;
-            return;
-        }
-        base = Decimal(item.qtd) * row.valor_pauta_icms_st;
-    } else if (st.aliq_icmsst.isZero() || st.perc_marg_vl_icmsst.isZero()) {
-        item.vl_icmsst = 0;
-        return;
+    item.vl_icmsst = icmsSt(ctx, item, product, TaxpayerRule::ItemForm, Decimal(1));
+}
+
+// An item of the order with its share of the header discount: net value,
+// IPI, ICMS-ST, flex and commission.
+static void itemWithShare(OrderContext &ctx, VendasI &item, const Produto &product, const Decimal &share,
+                          const Decimal &k)
+{
+    const Decimal ipiRate = product.aliq_ipi;
+    item.vl_desc_total = Decimal(item.descv) + share;
+    item.vl_liquido = Decimal(item.total) - share;
+    if (item.preco_com_ipi)
+        item.vl_liquido = Decimal(item.vl_liquido) / onePlusPercent(ipiRate);
+
+    Decimal ipiBase;
+    if (item.preco_com_ipi) {
+        const Dec<15, 4> unit = (Decimal(item.pruni) / onePlusPercent(ipiRate)).roundTo(Decimal::scaled(1, 4));
+        ipiBase = Decimal(item.qtd) * unit;
+    } else if (product.desc_ipi_bc) {
+        ipiBase = Decimal(item.qtd) * item.pruni - item.vl_desc_total;
     } else {
-        base = Decimal(item.vl_liquido) + item.vl_ipi;
-        base = Decimal(base) + Decimal(base) / 100 * st.perc_marg_vl_icmsst;
-        base = minusPercent(base, st.perc_red_bc_icmsst);
+        ipiBase = Decimal(item.qtd) * item.pruni;
     }
-    const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms;
-    item.vl_icmsst = Decimal(base) / 100 * st.aliq_icmsst - own;
+    item.bc_ipi = (ipiBase * k).roundTo(Decimal::scaled(1, 2));
+    item.vl_ipi = Decimal(item.bc_ipi) * ipiRate / 100;
+
+    // ICMS-ST, order taxpayer class.
+    item.vl_icmsst = icmsSt(ctx, item, product, TaxpayerRule::Order, k);
+
+    netListPriceAndFlex(ctx, item, product, k);
+    commissionSharing(ctx, item, product);
+}
+
+// The first pass of the recompute: the order's totals cleared, the
+// products' total; the positions of its items.
+static std::vector<int64_t> productsTotal(OrderContext &ctx, Table<VendasI> &t)
+{
+    Vendas &o = ctx.order;
+    o.vl_icmsst = 0;
+    o.totpr = 0;
+    o.ipi = 0;
+    o.peso_liquido = 0;
+    o.peso_bruto = 0;
+    o.vol_m3 = 0;
+    const std::vector<int64_t> items = itemPositions(ctx.db, o.id);
+    for (int64_t pos : items)
+        if (t.reget(pos) == NoError)
+            o.totpr += real(t.rec.total);
+    return items;
 }
 
 int recomputeOrder(OrderContext &ctx)
@@ -247,20 +302,9 @@ int recomputeOrder(OrderContext &ctx)
     Vendas &o = ctx.order;
     const Dec<5, 2> k = invoiceFraction(ctx.db, o.obs, FractionRule::OrderRecompute);
     ctx.refresh();
-    o.vl_icmsst = 0;
-    o.totpr = 0;
-    o.ipi = 0;
-    o.peso_liquido = 0;
-    o.peso_bruto = 0;
-    o.vol_m3 = 0;
     Dec<15, 3> totalQuantity; // V:TOT_QTDADE
-
-    // First pass: the products' total and the number of items.
-    const std::vector<int64_t> items = itemPositions(ctx.db, o.id);
     Table<VendasI> t(ctx.db);
-    for (int64_t pos : items)
-        if (t.reget(pos) == NoError)
-            o.totpr += real(t.rec.total);
+    const std::vector<int64_t> items = productsTotal(ctx, t);
     const size_t n = items.size();
 
     if (o.descp > 0.009 || discountsLocked(ctx))
@@ -276,7 +320,6 @@ int recomputeOrder(OrderContext &ctx)
             continue;
         VendasI &item = t.rec;
         const Produto product = ctx.product(item.produ);
-        const Decimal ipiRate = product.aliq_ipi;
         totalQuantity += item.qtd;
 
         Dec<17, 4> share;
@@ -288,50 +331,10 @@ int recomputeOrder(OrderContext &ctx)
             share = fromReal(divide(o.descv, o.totpr) * real(item.total));
         allocated += share;
 
-        item.vl_desc_total = Decimal(item.descv) + share;
-        item.vl_liquido = Decimal(item.total) - share;
-        if (item.preco_com_ipi)
-            item.vl_liquido = Decimal(item.vl_liquido) / onePlusPercent(ipiRate);
-
         o.peso_liquido += Decimal(item.qtd) * product.pesol;
         o.peso_bruto += Decimal(item.qtd) * product.pesob;
         o.vol_m3 += Decimal(item.qtd) * product.vol_m3;
-
-        Decimal ipiBase;
-        if (item.preco_com_ipi) {
-            const Dec<15, 4> unit = (Decimal(item.pruni) / onePlusPercent(ipiRate)).roundTo(Decimal::scaled(1, 4));
-            ipiBase = Decimal(item.qtd) * unit;
-        } else if (product.desc_ipi_bc) {
-            ipiBase = Decimal(item.qtd) * item.pruni - item.vl_desc_total;
-        } else {
-            ipiBase = Decimal(item.qtd) * item.pruni;
-        }
-        item.bc_ipi = (ipiBase * k).roundTo(Decimal::scaled(1, 2));
-        item.vl_ipi = Decimal(item.bc_ipi) * ipiRate / 100;
-
-        // ICMS-ST, order taxpayer class.
-        const StIcms st = stRates(ctx, product, TaxpayerRule::Order);
-        Decimal stValue;
-        if (st.modal_bc_icmsst == QStringLiteral("5") && !st.aliq_icmsst.isZero()) {
-            PauxPro row;
-            if (!ctx.priceListRow(product.id, &row) || row.valor_pauta_icms_st <= 0) {
-                ctx.notice(missingStListValue(product));
-            } else {
-                const Dec<15, 2> base = Decimal(item.qtd) * row.valor_pauta_icms_st;
-                const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms;
-                stValue = Decimal(base) / 100 * st.aliq_icmsst - own;
-            }
-        } else if (!st.aliq_icmsst.isZero() && !st.perc_marg_vl_icmsst.isZero()) {
-            Dec<15, 2> base = Decimal(item.vl_liquido) * k + item.vl_ipi;
-            base = Decimal(base) + Decimal(base) / 100 * st.perc_marg_vl_icmsst;
-            base = minusPercent(base, st.perc_red_bc_icmsst);
-            const Dec<15, 2> own = Decimal(item.vl_liquido) / 100 * st.perc_bc_icms / 100 * st.aliq_icms * k;
-            stValue = Decimal(base) / 100 * st.aliq_icmsst - own;
-        }
-        item.vl_icmsst = stValue;
-
-        netListPriceAndFlex(ctx, item, product, k);
-        commissionSharing(ctx, item, product);
+        itemWithShare(ctx, item, product, share, k);
 
         if (const Result r = t.put(); !r) {
             ++failures;
@@ -353,6 +356,35 @@ int recomputeOrder(OrderContext &ctx)
     return failures;
 }
 
+// The order's item of the product, added at its list price when there is
+// none; false after the message.
+static bool quickAddItem(OrderContext &ctx, Table<VendasI> &t, Produto &product)
+{
+    t.clear();
+    t.rec.id_venda = ctx.order.id;
+    t.rec.produ = product.id;
+    if (t.get(VendasI::KEYID))
+        return true;
+    t.clear();
+    t.rec.id_venda = ctx.order.id;
+    t.rec.produ = product.id;
+    takeListPrices(ctx, product);
+    t.rec.preco_pauta = product.preco.value();
+    t.rec.pruni = product.preco.value();
+    t.rec.valor_produto = product.preco.value();
+    if (ctx.seller.origem_com == 1)
+        t.rec.comis = ctx.seller.taxa_comissao.value();
+    else if (ctx.seller.origem_com == 2)
+        t.rec.comis = product.taxa_comissao.value();
+    // Numbered like every new item, so that no two items share an id.
+    Result failure;
+    if (addNumbered(t, VendasI::KEYID_VENDASI, ctx.presenter, {}, &failure) != AddResult::Added) {
+        ctx.notice(writeError(failure.code()));
+        return false;
+    }
+    return true;
+}
+
 QuickAdd quickAdd(OrderContext &ctx, const QString &barCode, VendasI *itemOut)
 {
     Table<Produto> pt(ctx.db);
@@ -367,28 +399,8 @@ QuickAdd quickAdd(OrderContext &ctx, const QString &barCode, VendasI *itemOut)
     const Decimal ipiRate = product.aliq_ipi;
 
     Table<VendasI> t(ctx.db);
-    t.clear();
-    t.rec.id_venda = ctx.order.id;
-    t.rec.produ = product.id;
-    if (t.get(VendasI::KEYID) != NoError) {
-        t.clear();
-        t.rec.id_venda = ctx.order.id;
-        t.rec.produ = product.id;
-        takeListPrices(ctx, product);
-        t.rec.preco_pauta = product.preco.value();
-        t.rec.pruni = product.preco.value();
-        t.rec.valor_produto = product.preco.value();
-        if (ctx.seller.origem_com == 1)
-            t.rec.comis = ctx.seller.taxa_comissao.value();
-        else if (ctx.seller.origem_com == 2)
-            t.rec.comis = product.taxa_comissao.value();
-        // Numbered like every new item, so that no two items share an id.
-        Result failure;
-        if (addNumbered(t, VendasI::KEYID_VENDASI, ctx.presenter, {}, &failure) != AddResult::Added) {
-            ctx.notice(writeError(failure.code()));
-            return QuickAdd::WriteFailed;
-        }
-    }
+    if (!quickAddItem(ctx, t, product))
+        return QuickAdd::WriteFailed;
     VendasI &item = t.rec;
     item.qtd += Decimal(1);
     item.valor_acessorios = accessoriesValue(ctx.db, item.id_vendasi);

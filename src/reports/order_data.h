@@ -50,11 +50,11 @@ struct CustomerMail {
 CustomerMail customerMail(store::Database &db, int32_t customerId);
 
 // Stores `address` as the customer's order e-mail, or clears it when it is
-// the customer's general address. 0 when stored, unchanged or when there is
-// no such customer; else the store's error code.
-int saveCustomerMail(store::Database &db, int32_t customerId, const QString &address);
+// the customer's general address. Succeeds too when unchanged or when there
+// is no such customer.
+store::Result saveCustomerMail(store::Database &db, int32_t customerId, const QString &address);
 
-// An order read by its number (0 found; else the store's error code).
-int findOrder(store::Database &db, int32_t number, store::Vendas *order);
+// An order read by its number.
+store::Result findOrder(store::Database &db, int32_t number, store::Vendas *order);
 
 } // namespace zev::reports

@@ -132,8 +132,8 @@ void OrderPrintModel::close()
     cfg::writePref(cfg::kImpPedidoOrdemProduto, v.ordemProduto);
     if (v.email.isEmpty())
         return;
-    if (const int rc = saveCustomerMail(db_, order_.clien, v.email); rc != 0)
-        show(Message::error(QStringLiteral("Erro (%1) ao grava cliente!").arg(rc)));
+    if (const store::Result rc = saveCustomerMail(db_, order_.clien, v.email); !rc)
+        show(Message::error(QStringLiteral("Erro (%1) ao grava cliente!").arg(rc.code())));
 }
 
 } // namespace zev::reports

@@ -127,27 +127,27 @@ CustomerMail customerMail(Database &db, int32_t customerId)
     return m;
 }
 
-int saveCustomerMail(Database &db, int32_t customerId, const QString &address)
+Result saveCustomerMail(Database &db, int32_t customerId, const QString &address)
 {
     Table<Clientes> t(db);
     t.clear();
     t.rec.id = customerId;
-    if (t.get(Clientes::KEYID) != NoError)
-        return NoError; // nothing to keep it in
+    if (!t.get(Clientes::KEYID))
+        return {}; // nothing to keep it in
     const QString kept = sameText(address, t.rec.e_mail.value()) ? QString() : address;
     if (sameText(kept, t.rec.email_zev.value()))
-        return NoError;
+        return {};
     t.rec.email_zev = kept;
-    return t.put().code();
+    return t.put();
 }
 
-int findOrder(Database &db, int32_t number, Vendas *order)
+Result findOrder(Database &db, int32_t number, Vendas *order)
 {
     Table<Vendas> t(db);
     t.clear();
     t.rec.numer = number;
-    const int rc = number > 0 ? t.get(Vendas::KEYNUMER).code() : int(RecordNotFound);
-    *order = rc == NoError ? t.rec : Vendas{};
+    const Result rc = number > 0 ? t.get(Vendas::KEYNUMER) : Result(RecordNotFound);
+    *order = rc ? t.rec : Vendas{};
     return rc;
 }
 

@@ -22,6 +22,7 @@ OpenResult ended(int warning, Presenter *p, const Result &error, const QString &
     warn(p, warning, error, t1);
     OpenResult r;
     r.endMessage = endMessage(warning);
+    r.error = error;
     return r;
 }
 
@@ -32,44 +33,31 @@ Where byColumn(const QString &column, int64_t value)
 
 } // namespace
 
-int64_t integerField(const TableDef &def, const void *record, int field)
+QString openFailureText(const Result &e)
 {
-    const FieldDesc &f = def.fields[size_t(field)];
-    const void *p = f.member(const_cast<void *>(record));
-    switch (f.type) {
-    case FieldType::Long:
-        return *static_cast<const int32_t *>(p);
-    case FieldType::Short:
-        return *static_cast<const int16_t *>(p);
-    case FieldType::Byte:
-        return *static_cast<const uint8_t *>(p);
-    default:
-        return 0;
-    }
+    if (e == AccessDenied && !e.driverMessage().isEmpty())
+        return QStringLiteral("o arquivo %1 está protegido contra gravação (somente leitura); devolva ao seu dono a "
+                              "permissão de gravação e tente de novo")
+            .arg(e.driverMessage());
+    if (e == AccessDenied)
+        return QStringLiteral("sem permissão de gravação na pasta de dados");
+    if (e == FileLocked)
+        return QStringLiteral("o banco de dados está em uso por outro programa; feche o ZEV+ e tente de novo");
+    if (e == KeyFileMustBeRebuilt)
+        return QStringLiteral("o banco de dados está danificado; feche o ZEV+ e execute \"zevbd auto\" para "
+                              "reconstruí-lo");
+    if (e == FileSystemError && (e.driverCode() & 0xff) == 13) // the storage driver's "disk full"
+        return QStringLiteral("espaço em disco insuficiente");
+    return e.text();
 }
 
-void setIntegerField(const TableDef &def, void *record, int field, int64_t value)
+QString damagedStoreText()
 {
-    const FieldDesc &f = def.fields[size_t(field)];
-    void *p = f.member(record);
-    switch (f.type) {
-    case FieldType::Long:
-        *static_cast<int32_t *>(p) = int32_t(value);
-        break;
-    case FieldType::Short:
-        *static_cast<int16_t *>(p) = int16_t(value);
-        break;
-    case FieldType::Byte:
-        *static_cast<uint8_t *>(p) = uint8_t(value);
-        break;
-    default:
-        break;
-    }
+    return QStringLiteral("O banco de dados local está danificado: feche o ZEV+ e execute \"zevbd auto\" para "
+                          "reconstruí-lo.");
 }
 
-// Rebuilds a damaged store; a file that cannot even be opened is salvaged as
-// it lies.
-static Result repair(const QString &folder, std::unique_ptr<Database> &db)
+Result repairStore(const QString &folder, std::unique_ptr<Database> &db)
 {
     if (db)
         return db->rebuild();
@@ -97,9 +85,10 @@ OpenResult openStore(const QString &folder, Presenter *p)
         if (warn(p, InvalidKey, e, name) != Button::Yes) {
             OpenResult r;
             r.endMessage = endMessage(InvalidKey);
+            r.error = e;
             return r;
         }
-        if (Result r = repair(folder, db); !r)
+        if (Result r = repairStore(folder, db); !r)
             return ended(KeyRebuildError, p, r, name);
     } else if (!db) {
         return ended(existed ? FileAccessError : FileCreationError, p, e, name);

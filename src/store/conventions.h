@@ -16,12 +16,25 @@ struct OpenResult {
     std::unique_ptr<Database> db;
     // Set when a warning ended the open: the program closes with this message.
     QString endMessage;
+    Result error; // why the store could not be used
     bool ok() const { return db != nullptr; }
 };
 // Creates the store when missing and any missing table; a file that is not a
 // store, or fails its integrity check, asks to rebuild the keys (warning 2);
 // a layout that lacks a column is warning 1; anything else warning 30.
 OpenResult openStore(const QString &folder, Presenter *presenter);
+
+// Rebuilds the keys of a damaged store; when the file stays damaged, or
+// cannot even be opened (`db` null), copies every readable row into a fresh
+// store that takes its place, the damaged file kept beside it
+// ("zevplus.db.danificado-<time>"). `db` is then the rebuilt store.
+Result repairStore(const QString &folder, std::unique_ptr<Database> &db);
+
+// Why the store of a folder cannot be used, in words for a person, and
+// what to do about it (for the tools that print it).
+QString openFailureText(const Result &e);
+// The advice that goes with a store error 46 in a message box.
+QString damagedStoreText();
 
 // --- Numbering of new rows: highest id + 1
 enum class AddResult { Added, Cancelled, Failed };
@@ -40,9 +53,5 @@ int updateWithCheck(TableHandle &t, ChangedWarning which, Presenter *presenter);
 
 // --- Delete with dependants: 0 deleted, 1 failed (nothing deleted)
 int deleteWithDependants(TableHandle &t, Presenter *presenter);
-
-// Reads/writes a whole-number field of any integer type.
-int64_t integerField(const TableDef &def, const void *record, int field);
-void setIntegerField(const TableDef &def, void *record, int field, int64_t value);
 
 } // namespace zev::store

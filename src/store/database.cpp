@@ -42,6 +42,10 @@ std::unique_ptr<Database> Database::openFile(const QString &folder, bool create,
         e = PathNotFound;
     } else if (!QFileInfo::exists(d->path_) && (!create || mode == Mode::ReadOnly)) {
         e = FileNotFound;
+    } else if (const QString locked = mode == Mode::ReadWrite ? d->readOnlyFile() : QString(); !locked.isEmpty()) {
+        // Nothing is opened: SQLite would make its -shm file read-only too,
+        // and that one would stop every later open of the folder.
+        e = Result::driver(AccessDenied, 0, QDir::toNativeSeparators(locked));
     } else if (!d->reopen()) {
         e = d->errorOf(sqlite3_errcode(d->db_));
         if (e.ok())
@@ -54,6 +58,20 @@ std::unique_ptr<Database> Database::openFile(const QString &folder, bool create,
     return d;
 }
 
+// The first file of the store (the database, its -wal or its -shm) that
+// exists but cannot be written; empty when there is none.
+QString Database::readOnlyFile() const
+{
+    for (const char *suffix : {"", "-wal", "-shm"}) {
+        const QFileInfo f(path_ + QString::fromLatin1(suffix));
+        // The owner's write permission counts, also for a user (root) whom
+        // the system would let write anyway: the file was made read-only.
+        if (f.exists() && (!f.isWritable() || !(f.permissions() & QFileDevice::WriteOwner)))
+            return f.filePath();
+    }
+    return {};
+}
+
 bool Database::reopen()
 {
     // No allocation statistics: they take a global lock on every malloc.
@@ -61,6 +79,14 @@ bool Database::reopen()
     (void)configured;
     const int flags = (mode_ == Mode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)
                       | SQLITE_OPEN_NOMUTEX;
+    // The store holds customers' data and, without a credential store, the
+    // connection passwords: only its owner reads it. SQLite gives its -wal
+    // and -shm files the mode of the database, so it is set first.
+    const bool exists = QFileInfo::exists(path_);
+    if (mode_ == Mode::ReadWrite && !exists)
+        QFile(path_).open(QIODevice::WriteOnly);
+    if (mode_ == Mode::ReadWrite)
+        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
     if (sqlite3_open_v2(QFile::encodeName(path_).constData(), &db_, flags, nullptr) != SQLITE_OK)
         return false;
     sqlite3_extended_result_codes(db_, 1);
@@ -69,10 +95,6 @@ bool Database::reopen()
     if (sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     if (mode_ == Mode::ReadWrite) {
-        // The store holds customers' data and, without a credential store,
-        // the connection passwords: only its owner reads it. Journals made
-        // from here on take the same mode.
-        QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
         // WAL lets the communication run write while windows read; a folder
         // where the -wal file cannot be made keeps the rollback journal.
         sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
@@ -277,7 +299,7 @@ void Database::markInUse()
     marker_ = path_ + QStringLiteral(".uso-") + QString::number(sequence++) + u'-'
               + QString::number(QCoreApplication::applicationPid());
     QFile f(marker_);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         marker_.clear();
 }
 

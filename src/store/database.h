@@ -106,6 +106,7 @@ private:
 
     Database() = default;
     bool reopen();
+    QString readOnlyFile() const;
 
     sqlite3 *db_ = nullptr;
     QString folder_;

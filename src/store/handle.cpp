@@ -11,6 +11,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
 #include <type_traits>
 
 namespace zev::store {
@@ -151,8 +154,6 @@ enum StatementKind : int {
     kUpdateChecked,
     kExists,
     kDelete,
-    kUpdateIfChanged,
-    kLocateByKey = 256,
 };
 
 QString selectColumns(const TableDef &t)
@@ -216,63 +217,81 @@ QString fieldText(const TableDef &t, const void *record, int field)
     return {};
 }
 
+namespace {
+
+// A number's text, which arrives as short ASCII, parsed without allocating.
+std::optional<Decimal> parseNumber(QStringView v)
+{
+    std::array<char, 64> buf;
+    if (v.size() >= qsizetype(buf.size()))
+        return Decimal::fromString(v.toString().toStdString());
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        const char16_t ch = v[i].unicode();
+        if (ch > 127)
+            return std::nullopt; // no digit, sign or point
+        buf[size_t(i)] = char(ch);
+    }
+    return Decimal::fromString(std::string_view(buf.data(), size_t(v.size())));
+}
+
+// A whole number within [lo, hi]; "12.000" from a numeric column too.
+std::optional<int64_t> parseWhole(QStringView v, int64_t lo, int64_t hi)
+{
+    if (v.isEmpty())
+        return 0;
+    bool ok = false;
+    int64_t n = v.toLongLong(&ok);
+    if (!ok) {
+        const auto d = parseNumber(v);
+        if (!d || d->truncated() != *d)
+            return std::nullopt;
+        n = d->toInt64();
+    }
+    if (n < lo || n > hi)
+        return std::nullopt;
+    return n;
+}
+
+bool setWholeText(const FieldDesc &f, void *p, QStringView v)
+{
+    const int64_t lo = f.type == FieldType::Long ? INT32_MIN : f.type == FieldType::Short ? INT16_MIN : 0;
+    const int64_t hi = f.type == FieldType::Long ? INT32_MAX : f.type == FieldType::Short ? INT16_MAX : 255;
+    const auto n = parseWhole(v, lo, hi);
+    if (!n)
+        return false;
+    if (f.type == FieldType::Long)
+        *static_cast<int32_t *>(p) = int32_t(*n);
+    else if (f.type == FieldType::Short)
+        *static_cast<int16_t *>(p) = int16_t(*n);
+    else
+        *static_cast<uint8_t *>(p) = uint8_t(*n);
+    return true;
+}
+
+} // namespace
+
 bool setFieldText(const TableDef &t, void *record, int field, const QString &text)
 {
     const FieldDesc &f = t.fields[size_t(field)];
     void *p = fieldPtr(f, record);
-    const QString v = text.trimmed();
-    auto whole = [&](int64_t lo, int64_t hi, int64_t *out) {
-        if (v.isEmpty()) {
-            *out = 0;
-            return true;
-        }
-        bool ok = false;
-        const qlonglong n = v.toLongLong(&ok);
-        if (!ok) { // "12.000" from a numeric column
-            const auto d = Decimal::fromString(v.toStdString());
-            if (!d || d->truncated() != *d)
-                return false;
-            *out = d->toInt64();
-        } else {
-            *out = n;
-        }
-        return *out >= lo && *out <= hi;
-    };
-    int64_t n = 0;
+    const QStringView v = QStringView(text).trimmed();
     switch (f.type) {
     case FieldType::Long:
-        if (!whole(INT32_MIN, INT32_MAX, &n))
-            return false;
-        *static_cast<int32_t *>(p) = int32_t(n);
-        return true;
     case FieldType::Short:
-        if (!whole(INT16_MIN, INT16_MAX, &n))
-            return false;
-        *static_cast<int16_t *>(p) = int16_t(n);
-        return true;
     case FieldType::Byte:
-        if (!whole(0, 255, &n))
-            return false;
-        *static_cast<uint8_t *>(p) = uint8_t(n);
-        return true;
+        return setWholeText(f, p, v);
     case FieldType::Real: {
-        if (v.isEmpty()) {
-            *static_cast<double *>(p) = 0;
-            return true;
-        }
-        bool ok = false;
-        const double d = v.toDouble(&ok);
-        if (!ok)
-            return false;
-        *static_cast<double *>(p) = d;
-        return true;
+        bool ok = v.isEmpty();
+        const double d = ok ? 0 : v.toDouble(&ok);
+        if (ok)
+            *static_cast<double *>(p) = d;
+        return ok;
     }
     case FieldType::Decimal: {
-        const auto d = v.isEmpty() ? std::optional<Decimal>(Decimal()) : Decimal::fromString(v.toStdString());
-        if (!d)
-            return false;
-        *static_cast<Decimal *>(p) = d->rounded(f.places);
-        return true;
+        const auto d = v.isEmpty() ? std::optional<Decimal>(Decimal()) : parseNumber(v);
+        if (d)
+            *static_cast<Decimal *>(p) = d->rounded(f.places);
+        return d.has_value();
     }
     case FieldType::String:
         *static_cast<QString *>(p) = fixedWidth(text, f.size);
@@ -281,18 +300,114 @@ bool setFieldText(const TableDef &t, void *record, int field, const QString &tex
         *static_cast<QString *>(p) = text;
         return true;
     case FieldType::Date: {
-        if (v.isEmpty()) {
-            *static_cast<int32_t *>(p) = 0;
-            return true;
-        }
-        const int32_t d = parseIsoDate(v.left(10).toLatin1());
-        if (d == 0)
-            return false;
-        *static_cast<int32_t *>(p) = d;
-        return true;
+        const int32_t d = v.isEmpty() ? 0 : parseIsoDate(v.left(10).toLatin1());
+        if (d || v.isEmpty())
+            *static_cast<int32_t *>(p) = d;
+        return d || v.isEmpty();
     }
     }
     return false;
+}
+
+bool sameField(const TableDef &t, const void *a, const void *b, int field)
+{
+    const FieldDesc &f = t.fields[size_t(field)];
+    const void *x = fieldPtr(f, a);
+    const void *y = fieldPtr(f, b);
+    switch (f.type) {
+    case FieldType::Long:
+    case FieldType::Date:
+        return *static_cast<const int32_t *>(x) == *static_cast<const int32_t *>(y);
+    case FieldType::Short:
+        return *static_cast<const int16_t *>(x) == *static_cast<const int16_t *>(y);
+    case FieldType::Byte:
+        return *static_cast<const uint8_t *>(x) == *static_cast<const uint8_t *>(y);
+    case FieldType::Real:
+        return *static_cast<const double *>(x) == *static_cast<const double *>(y);
+    case FieldType::Decimal:
+        return *static_cast<const Decimal *>(x) == *static_cast<const Decimal *>(y);
+    case FieldType::String:
+    case FieldType::Memo:
+        return *static_cast<const QString *>(x) == *static_cast<const QString *>(y);
+    }
+    return false;
+}
+
+bool sameRecord(const TableDef &t, const void *a, const void *b)
+{
+    for (size_t i = 0; i < t.fields.size(); ++i)
+        if (!sameField(t, a, b, int(i)))
+            return false;
+    return true;
+}
+
+namespace {
+
+bool isWhole(FieldType t)
+{
+    return t == FieldType::Long || t == FieldType::Short || t == FieldType::Byte;
+}
+
+} // namespace
+
+int64_t integerField(const TableDef &def, const void *record, int field)
+{
+    const FieldDesc &f = def.fields[size_t(field)];
+    const void *p = fieldPtr(f, record);
+    switch (f.type) {
+    case FieldType::Long:
+        return *static_cast<const int32_t *>(p);
+    case FieldType::Short:
+        return *static_cast<const int16_t *>(p);
+    case FieldType::Byte:
+        return *static_cast<const uint8_t *>(p);
+    default:
+        return 0;
+    }
+}
+
+void setIntegerField(const TableDef &def, void *record, int field, int64_t value)
+{
+    const FieldDesc &f = def.fields[size_t(field)];
+    void *p = fieldPtr(f, record);
+    switch (f.type) {
+    case FieldType::Long:
+        *static_cast<int32_t *>(p) = int32_t(value);
+        break;
+    case FieldType::Short:
+        *static_cast<int16_t *>(p) = int16_t(value);
+        break;
+    case FieldType::Byte:
+        *static_cast<uint8_t *>(p) = uint8_t(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void copyField(const TableDef &fromDef, const void *from, int fromField, const TableDef &toDef, void *to, int toField)
+{
+    const FieldDesc &a = fromDef.fields[size_t(fromField)];
+    const FieldDesc &b = toDef.fields[size_t(toField)];
+    const void *x = fieldPtr(a, from);
+    void *y = fieldPtr(b, to);
+    if (isWhole(a.type) && isWhole(b.type)) {
+        setIntegerField(toDef, to, toField, integerField(fromDef, from, fromField));
+    } else if (a.type == FieldType::Decimal && b.type == FieldType::Decimal) {
+        *static_cast<Decimal *>(y) = static_cast<const Decimal *>(x)->rounded(b.places);
+    } else if (a.type == FieldType::Decimal && b.type == FieldType::Real) {
+        *static_cast<double *>(y) = static_cast<const Decimal *>(x)->toDouble();
+    } else if (a.type == FieldType::Real && b.type == FieldType::Real) {
+        *static_cast<double *>(y) = *static_cast<const double *>(x);
+    } else if ((a.type == FieldType::String || a.type == FieldType::Memo) && b.type == FieldType::String) {
+        *static_cast<QString *>(y) = fixedWidth(*static_cast<const QString *>(x), b.size);
+    } else if ((a.type == FieldType::String || a.type == FieldType::Memo) && b.type == FieldType::Memo) {
+        *static_cast<QString *>(y) = *static_cast<const QString *>(x);
+    } else if (a.type == FieldType::Date && b.type == FieldType::Date) {
+        *static_cast<int32_t *>(y) = *static_cast<const int32_t *>(x);
+    } else if (a.type == FieldType::Date && isWhole(b.type)) {
+        setIntegerField(toDef, to, toField, *static_cast<const int32_t *>(x));
+    }
 }
 
 TableHandle::TableHandle(Database &db, const TableDef &def, void *buffer) : db_(&db), def_(&def), buf_(buffer) {}
@@ -335,38 +450,41 @@ void TableHandle::clear()
 
 void TableHandle::readRow(Stmt &s, int first)
 {
-    for (size_t i = 0; i < def_->fields.size(); ++i) {
-        const FieldDesc &f = def_->fields[i];
-        const int c = first + int(i);
-        void *p = fieldPtr(f, buf_);
-        switch (f.type) {
-        case FieldType::Long:
-            *static_cast<int32_t *>(p) = int32_t(s.int64(c));
-            break;
-        case FieldType::Short:
-            *static_cast<int16_t *>(p) = int16_t(s.int64(c));
-            break;
-        case FieldType::Byte:
-            *static_cast<uint8_t *>(p) = uint8_t(s.int64(c));
-            break;
-        case FieldType::Real:
-            *static_cast<double *>(p) = s.real(c);
-            break;
-        case FieldType::Decimal: {
-            const auto v = s.isNull(c) ? std::nullopt : Decimal::fromString(s.bytes(c).toStdString());
-            *static_cast<Decimal *>(p) = v ? v->rounded(f.places) : Decimal();
-            break;
-        }
-        case FieldType::String:
-            *static_cast<QString *>(p) = fixedWidth(s.text(c), f.size);
-            break;
-        case FieldType::Memo:
-            *static_cast<QString *>(p) = s.text(c);
-            break;
-        case FieldType::Date:
-            *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.bytes(c));
-            break;
-        }
+    for (size_t i = 0; i < def_->fields.size(); ++i)
+        readField(s, first + int(i), int(i));
+}
+
+void TableHandle::readField(Stmt &s, int c, int field)
+{
+    const FieldDesc &f = def_->fields[size_t(field)];
+    void *p = fieldPtr(f, buf_);
+    switch (f.type) {
+    case FieldType::Long:
+        *static_cast<int32_t *>(p) = int32_t(s.int64(c));
+        break;
+    case FieldType::Short:
+        *static_cast<int16_t *>(p) = int16_t(s.int64(c));
+        break;
+    case FieldType::Byte:
+        *static_cast<uint8_t *>(p) = uint8_t(s.int64(c));
+        break;
+    case FieldType::Real:
+        *static_cast<double *>(p) = s.real(c);
+        break;
+    case FieldType::Decimal: {
+        const auto v = s.isNull(c) ? std::nullopt : Decimal::fromString(s.bytes(c).toStdString());
+        *static_cast<Decimal *>(p) = v ? v->rounded(f.places) : Decimal();
+        break;
+    }
+    case FieldType::String:
+        *static_cast<QString *>(p) = fixedWidth(s.text(c), f.size);
+        break;
+    case FieldType::Memo:
+        *static_cast<QString *>(p) = s.text(c);
+        break;
+    case FieldType::Date:
+        *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.bytes(c));
+        break;
     }
 }
 
@@ -589,27 +707,20 @@ QString TableHandle::orderSql(bool backward) const
     return parts.join(QStringLiteral(", "));
 }
 
-Result TableHandle::readPage()
+// Where the scan goes on after the last row read (or from the buffer's
+// values): a range on the first component for the index, then the exact
+// lexicographic condition over (components…, rowid).
+QStringList TableHandle::continuation(const std::vector<KeyComp> &comps, const QStringList &exprs) const
 {
-    const std::vector<KeyComp> comps = componentsOf(*def_, order_);
-    const bool nc = noCaseOf(*def_, order_);
-    QStringList exprs;
-    for (const KeyComp &c : comps)
-        exprs << schema::componentExpression(*def_, nc, c);
-
     QStringList where;
-    const bool haveStart = started_ || fromBuffer_;
-    if (haveStart && !comps.empty()) {
-        // Keyset continuation: a range on the first component for the index,
-        // then the exact lexicographic condition over (components…, rowid).
-        const bool strict = started_;
+    if ((started_ || fromBuffer_) && !comps.empty()) {
         auto cmp = [&](size_t i, bool orEqual) {
             const bool up = comps[i].descending == backward_;
             return QString(up ? u'>' : u'<') + (orEqual ? QStringLiteral("=") : QString());
         };
         where << exprs[0] + u' ' + cmp(0, true) + QStringLiteral(" ?1");
         QString tail;
-        if (strict)
+        if (started_)
             tail = QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?")
                    + QString::number(comps.size() + 1);
         for (size_t j = comps.size(); j-- > 0;) {
@@ -625,6 +736,19 @@ Result TableHandle::readPage()
     } else if (started_) {
         where << QStringLiteral("rowid ") + (backward_ ? u'<' : u'>') + QStringLiteral(" ?1");
     }
+    return where;
+}
+
+Result TableHandle::readPage()
+{
+    const std::vector<KeyComp> comps = componentsOf(*def_, order_);
+    const bool nc = noCaseOf(*def_, order_);
+    QStringList exprs;
+    for (const KeyComp &c : comps)
+        exprs << schema::componentExpression(*def_, nc, c);
+
+    QStringList where = continuation(comps, exprs);
+    const bool keyed = (started_ || fromBuffer_) && !comps.empty();
     if (order_.key >= 0) {
         const QString cond = schema::optionalCondition(*def_, order_.key);
         if (!cond.isEmpty())
@@ -632,7 +756,7 @@ Result TableHandle::readPage()
     }
     // The key's values take the first parameters; the filter's anonymous
     // parameters are numbered after them, in order.
-    const int keyParams = haveStart && !comps.empty() ? int(comps.size()) + (started_ ? 1 : 0) : (started_ ? 1 : 0);
+    const int keyParams = keyed ? int(comps.size()) + (started_ ? 1 : 0) : (started_ ? 1 : 0);
     if (!filter_.isEmpty())
         where << u'(' + numberedParameters(filter_, keyParams + 1) + u')';
 
@@ -652,17 +776,13 @@ Result TableHandle::readPage()
     if (!s.valid())
         return s.result();
     int n = 1;
-    if (haveStart && !comps.empty()) {
+    if (keyed)
         for (const SqlValue &v : lastKey_)
             bindValue(s, n++, v);
-        if (started_)
-            s.bind(n++, lastPos_);
-    } else if (started_) {
+    if (started_)
         s.bind(n++, lastPos_);
-    }
     for (const SqlValue &v : filterArgs_)
         bindValue(s, n++, v);
-
     while (s.row()) {
         Ahead a;
         a.pos = s.int64(0);
@@ -808,65 +928,6 @@ QStringList TableHandle::boundColumns() const
     return columns;
 }
 
-// Whether a row holds parameters 1, 2, ... in the columns of boundColumns().
-QString TableHandle::holdsBoundRow() const
-{
-    QStringList same;
-    const QStringList columns = boundColumns();
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        same << columns[i] + QStringLiteral(" IS ?") + QString::number(i + 1);
-    return u'(' + same.join(QStringLiteral(" AND ")) + u')';
-}
-
-Result TableHandle::locate(int key, int64_t *position, bool *same)
-{
-    *position = 0;
-    *same = false;
-    const int n = int(def_->fields.size() + foldedFields().size());
-    Stmt s = db_->prepare(def_, kLocateByKey + key, [&] {
-        return QStringLiteral("SELECT rowid, ") + holdsBoundRow() + QStringLiteral(" FROM ") + def_->label
-               + QStringLiteral(" WHERE ") + keyCondition(*def_, key, n + 1)
-               + QStringLiteral(" ORDER BY rowid LIMIT 1");
-    });
-    if (!s.valid())
-        return s.result();
-    bindRow(s, 1);
-    bindKey(s, key, n + 1);
-    if (!s.row())
-        return s.result();
-    *position = s.int64(0);
-    *same = s.int64(1) != 0;
-    return {};
-}
-
-Result TableHandle::putIfChanged(int64_t position, bool *written)
-{
-    if (written)
-        *written = false;
-    const int n = int(def_->fields.size() + foldedFields().size());
-    Stmt s = db_->prepare(def_, kUpdateIfChanged, [&] {
-        QStringList sets;
-        const QStringList columns = boundColumns();
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            sets << columns[i] + QStringLiteral("=?") + QString::number(i + 1);
-        return QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
-               + QStringLiteral(",_ver=_ver+1 WHERE rowid=?") + QString::number(n + 1) + QStringLiteral(" AND NOT ")
-               + holdsBoundRow();
-    });
-    if (!s.valid())
-        return s.result();
-    bindRow(s, 1);
-    s.bind(n + 1, position);
-    if (Result r = s.run(); !r)
-        return withKey(*def_, r);
-    if (sqlite3_changes(db_->handle()) == 0)
-        return {};
-    db_->noteWrite(def_->label);
-    if (written)
-        *written = true;
-    return {};
-}
-
 Result TableHandle::del()
 {
     if (pos_ == 0)
@@ -940,6 +1001,68 @@ Result TableHandle::deactivateWhere(const Where &where, int64_t *count)
         return InvalidRecordDeclaration;
     return changeWhere(QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ativo=0,_ver=_ver+1"), 1,
                        {QStringLiteral("ativo<>0 AND (") + where.sql + u')', where.args}, count, {});
+}
+
+Result TableHandle::putChanged(const void *before, bool *written)
+{
+    if (written)
+        *written = false;
+    if (pos_ == 0)
+        return RecordNotFound;
+    std::vector<int> changed;
+    for (size_t i = 0; i < def_->fields.size(); ++i)
+        if (!sameField(*def_, buf_, before, int(i)))
+            changed.push_back(int(i));
+    if (changed.empty())
+        return {};
+    int64_t count = 0;
+    if (Result r = updateWhere(changed, {QStringLiteral("rowid=?"), {SqlValue::integer(pos_)}}, &count); !r)
+        return r;
+    if (count == 0)
+        return RecordNotFound;
+    ++ver_;
+    if (written)
+        *written = true;
+    return {};
+}
+
+Result TableHandle::positions(const Where &where, std::vector<int64_t> *out)
+{
+    out->clear();
+    Stmt s = db_->prepare(QStringLiteral("SELECT rowid FROM ") + def_->label + QStringLiteral(" WHERE ") + where.sql
+                          + QStringLiteral(" ORDER BY rowid"));
+    if (!s.valid())
+        return s.result();
+    int n = 1;
+    for (const SqlValue &v : where.args)
+        bindValue(s, n++, v);
+    while (s.row())
+        out->push_back(s.int64(0));
+    return s.result();
+}
+
+Result TableHandle::scanFields(const std::vector<int> &fields, const Where &where,
+                               const std::function<bool(int64_t)> &row)
+{
+    QStringList columns;
+    for (int f : fields)
+        columns << QString::fromLatin1(def_->fields[size_t(f)].name);
+    Stmt s = db_->prepare(QStringLiteral("SELECT rowid,") + columns.join(u',') + QStringLiteral(" FROM ") + def_->label
+                          + QStringLiteral(" WHERE ") + where.sql + QStringLiteral(" ORDER BY rowid"));
+    if (!s.valid())
+        return s.result();
+    int n = 1;
+    for (const SqlValue &v : where.args)
+        bindValue(s, n++, v);
+    while (s.row()) {
+        clear();
+        for (size_t i = 0; i < fields.size(); ++i)
+            readField(s, int(i + 1), fields[i]);
+        pos_ = s.int64(0);
+        if (!row(pos_))
+            break;
+    }
+    return s.result();
 }
 
 Result TableHandle::exists(const Where &where, bool *found)

@@ -61,6 +61,9 @@ public:
 
     // Clears the buffer: zero, blank, no date.
     void clear();
+    // Stands on a row without reading it, for writes of some of its fields
+    // that do not check its version (updateWhere by position).
+    void setPosition(int64_t position) { pos_ = position; }
 
     // Reads the row whose key fields equal the buffer's (the first one, for
     // keys with duplicates). 35 when there is none.
@@ -94,15 +97,10 @@ public:
     Result put(bool checked = true);
     Result del();
 
-    // For downloads that bring rows which mostly did not change: the
-    // position of the row that get(key) would read for the buffer's key
-    // values (0 when there is none), and in *same whether that row holds
-    // the buffer already, column by column. The buffer and the handle's
-    // position stay as they were.
-    Result locate(int key, int64_t *position, bool *same);
-    // Writes the buffer over the row at `position` unless the row holds it
-    // already; *written tells which. The handle's position stays as it was.
-    Result putIfChanged(int64_t position, bool *written = nullptr);
+    // Writes over the buffer's row only the fields in which the buffer
+    // differs from `before` (the row as it was read); nothing when it does
+    // not differ. *written tells which.
+    Result putChanged(const void *before, bool *written = nullptr);
 
     // Set-based changes of the rows a condition chooses; *count (when
     // given) receives the number of rows changed. A scan of this table
@@ -114,6 +112,13 @@ public:
     Result deactivateWhere(const Where &where, int64_t *count = nullptr);
     // Whether any row satisfies the condition.
     Result exists(const Where &where, bool *found);
+    // The positions of the rows the condition chooses, in position order.
+    Result positions(const Where &where, std::vector<int64_t> *out);
+    // Reads only `fields` of the rows the condition chooses, in position
+    // order, into the buffer (the other fields cleared) and hands each
+    // position to `row`; false from it stops.
+    Result scanFields(const std::vector<int> &fields, const Where &where,
+                      const std::function<bool(int64_t position)> &row);
 
     // Holds the buffer's row for this handle, waiting up to `wait` while
     // another handle holds it.
@@ -127,11 +132,12 @@ protected:
     Result changeWhere(const QString &sql, int firstWhereParam, const Where &where, int64_t *count,
                        const std::function<void(Stmt &)> &bindSet);
     void readRow(Stmt &s, int firstColumn);
+    void readField(Stmt &s, int column, int field);
     void bindRow(Stmt &s, int firstParam);
     void bindKey(Stmt &s, int key, int firstParam) const;
     QStringList boundColumns() const;
-    QString holdsBoundRow() const;
     Result readPage();
+    QStringList continuation(const std::vector<KeyComp> &comps, const QStringList &exprs) const;
     Result step(bool backward);
     Result readInto(Stmt &s, Result notFound);
     QString orderSql(bool backward) const;
@@ -190,5 +196,20 @@ public:
 // text does not fit the field's type; the field is then left as it was.
 QString fieldText(const TableDef &t, const void *record, int field);
 bool setFieldText(const TableDef &t, void *record, int field, const QString &text);
+
+// Reads/writes a whole-number field of any integer type (0 from another type).
+int64_t integerField(const TableDef &def, const void *record, int field);
+void setIntegerField(const TableDef &def, void *record, int field, int64_t value);
+
+// Whether a field holds the same value in two records of a layout, and
+// whether every field does.
+bool sameField(const TableDef &t, const void *a, const void *b, int field);
+bool sameRecord(const TableDef &t, const void *a, const void *b);
+// Copies a field into a field of another layout, as an assignment between
+// the two types does: whole numbers cast, decimals rounded to the places of
+// the target (a real takes the decimal's value), texts cut to the target's
+// width, a date into a whole number as its day number. Other pairs of types
+// leave the target as it was.
+void copyField(const TableDef &fromDef, const void *from, int fromField, const TableDef &toDef, void *to, int toField);
 
 } // namespace zev::store

@@ -22,7 +22,9 @@ namespace zev::store {
 struct MigrationReport {
     QStringList changes; // what was done, for the log of the database tool
     Result error;
-    bool ok() const { return error.ok(); }
+    // The store's layout is newer than this program's: nothing was done.
+    int newerVersion = 0;
+    bool ok() const { return error.ok() && newerVersion == 0; }
 };
 MigrationReport migrate(Database &db);
 

@@ -4,21 +4,30 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 namespace zev::store {
 namespace {
 
+void removeWithJournals(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QString::fromLatin1(suffix));
+}
+
 // A copy of the file whose header claims no more pages than the file holds,
 // so that a truncated store reads up to where it ends.
 QString readableCopy(const QString &path)
 {
     const QString copyPath = path + QStringLiteral(".leitura");
-    QFile::remove(copyPath);
+    removeWithJournals(copyPath);
     QFile in(path);
     QFile copy(copyPath);
-    if (!in.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly))
+    // A full copy of the store: its owner's only, like the store.
+    if (!in.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)
+        || !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         return {};
     QByteArray bytes = in.readAll();
     if (bytes.size() >= 100 && bytes.startsWith("SQLite format 3")) {
@@ -101,8 +110,12 @@ void copyRows(sqlite3 *src, sqlite3 *out, const TableDef &t)
 Result salvageStore(const QString &path, int layoutVersion)
 {
     const QString fresh = path + QStringLiteral(".novo");
-    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
-        QFile::remove(fresh + QString::fromLatin1(suffix));
+    removeWithJournals(fresh);
+    {
+        QFile f(fresh); // made first, so that its journals take its mode
+        if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+            return AccessDenied;
+    }
     sqlite3 *out = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
@@ -123,14 +136,17 @@ Result salvageStore(const QString &path, int layoutVersion)
     }
     const QString copy = readableCopy(path);
     sqlite3 *src = nullptr;
+    // Read as immutable: SQLite makes no -wal or -shm file beside the copy.
+    const QByteArray uri = QByteArrayLiteral("file:") + QUrl::fromLocalFile(copy).path(QUrl::FullyEncoded).toUtf8()
+                           + QByteArrayLiteral("?immutable=1");
     if (!copy.isEmpty()
-        && sqlite3_open_v2(QFile::encodeName(copy).constData(), &src, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        && sqlite3_open_v2(uri.constData(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         for (const TableDef *t : allTables())
             copyRows(src, out, *t);
     }
     sqlite3_close_v2(src);
     if (!copy.isEmpty())
-        QFile::remove(copy);
+        removeWithJournals(copy);
     run(QStringLiteral("PRAGMA user_version=%1").arg(layoutVersion > 0 ? layoutVersion : Database::kLayoutVersion));
     const bool committed = run(QStringLiteral("COMMIT")) == SQLITE_OK;
     sqlite3_close_v2(out);
@@ -143,6 +159,7 @@ Result salvageStore(const QString &path, int layoutVersion)
         const QString from = path + QString::fromLatin1(suffix);
         if (QFile::exists(from) && !QFile::rename(from, keep + QString::fromLatin1(suffix)))
             return AccessDenied;
+        QFile::setPermissions(keep + QString::fromLatin1(suffix), QFile::ReadOwner | QFile::WriteOwner);
     }
     if (!QFile::rename(fresh, path))
         return AccessDenied;

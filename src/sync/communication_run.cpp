@@ -1,10 +1,11 @@
 #include "sync/communication_run.h"
 
 #include "common/config_files.h"
-#include "common/picture.h"
 #include "common/stddate.h"
 #include "store/handle.h"
-#include "store/table_rules.h"
+#include "sync/download.h"
+
+#include <QLockFile>
 
 namespace zev::sync {
 
@@ -29,134 +30,127 @@ void fillConnectionDefaults(ZevCfg &cfg)
         cfg.dias_historico = 360;
 }
 
-CommunicationRun::CommunicationRun(Database &db, int32_t company, Presenter *p, RunObserver *o)
-    : local(db), activeCompany(company), presenter(p), observer(o)
+CommunicationRun::CommunicationRun(Database &db, int32_t company, Presenter *p, RunObserver *o) : session_(db, p, o)
 {
+    context_.activeCompany = company;
 }
 
-CommunicationRun::~CommunicationRun()
-{
-    sql.reset();
-    conn.close();
-}
+CommunicationRun::~CommunicationRun() = default;
 
-int32_t CommunicationRun::headCompany() const
+void CommunicationRun::setStatementObserver(std::function<void(const QString &)> observer)
 {
-    return cfg.id_empmatriz >= 1 ? cfg.id_empmatriz : cfg.id_empresa;
-}
-
-QString CommunicationRun::lastCommunicationText() const
-{
-    return formatDate(lastCommunication, u"d010");
-}
-
-QString CommunicationRun::historyStartText() const
-{
-    return formatDate(stddate::today() - cfg.dias_historico, u"d010");
-}
-
-void CommunicationRun::log(const QString &text)
-{
-    if (observer)
-        observer->log(text);
-}
-
-void CommunicationRun::action(const QString &text)
-{
-    if (observer)
-        observer->action(text);
-}
-
-Button CommunicationRun::show(const Message &m)
-{
-    return presenter ? presenter->show(m) : m.defaultButton;
-}
-
-void CommunicationRun::statementError(const OdbcError &e, const QString &statement)
-{
-    error(e.message + u'|' + statement);
-}
-
-bool CommunicationRun::send(const QString &statement)
-{
-    OdbcStatement s(conn);
-    if (s.execute(statement))
-        return true;
-    statementError(s.error(), statement);
-    return false;
+    session_.connection().setStatementObserver(std::move(observer));
 }
 
 bool CommunicationRun::inTransaction(const std::function<bool()> &step)
 {
-    Transaction tx(local, std::chrono::seconds(2));
+    Transaction tx(session_.local(), std::chrono::seconds(2));
     if (!tx.started()) {
-        error(QStringLiteral("Erro (%1) ao iniciar a atualização das tabelas locais!|%2")
-                  .arg(tx.result().code())
-                  .arg(tx.result().text()));
+        session_.error(errorText(tx.result(),
+                                 QStringLiteral("ao iniciar a atualização das tabelas locais!|") + tx.result().text()));
         return false;
     }
     if (!step())
         return false; // rolled back: the step's tables are as they were
     if (const Result r = tx.commit(); !r) {
-        error(QStringLiteral("Erro (%1) ao gravar as tabelas locais!|%2").arg(r.code()).arg(r.text()));
+        session_.error(errorText(r, QStringLiteral("ao gravar as tabelas locais!|") + r.text()));
         return false;
     }
     return true;
 }
 
+bool CommunicationRun::connect()
+{
+    Connected c;
+    const ConnectOptions o{useDeclareFetch, fetchRows, openDownloadPage, focusSetting};
+    const bool ok = connectAndValidate(session_, context_, o, &c);
+    // What a failed validation found goes into the server's log all the same.
+    context_.flavour = c.flavour;
+    context_.typeText = c.typeText;
+    context_.serverDate = c.serverDate;
+    context_.seller = c.seller;
+    return ok;
+}
+
+// The rest of the run works with the configuration as the step stored it.
+bool CommunicationRun::configure()
+{
+    ZevCfg stored;
+    if (!downloadConfiguration(session_, context_, &stored))
+        return false;
+    for (const char *name : {"id_tes_dentro",  "id_tes_dentro_cf",  "id_tes_dentro_rv",  "id_tes_dentro_cf_rv",
+                             "id_tes_fora",    "id_tes_fora_cf",    "id_tes_fora_rv",    "id_tes_fora_cf_rv",
+                             "preco_com_ipi",  "dias_bloqueio",     "cod_pauta1",        "cod_pauta2",
+                             "cod_pauta3",     "ativar_prod_pauta", "preco_padrao",      "bloqueios1",
+                             "origem_descmax", "ativa_rel_com",     "tp_estoque",        "bloq_relatorios",
+                             "bloq_volumes",   "bloq_frete",        "permitir_flex",     "saldo_flex",
+                             "sistema",        "modelo_pedido",     "dias_bloq_credito", "tp_com",
+                             "bloq_pauta",     "dt_ult_com"}) {
+        const int f = ZevCfg::def().fieldIndex(name);
+        copyField(ZevCfg::def(), &stored, f, ZevCfg::def(), &context_.cfg, f);
+    }
+    if (context_.cfg.dias_historico == 0)
+        context_.cfg.dias_historico = 360;
+    context_.firstCommunication = stored.dt_ult_com.day() == 0;
+    context_.lastCommunication = context_.firstCommunication ? *stddate::fromYmd(1900, 1, 1) : stored.dt_ult_com.day();
+    return true;
+}
+
 bool CommunicationRun::runSteps()
 {
-    struct Step {
-        bool (*run)(CommunicationRun &);
-        std::function<bool(const CommunicationRun &)> when;
+    using When = bool (*)(const RunContext &);
+    struct Entry {
+        std::function<bool()> run;
+        When when;
         bool download; // writes local tables: all or nothing
     };
-    auto always = [](const CommunicationRun &) { return true; };
-    auto notOrdersOnly = [](const CommunicationRun &r) { return !r.ordersOnly(); };
-    auto orvaneStep = [](const CommunicationRun &r) { return r.flavour == QStringLiteral("orvane"); };
-    auto sigStep = [](const CommunicationRun &r) { return r.flavour == QStringLiteral("sig"); };
-    auto orvaneTables = [](const CommunicationRun &r) {
-        return !r.ordersOnly() && r.flavour == QStringLiteral("orvane");
+    const When always = [](const RunContext &) { return true; };
+    const When tables = [](const RunContext &c) { return !c.ordersOnly(); };
+    const When orvane = [](const RunContext &c) { return c.flavour == QStringLiteral("orvane"); };
+    const When sig = [](const RunContext &c) { return c.sig(); };
+    const When orvaneTables = [](const RunContext &c) { return !c.ordersOnly() && !c.sig(); };
+    const When sigTables = [](const RunContext &c) { return !c.ordersOnly() && c.sig(); };
+    const When profit = [](const RunContext &c) { return !c.ordersOnly() && c.seller.permitir_analise_lucro != 0; };
+    const When stock = [](const RunContext &c) { return !c.ordersOnly() || c.cfg.ativa_entrega_imediata != 0; };
+    auto step = [this](Step s) { return [this, s] { return s(session_, context_, handover_); }; };
+    const Entry steps[] = {
+        {[this] { return connect(); }, always, false},  // 1
+        {[this] { return configure(); }, always, true}, // 2
+        {step(downloadCompany), tables, true},          // 3
+        {[this] {
+             context_.company = readActiveCompany(session_, context_);
+             return true;
+         },
+         always, false},                                      // 4
+        {step(downloadSeller), tables, true},                 // 5
+        {step(downloadOrderTypes), tables, true},             // 6
+        {step(uploadOrders), orvane, false},                  // 7
+        {step(uploadOrders), sig, false},                     // 8
+        {step(downloadMunicipalities), tables, true},         // 9
+        {step(downloadCustomers), orvaneTables, true},        // 10
+        {step(downloadPartners), orvaneTables, true},         // 11
+        {step(downloadBackOfficeOrders), orvaneTables, true}, // 12
+        {step(downloadBackOfficeItems), orvaneTables, true},  // 13
+        {step(downloadReceivables), orvaneTables, true},      // 14
+        {step(downloadCustomers), sigTables, true},           // 15
+        {step(downloadPartners), sigTables, true},            // 16
+        {step(downloadBackOfficeOrders), sigTables, true},    // 17
+        {step(downloadBackOfficeItems), sigTables, true},     // 18
+        {step(downloadReceivables), sigTables, true},         // 19
+        {step(downloadPaymentMethods), tables, true},         // 20
+        {step(downloadProducts), tables, true},               // 21
+        {step(downloadAccessories), orvaneTables, true},      // 22
+        {step(downloadPriceLists), tables, true},             // 23
+        {step(downloadPriceListProducts), tables, true},      // 24
+        {step(downloadStRates), tables, true},                // 25
+        {step(downloadStock), stock, true},                   // 26
+        {step(downloadCosts), profit, true},                  // 27
+        {step(downloadFreight), profit, true},                // 28
     };
-    auto sigTables = [](const CommunicationRun &r) { return !r.ordersOnly() && r.flavour == QStringLiteral("sig"); };
-    auto profit = [](const CommunicationRun &r) { return !r.ordersOnly() && r.seller.permitir_analise_lucro != 0; };
-    const Step steps[] = {
-        {connectAndValidate, always, false},              // 1
-        {downloadConfiguration, always, true},            // 2
-        {downloadCompany, notOrdersOnly, true},           // 3
-        {readActiveCompany, always, false},               // 4
-        {downloadSeller, notOrdersOnly, true},            // 5
-        {downloadOrderTypes, notOrdersOnly, true},        // 6
-        {uploadOrders, orvaneStep, false},                // 7
-        {uploadOrders, sigStep, false},                   // 8
-        {downloadMunicipalities, notOrdersOnly, true},    // 9
-        {downloadCustomers, orvaneTables, true},          // 10
-        {downloadPartners, orvaneTables, true},           // 11
-        {downloadBackOfficeOrders, orvaneTables, true},   // 12
-        {downloadBackOfficeItems, orvaneTables, true},    // 13
-        {downloadReceivables, orvaneTables, true},        // 14
-        {downloadCustomers, sigTables, true},             // 15
-        {downloadPartners, sigTables, true},              // 16
-        {downloadBackOfficeOrders, sigTables, true},      // 17
-        {downloadBackOfficeItems, sigTables, true},       // 18
-        {downloadReceivables, sigTables, true},           // 19
-        {downloadPaymentMethods, notOrdersOnly, true},    // 20
-        {downloadProducts, notOrdersOnly, true},          // 21
-        {downloadAccessories, orvaneTables, true},        // 22
-        {downloadPriceLists, notOrdersOnly, true},        // 23
-        {downloadPriceListProducts, notOrdersOnly, true}, // 24
-        {downloadStRates, notOrdersOnly, true},           // 25
-        {downloadStock, [](const CommunicationRun &r) { return !r.ordersOnly() || r.cfg.ativa_entrega_imediata != 0; },
-         true},                          // 26
-        {downloadCosts, profit, true},   // 27
-        {downloadFreight, profit, true}, // 28
-    };
-    for (const Step &s : steps) {
-        if (!s.when(*this))
+    for (const Entry &s : steps) {
+        if (!s.when(context_))
             continue; // a skipped step leaves the previous completion standing
-        stepOk = false;
-        stepOk = s.download ? inTransaction([&] { return s.run(*this); }) : s.run(*this);
-        if (!stepOk)
+        if (!(s.download ? inTransaction(s.run) : s.run()))
             return false;
     }
     return true;
@@ -164,71 +158,81 @@ bool CommunicationRun::runSteps()
 
 bool CommunicationRun::run()
 {
-    ordersSent = 0;
-    customerIdChanges.clear();
-    connected = false;
+    // One run per data folder at a time (the window, zevcom, another zevcom):
+    // two would interleave their steps, and send an order twice.
+    QLockFile lock(session_.local().path() + QStringLiteral(".comunicacao"));
+    if (!lock.tryLock(0)) {
+        session_.notice(QStringLiteral("Já existe uma comunicação em andamento nesta pasta de dados!|Aguarde que ela "
+                                       "termine e tente de novo."));
+        return false;
+    }
+    handover_ = Handover();
+    context_.cfg = cfg;
+    context_.type = type;
     // Before the first company is chosen (the selection window of a new
     // installation) the run works for the company of its settings; a
     // configuration row for company 0 would never be read again.
-    if (activeCompany == 0)
-        activeCompany = cfg.id_empresa;
+    if (context_.activeCompany == 0)
+        context_.activeCompany = cfg.id_empresa;
     const bool completed = runSteps();
     return closing(completed) && completed;
 }
 
 bool CommunicationRun::closing(bool completed)
 {
-    const QString version = cfg::programVersion();
-    if (connected) {
+    if (session_.connected()) {
         const QString statement =
             QStringLiteral(
                 "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
                 "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
-            + QString::number(seller.id) + (completed ? QStringLiteral(", 'Sucesso - ") : QStringLiteral(", 'Erro - "))
-            + typeText + u'/' + QString::number(ordersSent) + QStringLiteral(" Pedido(s)/ZEV+ ") + version
-            + QStringLiteral("',") + QString::number(headCompany()) + QStringLiteral(");");
-        if (!send(statement)) {
+            + QString::number(context_.seller.id)
+            + (completed ? QStringLiteral(", 'Sucesso - ") : QStringLiteral(", 'Erro - ")) + context_.typeText + u'/'
+            + QString::number(handover_.ordersSent) + QStringLiteral(" Pedido(s)/ZEV+ ") + cfg::programVersion()
+            + QStringLiteral("',") + QString::number(context_.headCompany()) + QStringLiteral(");");
+        if (!session_.send(statement)) {
             // The box was shown; nothing more happens.
-            sql.reset();
-            conn.close();
+            session_.disconnect();
             return false;
         }
     }
-    log(QStringLiteral("Desconectando do Servidor..."));
+    session_.log(QStringLiteral("Desconectando do Servidor..."));
     if (!completed) {
-        sql.reset();
-        conn.close();
+        session_.disconnect();
         return false;
     }
-    // A run that counts records the date and clears the block.
-    Table<ZevCfg> t(local);
+    storeCompletion();
+    session_.disconnect();
+    session_.log(QStringLiteral("Comunicação Finalizada..."));
+    session_.notice(QStringLiteral("Comunicação concluida com sucesso!"));
+    return true;
+}
+
+// A run that counts records the date and clears the block.
+void CommunicationRun::storeCompletion()
+{
+    Table<ZevCfg> t(session_.local());
     t.clear();
-    t.rec.id_empresa = activeCompany;
-    const bool found = t.get(ZevCfg::KEYID_EMPRESA) == NoError;
+    t.rec.id_empresa = context_.activeCompany;
+    const bool found = bool(t.get(ZevCfg::KEYID_EMPRESA));
     if (!found) {
         t.clear();
-        t.rec.id_empresa = activeCompany;
+        t.rec.id_empresa = context_.activeCompany;
     }
-    const bool counts = t.rec.tp_com.value() == QStringLiteral("C") ? total() : !ordersOnly();
+    const bool counts = t.rec.tp_com.value() == QStringLiteral("C") ? context_.total() : !context_.ordersOnly();
     if (counts) {
-        t.rec.dt_ult_com = serverDate;
+        t.rec.dt_ult_com = context_.serverDate;
         t.rec.sistema_bloqueado = 0;
     }
     if (t.rec.permitir_flex) {
-        const QString saldo = sql->executaSql(QStringLiteral("SELECT saldo_flex FROM gestao.flex WHERE id_empresa=")
-                                              + QString::number(activeCompany) + QStringLiteral(" AND id_vendedor=")
-                                              + QString::number(seller.id) + u';');
+        const QString saldo =
+            session_.sql().executaSql(QStringLiteral("SELECT saldo_flex FROM gestao.flex WHERE id_empresa=")
+                                      + QString::number(context_.activeCompany) + QStringLiteral(" AND id_vendedor=")
+                                      + QString::number(context_.seller.id) + u';');
         const auto v = Decimal::fromString(saldo.trimmed().toStdString());
         t.rec.saldo_flex = v ? *v : Decimal();
     }
-    const Result rc = found ? t.put(false) : t.add();
-    if (!rc)
-        notice(QStringLiteral("Erro (%1) ao gravar configuração!").arg(rc.code()));
-    sql.reset();
-    conn.close();
-    log(QStringLiteral("Comunicação Finalizada..."));
-    notice(QStringLiteral("Comunicação concluida com sucesso!"));
-    return true;
+    if (const Result r = found ? t.put(false) : t.add(); !r)
+        session_.notice(QStringLiteral("Erro (%1) ao gravar configuração!").arg(r.code()));
 }
 
 } // namespace zev::sync

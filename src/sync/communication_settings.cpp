@@ -4,6 +4,8 @@
 #include "store/order_form_lock.h"
 #include "store/table_rules.h"
 
+#include <climits>
+
 namespace zev::sync {
 
 using namespace zev::store;
@@ -45,6 +47,57 @@ ZevCfg settingsOfCompany(Database &db, int32_t company, const Credentials *crede
 RunType initialRunType(const ZevCfg &cfg)
 {
     return cfg.sistema_bloqueado && cfg.tp_com.value() == QStringLiteral("C") ? RunType::Total : RunType::Parcial;
+}
+
+namespace {
+
+// The settings zevcom and the tabs take, and the numbers each allows.
+struct Setting {
+    const char *key;
+    long long lo = 0, hi = 0; // for numbers
+};
+const Setting kSettings[] = {
+    {"bd_host"},
+    {"bd_porta", 1, 65535},
+    {"bd_usuario"},
+    {"bd_senha"},
+    {"bd_nome"},
+    {"cod_vendedor", 0, INT32_MAX},
+    {"senha_vendedor"},
+    {"ponto_instalacao"},
+    {"id_empmatriz", 0, INT32_MAX},
+    {"supervisor", 0, 1},
+    {"ativa_leit_cod_barras", 0, 1},
+    {"ativa_entrega_imediata", 0, 1},
+    {"id_estlocal", 0, INT32_MAX},
+    {"dias_historico", 0, 36500}, // 100 years: the history's start stays a date
+    {"zev_hub", 0, 1},
+};
+
+} // namespace
+
+QString takeSetting(ZevCfg &cfg, const QString &key, const QString &value)
+{
+    const Setting *setting = nullptr;
+    for (const Setting &s : kSettings)
+        if (key == QLatin1String(s.key))
+            setting = &s;
+    const TableDef &def = ZevCfg::def();
+    const int field = setting ? def.fieldIndex(setting->key) : -1;
+    if (field < 0)
+        return QStringLiteral(" (chave desconhecida)");
+    const FieldDesc &f = def.fields[size_t(field)];
+    if (f.type == FieldType::String) {
+        if (value.size() > f.size)
+            return QStringLiteral(" (no máximo %1 caracteres)").arg(f.size);
+    } else {
+        bool ok = false;
+        const long long n = value.toLongLong(&ok);
+        if (!ok || n < setting->lo || n > setting->hi)
+            return QStringLiteral(" (um número de %1 a %2)").arg(setting->lo).arg(setting->hi);
+    }
+    setFieldText(def, &cfg, field, value);
+    return {};
 }
 
 SaveResult saveSettings(Database &db, const ZevCfg &edited, Presenter *presenter, const Credentials *credentials)

@@ -24,6 +24,12 @@ store::ZevCfg settingsOfCompany(store::Database &db, int32_t company, const Cred
 // Total for a blocked company whose runs count only when Total; else Parcial.
 RunType initialRunType(const store::ZevCfg &cfg);
 
+// One setting of the settings tabs by its field name ("bd_porta"), from its
+// text: empty when taken, else why it was refused (" (de 1 a 65535)").
+// Texts longer than their field, numbers outside their range and unknown
+// names are refused and leave the row as it was.
+QString takeSetting(store::ZevCfg &cfg, const QString &key, const QString &value);
+
 enum class SaveResult { InvalidCompany, Failed, Saved };
 // "&Grava": copies the edited settings over the stored row of the company
 // (the fields the run fills are kept), adding it when missing, and tells

@@ -125,6 +125,7 @@ OdbcConnection::~OdbcConnection()
 
 void OdbcConnection::close()
 {
+    watchdog_.stop();
     for (OdbcStatement *s : statementsAlive_)
         s->detach();
     statementsAlive_.clear();
@@ -162,8 +163,15 @@ bool OdbcConnection::open(const ConnectionSettings &settings)
     } else {
         SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT,
                           reinterpret_cast<SQLPOINTER>(SQLULEN(std::max(1, settings.loginTimeout))), 0);
+        const std::vector<int> before = ConnectionWatchdog::socketsTo(settings.port);
         const SQLRETURN rc = SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR *>(conn.data()), SQL_NTS, nullptr,
                                               0, nullptr, SQL_DRIVER_NOPROMPT);
+        // The sockets this connection opened are the ones the watchdog shuts.
+        std::vector<int> mine;
+        for (int fd : ConnectionWatchdog::socketsTo(settings.port))
+            if (std::find(before.begin(), before.end(), fd) == before.end())
+                mine.push_back(fd);
+        watchdog_.start(mine, settings.statementTimeout);
         if (!SQL_SUCCEEDED(rc)) {
             error_ = diagnostics(SQL_HANDLE_DBC, dbc);
             error_.message = scrub(error_.message);
@@ -172,6 +180,7 @@ bool OdbcConnection::open(const ConnectionSettings &settings)
     }
     std::fill(conn.begin(), conn.end(), '\0');
     if (!ok) {
+        watchdog_.stop();
         if (dbc)
             SQLFreeHandle(SQL_HANDLE_DBC, dbc);
         if (env)
@@ -243,6 +252,10 @@ bool OdbcStatement::fail(short rc)
         error_ = {QStringLiteral("HY000"), 0, QStringLiteral("Comando ODBC inválido.")};
     else
         error_ = diagnostics(SQL_HANDLE_STMT, stmt_);
+    if (db_ && db_->watchdog_.fired())
+        error_ = {QStringLiteral("HYT00"), 0,
+                  QStringLiteral("O servidor não respondeu em %1 segundos: a conexão foi encerrada.")
+                      .arg(db_->watchdog_.seconds())};
     if (db_)
         error_.message = db_->scrub(error_.message);
     return false;
@@ -275,6 +288,7 @@ bool OdbcStatement::execute(const QString &sql)
         stmt_ = h;
     }
     db_->noteStatement(sql);
+    ConnectionWatchdog::Call call(db_->watchdog_);
     QByteArray text = sql.toUtf8();
     const SQLRETURN rc =
         SQLExecDirect(static_cast<SQLHSTMT>(stmt_), reinterpret_cast<SQLCHAR *>(text.data()), SQLINTEGER(text.size()));
@@ -298,6 +312,7 @@ OdbcStatement::Fetch OdbcStatement::fetch()
     if (!stmt_ || columns_ == 0)
         return Fetch::End;
     const auto h = static_cast<SQLHSTMT>(stmt_);
+    ConnectionWatchdog::Call call(db_->watchdog_);
     SQLRETURN rc = SQLFetch(h);
     if (rc == SQL_NO_DATA)
         return Fetch::End;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/odbc_watchdog.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -58,6 +60,10 @@ struct ConnectionSettings {
     int keepaliveInterval = 10;
     int keepaliveCount = 3;
     int tcpUserTimeoutSeconds = 120;
+    // A call that waits on the server longer than this many seconds (a
+    // server that stopped answering) ends the connection with an error;
+    // 0 waits for ever.
+    int statementTimeout = 120;
 };
 
 // The connection string for the settings. It carries the password: never
@@ -101,6 +107,7 @@ private:
     void *env_ = nullptr;
     void *dbc_ = nullptr;
     OdbcError error_;
+    ConnectionWatchdog watchdog_;
     uint64_t statements_ = 0;
     std::function<void(const QString &)> observer_;
     // Statements alive on this connection: closing it frees them first and

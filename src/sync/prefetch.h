@@ -48,7 +48,7 @@ Prefetched prefetch(Read &&read, Use &&use)
             std::unique_lock lock(mutex);
             if (!batch.empty())
                 batches.push_back(std::move(batch));
-            batch = {};
+            batch.clear(); // moved from: valid, emptied
             if (got != ReadAhead::Item) {
                 finished = true;
                 failed = got == ReadAhead::Error;

@@ -1,5 +1,5 @@
-// Step 1 of the run (connect and validate the seller), step 4 (the active
-// company's record) and the order upload until it comes.
+// Step 1 of the run (connect and validate the seller) and step 4 (the
+// active company's record).
 #include "sync/communication_run.h"
 
 #include "common/config_files.h"
@@ -23,13 +23,12 @@ int releaseOf(const QString &version)
 
 } // namespace
 
-bool connectAndValidate(CommunicationRun &r)
+namespace {
+
+// The connection settings a run cannot go without; false after the message,
+// with the focus on the setting.
+bool settingsComplete(RunSession &r, const ZevCfg &c, const ConnectOptions &o)
 {
-    r.sql.reset();
-    r.conn.close();
-    r.connected = false;
-    r.log(QStringLiteral("Conectando Servidor..."));
-    const ZevCfg &c = r.cfg;
     const struct {
         bool missing;
         const char *text;
@@ -45,134 +44,131 @@ bool connectAndValidate(CommunicationRun &r)
     for (const auto &check : checks) {
         if (check.missing) {
             r.notice(QString::fromUtf8(check.text));
-            if (r.focusSetting)
-                r.focusSetting(QString::fromLatin1(check.field));
+            if (o.focusSetting)
+                o.focusSetting(QString::fromLatin1(check.field));
             return false;
         }
     }
+    return true;
+}
 
+bool open(RunSession &r, const ZevCfg &c, const ConnectOptions &o, Connected *out)
+{
     ConnectionSettings s;
     s.database = c.bd_nome;
     s.host = c.bd_host;
     s.port = c.bd_porta;
     s.user = c.bd_usuario;
     s.password = c.bd_senha;
-    s.useDeclareFetch = r.useDeclareFetch;
-    s.fetchRows = r.fetchRows;
-    if (!r.conn.open(s)) {
-        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.conn.error().message);
+    s.useDeclareFetch = o.useDeclareFetch;
+    s.fetchRows = o.fetchRows;
+    if (!r.connect(s)) {
+        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
         return false;
     }
-    r.connected = true;
-    r.sql = std::make_unique<SqlSession>(r.conn, r.presenter);
-
-    r.flavour = r.sql
-                    ->executaSql(QStringLiteral(
-                        "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
-                        "('zevpalm');"))
-                    .left(20)
-                    .trimmed();
-    const QString version = r.sql->executaSql(QStringLiteral("SELECT version();"));
+    out->flavour = r.sql()
+                       .executaSql(QStringLiteral(
+                           "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
+                           "('zevpalm');"))
+                       .left(20)
+                       .trimmed();
+    const QString version = r.sql().executaSql(QStringLiteral("SELECT version();"));
     if (version.mid(11, 2).trimmed().toInt() == 8)
-        r.sql->executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+        r.sql().executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+    return true;
+}
 
+// The seller of the settings, with his password, allowed and active.
+bool validateSeller(RunSession &r, const RunContext &context, Connected *out)
+{
     r.log(QStringLiteral("Validando Vendedor/Representante..."));
-    const QString seller =
-        QStringLiteral("SELECT id_vendedor, id_empresa, codigo, ativo, tipo, nome, ender, num_endereco,        bairro, "
-                       "id_municipio, cep, "
-                       "ie, cnpj_cpf, contato, fone, fax,         celular, e_mail, origem_com, taxa_com, taxa_com2, "
-                       "forma_pag, exp_zev,  "
-                       "       pontos_instalacao_zev, senha, data, cod_supervisor, taxa_com_super, forma_pag_super,    "
-                       "    cod_grupo1, "
-                       "cod_grupo2, cod_grupo3, cod_pauta1, cod_pauta2, cod_pauta3,        desconto_max, com_ven, "
-                       "com_rec, bc_comissao, "
-                       "permitir_flex, desc_pauta_flex,        cod_pauta4, cod_pauta5, cod_pauta6, desc_rateio_com, "
-                       "zev_todos_clientes, "
-                       "permitir_analise_lucro, vl_ped_minimo   FROM gestao.vendedor  WHERE id_empresa=");
-    const QString found = r.sql->executaSql(seller + QString::number(r.headCompany()) + QStringLiteral(" AND codigo=")
-                                                + QString::number(c.cod_vendedor) + u';',
-                                            r.seller);
-    if (found.isEmpty()) {
-        r.notice(QStringLiteral("Empresa e/ou Vendedor/Representante não cadastrados no BD informado!"));
-        return false;
-    }
+    const ZevCfg &c = context.cfg;
+    const QString seller = QStringLiteral("SELECT ") + comm::Gven::server().selectList()
+                           + QStringLiteral(" FROM gestao.vendedor WHERE id_empresa=");
+    comm::Gven &g = out->seller;
+    const QString found =
+        r.sql().executaSql(seller + QString::number(context.headCompany()) + QStringLiteral(" AND codigo=")
+                               + QString::number(c.cod_vendedor) + u';',
+                           g);
     const QString password = c.senha_vendedor.value();
-    if (password.isEmpty() || password != clip(r.seller.senha.value())) {
-        r.notice(QStringLiteral("Senha inválida!"));
+    const char *refusal = found.isEmpty() ? "Empresa e/ou Vendedor/Representante não cadastrados no BD informado!"
+                          : password.isEmpty() || password != clip(g.senha.value()) ? "Senha inválida!"
+                          : g.exp_zev == 0 ? "Vendedor/Representante não autorizado para usar o ZEV!"
+                          : g.ativo == 0   ? "Vendedor/Representante inativo!"
+                                           : nullptr;
+    if (refusal) {
+        r.notice(QString::fromUtf8(refusal));
         return false;
     }
-    if (r.seller.exp_zev == 0) {
-        r.notice(QStringLiteral("Vendedor/Representante não autorizado para usar o ZEV!"));
+    return true;
+}
+
+// The oldest program the server lets communicate; false (after offering
+// the download page) when this one is older.
+bool releasedVersion(RunSession &r, const ZevCfg &c, const ConnectOptions &o)
+{
+    r.log(QStringLiteral("Verificando Versão ZEV Liberada no Servidor..."));
+    const QString released = r.sql().executaSql(
+        QStringLiteral("SELECT valor FROM gestao.zevconfig WHERE id_empresa=") + QString::number(c.id_empresa)
+        + QStringLiteral(" AND chave='Configuração' AND nome='Versão ZEV Liberada';"));
+    const int releasedVersion = released.trimmed().toInt();
+    if (releasedVersion == 0)
+        return true;
+    if (releaseOf(cfg::programVersion()) < releasedVersion) {
+        const QString text =
+            QStringLiteral("Comunicação Bloqueada! Atualizar ZEV para versão %1 ou superior").arg(released.trimmed());
+        r.log(text + QStringLiteral("..."));
+        if (r.show(Message::question(
+                QStringLiteral("Aviso/Confirma"),
+                text + QStringLiteral("!|Deseja abrir página WEB para baixar atualização do ZEV agora?")))
+                == Button::Yes
+            && o.openDownloadPage)
+            o.openDownloadPage();
         return false;
     }
-    if (r.seller.ativo == 0) {
-        r.notice(QStringLiteral("Vendedor/Representante inativo!"));
+    r.log(QStringLiteral("Comunicação Liberada. Versão Liberada ZEV %1 ou Superior...").arg(released.trimmed()));
+    return true;
+}
+
+} // namespace
+
+bool connectAndValidate(RunSession &r, const RunContext &context, const ConnectOptions &o, Connected *out)
+{
+    r.disconnect();
+    r.log(QStringLiteral("Conectando Servidor..."));
+    const ZevCfg &c = context.cfg;
+    if (!settingsComplete(r, c, o) || !open(r, c, o, out) || !validateSeller(r, context, out))
         return false;
-    }
-    r.typeText = r.total()     ? QStringLiteral("Completa")
-                 : r.parcial() ? QStringLiteral("Parcial")
-                               : QStringLiteral("Somente Pedidos");
-    if (r.flavour != QStringLiteral("orvane") && r.flavour != QStringLiteral("sig")) {
-        r.notice(QStringLiteral("Sistema \"") + r.flavour + QStringLiteral("\" desconhecido!"));
+    out->typeText = context.total()     ? QStringLiteral("Completa")
+                    : context.parcial() ? QStringLiteral("Parcial")
+                                        : QStringLiteral("Somente Pedidos");
+    if (out->flavour != QStringLiteral("orvane") && out->flavour != QStringLiteral("sig")) {
+        r.notice(QStringLiteral("Sistema \"") + out->flavour + QStringLiteral("\" desconhecido!"));
         return false;
     }
     if (!r.send(QStringLiteral(
                     "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
                     "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
-                + QString::number(r.seller.id) + QStringLiteral(", 'Inicio - ") + r.typeText + QStringLiteral("/ZEV+ ")
-                + cfg::programVersion() + QStringLiteral("',") + QString::number(r.headCompany())
-                + QStringLiteral(");")))
+                + QString::number(out->seller.id) + QStringLiteral(", 'Inicio - ") + out->typeText
+                + QStringLiteral("/ZEV+ ") + cfg::programVersion() + QStringLiteral("',")
+                + QString::number(context.headCompany()) + QStringLiteral(");")))
         return false;
-
-    const QString now = r.sql->executaSql(QStringLiteral("SELECT now();"));
-    const QDate day = QDate::fromString(now.left(10), Qt::ISODate);
-    r.serverDate = stddate::fromQDate(day);
-    r.log(QStringLiteral("Data no servidor ") + formatDate(r.serverDate, u"d06") + QStringLiteral("..."));
-
-    r.log(QStringLiteral("Verificando Versão ZEV Liberada no Servidor..."));
-    const QString released = r.sql->executaSql(
-        QStringLiteral("SELECT valor FROM gestao.zevconfig WHERE id_empresa=") + QString::number(c.id_empresa)
-        + QStringLiteral(" AND chave='Configuração' AND nome='Versão ZEV Liberada';"));
-    const int releasedVersion = released.trimmed().toInt();
-    if (releasedVersion != 0) {
-        const int mine = releaseOf(cfg::programVersion());
-        if (mine < releasedVersion) {
-            const QString text = QStringLiteral("Comunicação Bloqueada! Atualizar ZEV para versão %1 ou superior")
-                                     .arg(released.trimmed());
-            r.log(text + QStringLiteral("..."));
-            if (r.show(Message::question(
-                    QStringLiteral("Aviso/Confirma"),
-                    text + QStringLiteral("!|Deseja abrir página WEB para baixar atualização do ZEV agora?")))
-                    == Button::Yes
-                && r.openDownloadPage)
-                r.openDownloadPage();
-            return false;
-        }
-        r.log(QStringLiteral("Comunicação Liberada. Versão Liberada ZEV %1 ou Superior...").arg(released.trimmed()));
-    }
-    return true;
+    const QString now = r.sql().executaSql(QStringLiteral("SELECT now();"));
+    out->serverDate = stddate::fromQDate(QDate::fromString(now.left(10), Qt::ISODate));
+    r.log(QStringLiteral("Data no servidor ") + formatDate(out->serverDate, u"d06") + QStringLiteral("..."));
+    return releasedVersion(r, c, o);
 }
 
-bool readActiveCompany(CommunicationRun &r)
+Empresa readActiveCompany(RunSession &r, const RunContext &c)
 {
-    Table<Empresa> e(r.local);
+    Table<Empresa> e(r.local());
     e.clear();
-    e.rec.id_empresa = r.activeCompany;
-    if (e.get(Empresa::KEYID) != NoError)
+    e.rec.id_empresa = c.activeCompany;
+    if (!e.get(Empresa::KEYID))
         e.clear();
-    r.company = e.rec;
-    if (r.company.id_matriz == 0)
-        r.company.id_matriz = r.activeCompany; // a company without a head is its own, in memory
-    return true;
-}
-
-bool uploadOrders(CommunicationRun &r)
-{
-    // The order upload comes with its own part of the run; until then the
-    // released orders stay for a later run.
-    r.log(QStringLiteral("Envio de pedidos ainda não disponível nesta versão; pedidos liberados permanecem para a "
-                         "próxima comunicação..."));
-    return true;
+    if (e.rec.id_matriz == 0)
+        e.rec.id_matriz = c.activeCompany; // a company without a head is its own, in memory
+    return e.rec;
 }
 
 } // namespace zev::sync

@@ -80,9 +80,9 @@ private slots:
         p.answers << Button::No;
         auto r = openStore(dir.path(), &p);
         QVERIFY(!r.ok());
-        QCOMPARE(r.endMessage, QString("Invalid Key!"));
-        QCOMPARE(p.shown.at(0).caption, QString("Invalid Key"));
-        QVERIFY(p.shown.at(0).text.endsWith("key file is invalid.  Do you want to rebuild the key?"));
+        QCOMPARE(r.endMessage, QString("Chave Inválida!"));
+        QCOMPARE(p.shown.at(0).caption, QString("Chave Inválida"));
+        QVERIFY(p.shown.at(0).text.endsWith("está danificado.  Deseja reconstruir a chave?"));
         QCOMPARE(fileBytes(dir.path() + "/zevplus.db"), QByteArray(8192, 'x')); // "Não" leaves it alone
 
         p.clear();
@@ -121,13 +121,42 @@ private slots:
         auto r = openStore(dir.path(), &p);
         QVERIFY(r.ok());
         QCOMPARE(p.shown.size(), 1);
-        QCOMPARE(p.shown[0].caption, QString("Invalid Key"));
+        QCOMPARE(p.shown[0].caption, QString("Chave Inválida"));
         QVERIFY(r.db->checkIntegrity().ok());
         const int left = count(*r.db, "SELECT count(*) FROM clientes");
         QVERIFY2(left > 0 && left <= 2000, qPrintable(QString::number(left)));
         Table<Clientes> c(*r.db);
         c.rec.razao = QString("cliente número 1 com um nome comprido para ocupar páginas");
         QCOMPARE(c.get(Clientes::KEYRAZAO), NoError); // keys work on the rebuilt file
+        // The copies the rebuild made are gone; what is left is its owner's only.
+        const QStringList files = QDir(dir.path()).entryList({"zevplus.db*"}, QDir::Files);
+        QVERIFY2(files.filter(".leitura").isEmpty() && files.filter(".novo").isEmpty(), qPrintable(files.join(' ')));
+        for (const QString &f : files)
+            QVERIFY2((QFile::permissions(dir.path() + '/' + f) & 0x0077) == QFileDevice::Permissions(), qPrintable(f));
+    }
+
+    // A store made read-only is refused as it is: no file of SQLite's is
+    // made beside it and its mode stays, so it opens again once writable.
+    void readOnlyStoreIsRefusedAndLeftAsIs()
+    {
+        QTemporaryDir dir;
+        QVERIFY(openStore(dir.path(), nullptr).ok());
+        const QString path = dir.path() + "/zevplus.db";
+        const auto readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path, readOnly));
+        Result e;
+        QVERIFY(!Database::openFile(dir.path(), true, &e));
+        QCOMPARE(e, AccessDenied);
+        QVERIFY2(e.driverMessage().endsWith("zevplus.db"), qPrintable(e.driverMessage()));
+        ScriptedPresenter p;
+        QVERIFY(!openStore(dir.path(), &p).ok());
+        QCOMPARE(p.captions(), QStringList({"File Access Error"}));
+        const auto notUser = ~QFileDevice::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+        QCOMPARE(QFile::permissions(path) & notUser, readOnly);
+        QVERIFY(!QFile::exists(path + "-shm") && !QFile::exists(path + "-wal"));
+
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(openStore(dir.path(), nullptr).ok());
     }
 
     // A store left open by a program that died is checked whole when it is
@@ -159,7 +188,7 @@ private slots:
         p.answers << Button::Yes;
         auto r = openStore(dir.path(), &p);
         QVERIFY(r.ok());
-        QCOMPARE(p.captions(), QStringList({"Invalid Key"}));
+        QCOMPARE(p.captions(), QStringList({"Chave Inválida"}));
         QVERIFY(r.db->checkIntegrity().ok());
         QCOMPARE(count(*r.db, "SELECT count(*) FROM clientes"), 50);
         QVERIFY(!QFile::exists(died.fileName()));

@@ -246,30 +246,28 @@ private slots:
         QCOMPARE(t.add(), NoError);
         const int64_t second = t.position();
 
-        bool same = false;
-        int64_t at = -1;
-        title("AÇÃO-9", "10.00");
-        QCOMPARE(t.locate(Ctr::KEYNUMERO, &at, &same), NoError);
-        QCOMPARE(at, int64_t(0));
-        title("AÇÃO-1", "10.00"); // the key is case-insensitive; the text itself differs
-        QCOMPARE(t.locate(Ctr::KEYNUMERO, &at, &same), NoError);
-        QCOMPARE(at, first);
-        QVERIFY(!same);
-        title("ação-1", "10.00");
-        QCOMPARE(t.locate(Ctr::KEYNUMERO, &at, &same), NoError);
-        QCOMPARE(at, first);
-        QVERIFY(same);
+        // A row read, then written only where it differs from what was read.
+        auto read = [&](const char *number) {
+            t.clear();
+            t.rec.id_empresa = 1;
+            t.rec.numer = QString::fromUtf8(number);
+            QCOMPARE(t.get(Ctr::KEYNUMERO), NoError);
+        };
+        read("AÇÃO-1"); // the key is case-insensitive
+        QCOMPARE(t.position(), first);
+        Ctr before = t.rec;
         bool written = true;
-        QCOMPARE(t.putIfChanged(first, &written), NoError);
+        QCOMPARE(t.putChanged(&before, &written), NoError);
         QVERIFY(!written);
         QCOMPARE(version(first), int64_t(0));
 
-        title("ação-1", "10.01");
-        QCOMPARE(t.putIfChanged(first, &written), NoError);
+        t.rec.valor = *zev::Decimal::fromString("10.01");
+        QCOMPARE(t.putChanged(&before, &written), NoError);
         QVERIFY(written);
         QCOMPARE(version(first), int64_t(1));
-        title("NOVA-1", "10.01"); // a new key text: found by it afterwards
-        QCOMPARE(t.putIfChanged(first, &written), NoError);
+        before = t.rec;
+        t.rec.numer = QStringLiteral("NOVA-1"); // a new key text: found by it afterwards
+        QCOMPARE(t.putChanged(&before, &written), NoError);
         QVERIFY(written);
         Table<Ctr> r(*s);
         r.rec.id_empresa = 1;
@@ -277,9 +275,11 @@ private slots:
         QCOMPARE(r.get(Ctr::KEYNUMERO), NoError);
         QCOMPARE(r.position(), first);
         QCOMPARE(r.rec.valor.value().toString(), std::string("10.01"));
+        QCOMPARE(r.rec.docto.value(), QString()); // what did not change stays
 
-        title("Ação-2", "20.00"); // the key of the second row
-        QCOMPARE(t.putIfChanged(first), DuplicateKey);
+        before = t.rec;
+        t.rec.numer = QStringLiteral("Ação-2"); // the key of the second row
+        QCOMPARE(t.putChanged(&before), DuplicateKey);
         QCOMPARE(version(second), int64_t(0));
     }
 

@@ -58,6 +58,7 @@ private slots:
         QTest::newRow("more than 8 characters") << "pastagrande" << 2;
         QTest::newRow("a path") << "../fora" << 2;
         QTest::newRow("parent") << ".." << 2;
+        QTest::newRow("the program folder") << "pgms" << 2;
     }
     void namedFolders()
     {
@@ -70,20 +71,66 @@ private slots:
         else
             QVERIFY2(out.contains("nome de pasta de dados inválido"), qPrintable(out));
         QVERIFY(!QFile::exists(root.path() + "/../fora"));
+        QVERIFY(!QFile::exists(root.path() + "/pgms/zevplus.db"));
     }
 
-    void refusesAFileThatIsNoStore()
+    // A damaged store is rebuilt as the program rebuilds it, keeping every
+    // row that can be read; the damaged file stays beside it.
+    void rebuildsADamagedStore_data()
     {
-        QVERIFY(QDir(root.path()).mkpath("lixo"));
-        QFile f(root.path() + "/lixo/zevplus.db");
+        QTest::addColumn<bool>("garbage");
+        QTest::newRow("not a store at all") << true;
+        QTest::newRow("truncated") << false;
+    }
+    void rebuildsADamagedStore()
+    {
+        QFETCH(bool, garbage);
+        const QString name = garbage ? "lixo" : "cortada";
+        const QString folder = root.path() + "/" + name;
+        QVERIFY(QDir(root.path()).mkpath(name));
+        QByteArray bytes(4096, 'z');
+        if (!garbage) {
+            QCOMPARE(run({"auto", name}), 0);
+            {
+                auto db = zev::store::Database::openFile(folder, false, nullptr);
+                QCOMPARE(db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 3000) "
+                                  "INSERT INTO clientes(id, razao) SELECT i, printf('Cliente %d com nome longo', i) "
+                                  "FROM c; PRAGMA wal_checkpoint(TRUNCATE)"),
+                         zev::store::NoError);
+            }
+            bytes = read(folder + "/zevplus.db");
+            bytes.truncate(bytes.size() * 2 / 3);
+        }
+        QFile f(folder + "/zevplus.db");
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'z'));
+        f.write(bytes);
         f.close();
         QString out;
-        QCOMPARE(run({"auto", "lixo"}, &out), 1);
-        QVERIFY2(out.contains("não é um banco de dados do ZEV+"), qPrintable(out));
-        QCOMPARE(read(root.path() + "/lixo/zevplus.db"), QByteArray(4096, 'z'));
-        QVERIFY(!QFile::exists(root.path() + "/lixo/bd.ver"));
+        QCOMPARE(run({"auto", name}, &out), 0);
+        QVERIFY2(out.contains("reconstruído"), qPrintable(out));
+        QCOMPARE(QDir(folder).entryList({"zevplus.db.danificado-*"}).size(), 1);
+        auto db = zev::store::Database::openFile(folder, false, nullptr);
+        QVERIFY(db && db->checkIntegrity().ok() && db->checkLayout().ok());
+        zev::store::Stmt s = db->prepare("SELECT count(*) FROM clientes");
+        QVERIFY(s.row());
+        QVERIFY2(garbage ? s.int64(0) == 0 : s.int64(0) > 0, qPrintable(QString::number(s.int64(0))));
+    }
+
+    // A store made by a newer program is refused as it is.
+    void refusesANewerLayout()
+    {
+        QCOMPARE(run({"auto", "nova"}), 0);
+        {
+            auto db = zev::store::Database::openFile(root.path() + "/nova", false, nullptr);
+            QCOMPARE(db->setLayoutVersion(200), zev::store::NoError);
+        }
+        const QByteArray before = read(root.path() + "/nova/zevplus.db");
+        QString out;
+        QCOMPARE(run({"auto", "nova"}, &out), 1);
+        QVERIFY2(out.contains("versão mais nova do ZEV+ (tabelas na versão 200"), qPrintable(out));
+        QVERIFY(!out.contains("atualizado"));
+        auto db = zev::store::Database::openFile(root.path() + "/nova", false, nullptr);
+        QCOMPARE(db->layoutVersion(), 200);
     }
 
     void migratesAnOlderLayout()

@@ -115,8 +115,8 @@ struct RunSetup {
         r.type = type;
         lastFlavour.clear();
         const bool ok = r.run();
-        lastFlavour = r.flavour;
-        lastOrdersSent = r.ordersSent;
+        lastFlavour = r.flavour();
+        lastOrdersSent = r.ordersSent();
         return ok;
     }
     int count(const QString &sql)

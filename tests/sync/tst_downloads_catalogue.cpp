@@ -70,7 +70,6 @@ struct Setup : RunSetup {
         CommunicationRun r(*store, company, &presenter, &recorder);
         r.cfg = config();
         r.type = type;
-        r.lastCommunication = day;
         return r.run();
     }
     void forget()

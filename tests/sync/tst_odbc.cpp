@@ -66,6 +66,7 @@ private slots:
     void connectFailures_data();
     void connectFailures();
     void silentServerTimesOut();
+    void statementWithoutAnswerTimesOut();
     void passwordWithSeparators();
 
     void readsText_data();
@@ -293,6 +294,23 @@ void TestOdbc::silentServerTimesOut()
     QCOMPARE(db.error().sqlState, QStringLiteral("08001"));
     QVERIFY2(db.error().message.contains(QStringLiteral("timeout")), qPrintable(db.error().message));
     QVERIFY(!db.error().message.contains(s.password));
+}
+
+// A server that stops answering in the middle of a statement (here one
+// that sleeps) ends the connection after the time-out instead of holding
+// the run for ever.
+void TestOdbc::statementWithoutAnswerTimesOut()
+{
+    REQUIRE_CENTRAL();
+    ConnectionSettings cs = central::settings(QStringLiteral("zs_sig"));
+    cs.statementTimeout = 1;
+    OdbcConnection db;
+    QVERIFY2(db.open(cs), qPrintable(db.error().message));
+    QCOMPARE(firstRow(db, QStringLiteral("SELECT 1")).value(0), QStringLiteral("1"));
+    OdbcStatement s(db);
+    QVERIFY(!s.execute(QStringLiteral("SELECT pg_sleep(60)")));
+    QCOMPARE(s.error().sqlState, QStringLiteral("HYT00"));
+    QCOMPARE(s.error().message, QStringLiteral("O servidor não respondeu em 1 segundos: a conexão foi encerrada."));
 }
 
 void TestOdbc::passwordWithSeparators()

@@ -5,6 +5,7 @@
 #include "common/picture.h"
 #include "common/stddate.h"
 
+#include <QLockFile>
 #include <QTest>
 
 using namespace zev;
@@ -61,6 +62,23 @@ private slots:
         QCOMPARE(c.saldo_flex.toString(), std::string("123.45"));
         QCOMPARE(logRows("zr_sig"),
                  QStringList({"Inicio - Parcial/ZEV+ 2026.187", "Sucesso - Parcial/0 Pedido(s)/ZEV+ 2026.187"}));
+    }
+
+    // One run per data folder at a time: a second one is refused before it
+    // connects, and runs once the first is over.
+    void oneRunPerDataFolder()
+    {
+        RunSetup s("zr_sig");
+        QLockFile first(s.store.dir.filePath("zevplus.db.comunicacao")); // a run under way
+        QVERIFY(first.tryLock(0));
+        QVERIFY(!s.run(RunType::Parcial));
+        QCOMPARE(s.messages(), QStringList({"Aviso: Já existe uma comunicação em andamento nesta pasta de dados!|"
+                                            "Aguarde que ela termine e tente de novo."}));
+        QVERIFY(s.recorder.logs.isEmpty());
+        QCOMPARE(s.config().dt_ult_com, 0);
+        first.unlock();
+        s.presenter.clear();
+        QVERIFY(s.run(RunType::Parcial));
     }
 
     // A new installation communicates from the company selection before

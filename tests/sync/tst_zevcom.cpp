@@ -80,6 +80,71 @@ private slots:
         QVERIFY(companyConfig(*store, 1).dt_ult_com != 0);
     }
 
+    // A setting that does not fit its field is refused by its name and
+    // nothing is saved.
+    void settingsThatDoNotFitAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("a password longer than its field")
+            << QByteArray("bd_senha=") + QByteArray(20, 'x')
+            << "configuração inválida: bd_senha (no máximo 19 caracteres)";
+        QTest::newRow("a negative port") << QByteArray("bd_porta=-5") << "configuração inválida: bd_porta";
+        QTest::newRow("a port too large") << QByteArray("bd_porta=70000") << "configuração inválida: bd_porta";
+        QTest::newRow("supervisor beyond a check box")
+            << QByteArray("supervisor=300") << "configuração inválida: supervisor";
+        QTest::newRow("history beyond any date")
+            << QByteArray("dias_historico=2147483647") << "configuração inválida: dias_historico";
+        QTest::newRow("a number that is no number")
+            << QByteArray("cod_vendedor=doze") << "configuração inválida: cod_vendedor";
+    }
+    void settingsThatDoNotFitAreRefused()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, printed);
+        TempStore store;
+        const QStringList args{"--dados", store.dir.path(), "--empresa", "1", "--configurar"};
+        QCOMPARE(zevcom(args, "bd_nome=antes\n").code, 0);
+        const Outcome o = zevcom(args, "bd_nome=depois\n" + line + "\n");
+        QVERIFY2(o.code == 2, qPrintable(o.output));
+        QVERIFY2(o.output.contains(printed), qPrintable(o.output));
+        const ZevCfg c = companyConfig(*store, 1);
+        QCOMPARE(c.bd_nome.value(), QString("antes"));
+        QCOMPARE(c.bd_porta, 5432);
+        QCOMPARE(int(c.supervisor), 0);
+        QCOMPARE(c.dias_historico, 360);
+    }
+
+    // A store that cannot be used says why: locked by another program, or
+    // made read-only (and then left as it is).
+    void aStoreThatCannotBeUsed()
+    {
+        TempStore store;
+        QCOMPARE(zevcom({"--dados", store.dir.path(), "--empresa", "1", "--configurar"}, "bd_nome=x\n").code, 0);
+        auto other = store.another();
+        QCOMPARE(other->begin(std::chrono::seconds(1)), NoError); // another program writing
+        Outcome o = zevcom({"--dados", store.dir.path()});
+        QVERIFY2(o.code == 2 && o.output.contains("em uso por outro programa"), qPrintable(o.output));
+        other->rollback();
+        other.reset();
+        store.db.reset();
+        const QString path = store.dir.filePath("zevplus.db");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        o = zevcom({"--dados", store.dir.path()});
+        QVERIFY2(o.code == 2 && o.output.contains("protegido contra gravação"), qPrintable(o.output));
+        QVERIFY(!(QFile::permissions(path) & QFile::WriteOwner));
+
+        // A damaged one says so and what to run.
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QFile damaged(path);
+        QVERIFY(damaged.open(QIODevice::WriteOnly));
+        damaged.write(QByteArray(8192, 'x'));
+        damaged.close();
+        o = zevcom({"--dados", store.dir.path()});
+        QVERIFY2(o.code == 2 && o.output.contains("danificado") && o.output.contains("zevbd auto"),
+                 qPrintable(o.output));
+    }
+
     void stoppedAndRefusedRuns_data()
     {
         QTest::addColumn<QString>("setup");
@@ -93,6 +158,11 @@ private slots:
         QTest::newRow("company not configured")
             << "" << QStringList({"--empresa", "77"}) << 2 << "a empresa 77 não está configurada";
         QTest::newRow("a path as folder name") << "" << QStringList({"--pasta", "../etc"}) << 2 << "--pasta é o nome";
+        QTest::newRow("a folder name over 8 characters")
+            << "" << QStringList({"--pasta", "pastagrande"}) << 2 << "--pasta é o nome";
+        QTest::newRow("an unknown option") << "" << QStringList({"--sem-tal"}) << 2 << "opção desconhecida";
+        QTest::newRow("an option without its value")
+            << "" << QStringList({"--pasta", "dados", "--empresa"}) << 2 << "opção sem valor";
     }
     void stoppedAndRefusedRuns()
     {

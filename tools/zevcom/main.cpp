@@ -67,47 +67,6 @@ int usage(const QString &text)
     return 2;
 }
 
-// One "chave=valor" of the settings; false for an unknown key or a value
-// that is not a number where one is expected.
-bool applySetting(ZevCfg &c, const QString &key, const QString &value)
-{
-    bool ok = true;
-    auto number = [&] { return value.toInt(&ok); };
-    if (key == u"bd_host")
-        c.bd_host = value;
-    else if (key == u"bd_porta")
-        c.bd_porta = number();
-    else if (key == u"bd_usuario")
-        c.bd_usuario = value;
-    else if (key == u"bd_senha")
-        c.bd_senha = value;
-    else if (key == u"bd_nome")
-        c.bd_nome = value;
-    else if (key == u"cod_vendedor")
-        c.cod_vendedor = number();
-    else if (key == u"senha_vendedor")
-        c.senha_vendedor = value;
-    else if (key == u"ponto_instalacao")
-        c.ponto_instalacao = value;
-    else if (key == u"id_empmatriz")
-        c.id_empmatriz = number();
-    else if (key == u"supervisor")
-        c.supervisor = uint8_t(number());
-    else if (key == u"ativa_leit_cod_barras")
-        c.ativa_leit_cod_barras = uint8_t(number());
-    else if (key == u"ativa_entrega_imediata")
-        c.ativa_entrega_imediata = uint8_t(number());
-    else if (key == u"id_estlocal")
-        c.id_estlocal = number();
-    else if (key == u"dias_historico")
-        c.dias_historico = number();
-    else if (key == u"zev_hub")
-        c.zev_hub = uint8_t(number());
-    else
-        return false;
-    return ok;
-}
-
 int configure(Database &db, const QString &folder, int32_t company, Presenter &presenter)
 {
     const Credentials credentials(folder);
@@ -119,10 +78,64 @@ int configure(Database &db, const QString &folder, int32_t company, Presenter &p
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QString key = line.section(u'=', 0, 0).trimmed();
-        if (!line.contains(u'=') || !applySetting(cfg, key, line.section(u'=', 1).trimmed()))
-            return usage(QStringLiteral("configuração inválida: %1").arg(key));
+        const QString refused = line.contains(u'=') ? takeSetting(cfg, key, line.section(u'=', 1).trimmed())
+                                                    : QStringLiteral(" (sem \"=\")");
+        if (!refused.isEmpty()) // nothing is saved
+            return usage(QStringLiteral("configuração inválida: %1").arg(key) + refused);
     }
     return saveSettings(db, cfg, &presenter, &credentials) == SaveResult::Saved ? 0 : 1;
+}
+
+// The data folder of the command line; empty after the message (exit 2).
+QString dataFolder(const QCommandLineParser &p, const QCommandLineOption &name, const QCommandLineOption &path)
+{
+    QString refusal;
+    const QString n = p.value(name).trimmed();
+    const QString folder = p.isSet(path) ? QDir(p.value(path)).absolutePath() : install::dataDir(n);
+    if (p.isSet(name) && p.isSet(path))
+        refusal = QStringLiteral("use --pasta ou --dados, não os dois.");
+    else if (p.isSet(name) && !install::validFolderName(n))
+        refusal = QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\" (até 8 caracteres, não a do "
+                                 "programa); para um caminho use --dados.");
+    else if (!QFile::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
+        refusal = QStringLiteral("a pasta %1 não tem tabelas do ZEV+ (abra o programa uma vez nela).").arg(folder);
+    if (refusal.isEmpty())
+        return folder;
+    usage(refusal);
+    return {};
+}
+
+// The type of the command line, else the company's own.
+bool runType(const QCommandLineParser &p, const QCommandLineOption &type, const ZevCfg &cfg, RunType *out)
+{
+    *out = initialRunType(cfg);
+    if (!p.isSet(type))
+        return true;
+    const QString t = p.value(type).trimmed().toLower();
+    *out = t == QStringLiteral("total")     ? RunType::Total
+           : t == QStringLiteral("parcial") ? RunType::Parcial
+                                            : RunType::SomentePedidos;
+    return t == QStringLiteral("total") || t == QStringLiteral("parcial") || t == QStringLiteral("pedidos");
+}
+
+int communicate(Database &db, const QString &folder, int32_t companyId, const QCommandLineParser &p,
+                const QCommandLineOption &type, ConsolePresenter &presenter)
+{
+    const Credentials credentials(folder);
+    ZevCfg cfg = settingsForWindow(db, companyId, &credentials);
+    if (cfg.id_empresa == 0 || (companyId != 0 && cfg.id_empresa != companyId))
+        return usage(companyId ? QStringLiteral("a empresa %1 não está configurada nesta pasta.").arg(companyId)
+                               : QStringLiteral("nenhuma empresa configurada nesta pasta."));
+    RunType t;
+    if (!runType(p, type, cfg, &t))
+        return usage(QStringLiteral("--tipo deve ser total, parcial ou pedidos."));
+    if (!mayStartRun(folder, cfg, &presenter))
+        return 1;
+    ConsoleObserver observer;
+    CommunicationRun run(db, cfg.id_empresa, &presenter, &observer);
+    run.cfg = cfg;
+    run.type = t;
+    return run.run() ? 0 : 1;
 }
 
 } // namespace
@@ -144,27 +157,22 @@ int main(int argc, char **argv)
                                   QStringLiteral("TIPO"));
     const QCommandLineOption setup(QStringLiteral("configurar"),
                                    QStringLiteral("Grava as configurações da empresa lidas da entrada (chave=valor)."));
+    const QCommandLineOption help = p.addHelpOption();
     p.addOptions({folderName, folderPath, company, type, setup});
-    p.addHelpOption();
-    p.process(app);
+    if (!p.parse(app.arguments()))
+        return usage((p.unknownOptionNames().isEmpty() ? QStringLiteral("opção sem valor ou inválida (")
+                                                       : QStringLiteral("opção desconhecida ("))
+                     + p.errorText() + QStringLiteral(")."));
+    if (p.isSet(help))
+        p.showHelp(0);
 
-    if (p.isSet(folderName) && p.isSet(folderPath))
-        return usage(QStringLiteral("use --pasta ou --dados, não os dois."));
-    if (p.value(folderName).contains(u'/') || p.value(folderName).contains(u'\\')
-        || p.value(folderName).startsWith(u'.'))
-        return usage(
-            QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados."));
-    const QString folder = p.isSet(folderPath) ? QDir(p.value(folderPath)).absolutePath()
-                                               : install::dataDir(p.value(folderName).trimmed());
-    if (!QFile::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName))))
-        return usage(QStringLiteral("a pasta %1 não tem tabelas do ZEV+ (abra o programa uma vez nela).").arg(folder));
-
+    const QString folder = dataFolder(p, folderName, folderPath);
+    if (folder.isEmpty())
+        return 2;
     ConsolePresenter presenter;
     OpenResult opened = openStore(folder, &presenter);
     if (!opened.ok())
-        return usage(opened.endMessage.isEmpty() ? QStringLiteral("não foi possível abrir as tabelas.")
-                                                 : opened.endMessage);
-    Database &db = *opened.db;
+        return usage(QStringLiteral("não foi possível usar o banco de dados: %1.").arg(openFailureText(opened.error)));
 
     int32_t companyId = 0;
     if (p.isSet(company)) {
@@ -173,36 +181,9 @@ int main(int argc, char **argv)
         if (!ok || companyId <= 0)
             return usage(QStringLiteral("--empresa inválida."));
     }
-    if (p.isSet(setup)) {
-        if (companyId == 0)
-            return usage(QStringLiteral("--configurar precisa de --empresa."));
-        return configure(db, folder, companyId, presenter);
-    }
-
-    const Credentials credentials(folder);
-    ZevCfg cfg = settingsForWindow(db, companyId, &credentials);
-    if (cfg.id_empresa == 0 || (companyId != 0 && cfg.id_empresa != companyId))
-        return usage(companyId ? QStringLiteral("a empresa %1 não está configurada nesta pasta.").arg(companyId)
-                               : QStringLiteral("nenhuma empresa configurada nesta pasta."));
-
-    RunType runType = initialRunType(cfg);
-    if (p.isSet(type)) {
-        const QString t = p.value(type).trimmed().toLower();
-        if (t == QStringLiteral("total"))
-            runType = RunType::Total;
-        else if (t == QStringLiteral("parcial"))
-            runType = RunType::Parcial;
-        else if (t == QStringLiteral("pedidos"))
-            runType = RunType::SomentePedidos;
-        else
-            return usage(QStringLiteral("--tipo deve ser total, parcial ou pedidos."));
-    }
-
-    if (!mayStartRun(folder, cfg, &presenter))
-        return 1;
-    ConsoleObserver observer;
-    CommunicationRun run(db, cfg.id_empresa, &presenter, &observer);
-    run.cfg = cfg;
-    run.type = runType;
-    return run.run() ? 0 : 1;
+    if (!p.isSet(setup))
+        return communicate(*opened.db, folder, companyId, p, type, presenter);
+    if (companyId == 0)
+        return usage(QStringLiteral("--configurar precisa de --empresa."));
+    return configure(*opened.db, folder, companyId, presenter);
 }

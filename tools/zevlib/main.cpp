@@ -33,8 +33,15 @@ int main(int argc, char **argv)
                                  QStringLiteral("Arquivo de configuração (padrão: zev.cfg do programa)."),
                                  QStringLiteral("ARQUIVO"));
     p.addOptions({company, order, customer, total, flag, cfg});
-    p.addHelpOption();
-    p.process(app);
+    const QCommandLineOption help = p.addHelpOption();
+    if (!p.parse(app.arguments())) { // a wrong command line exits 2, as every refusal of one
+        err << "zevlib: "
+            << (p.unknownOptionNames().isEmpty() ? "opção sem valor ou inválida (" : "opção desconhecida (")
+            << p.errorText() << ")." << Qt::endl;
+        return 2;
+    }
+    if (p.isSet(help))
+        p.showHelp(0);
 
     auto number = [&](const QCommandLineOption &o, const char *what, long long lo, long long hi, long long *v) {
         bool ok = false;
@@ -71,8 +78,7 @@ int main(int argc, char **argv)
             << companyId << "\" em " << QFileInfo(cfgPath).absoluteFilePath() << ")." << Qt::endl;
         return 1;
     }
-    const auto code = zev::orders::releaseCode(key, int(flagValue), int32_t(orderNumber), int32_t(customerId),
-                                               *cents);
+    const auto code = zev::orders::releaseCode(key, int(flagValue), int32_t(orderNumber), int32_t(customerId), *cents);
     out << QStringLiteral("%1").arg(*code, 8, 10, QChar(u'0')) << Qt::endl;
     return 0;
 }

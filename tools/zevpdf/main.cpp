@@ -98,7 +98,7 @@ int chooseLayout(int asked, int32_t mask)
 int writeOrder(store::Database &db, const Options &o)
 {
     store::Vendas order;
-    if (findOrder(db, o.number, &order) != 0)
+    if (!findOrder(db, o.number, &order))
         return fail(1, QStringLiteral("pedido %1 não encontrado.").arg(o.number));
     if (!orderHasItems(db, order.id))
         return fail(1, QStringLiteral("Pedido sem itens!"));

@@ -1,0 +1,513 @@
+#include "sync/download.h"
+
+#include "store/conventions.h"
+#include "sync/prefetch.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace zev::sync {
+
+using namespace zev::store;
+
+namespace {
+
+int fieldOf(const TableDef &def, const char *name)
+{
+    const int i = def.fieldIndex(name);
+    if (i < 0)
+        throw std::logic_error(std::string("unknown field ") + name + " in " + def.label.toStdString());
+    return i;
+}
+
+} // namespace
+
+std::vector<Column> declaredColumns(const ServerTable &t, const QString &prefix)
+{
+    std::vector<Column> out;
+    for (int i = 0; i < t.fieldCount(); ++i)
+        out.push_back({prefix + t.columns[size_t(i)], t.def().fields[size_t(i)].name});
+    return out;
+}
+
+bool eachRow(OdbcConnection &c, const QString &statement, const std::function<bool(const QStringList &)> &row,
+             OdbcError *error)
+{
+    OdbcStatement q(c);
+    bool ok = q.execute(statement);
+    while (ok) {
+        const OdbcStatement::Fetch f = q.fetch();
+        if (f != OdbcStatement::Fetch::Row) {
+            ok = f == OdbcStatement::Fetch::End;
+            break;
+        }
+        if (!row(q.row()))
+            return true;
+    }
+    if (!ok)
+        *error = q.error();
+    return ok;
+}
+
+QString errorText(const Result &r, const QString &what)
+{
+    const QString text = QStringLiteral("Erro (%1) ").arg(r.code()) + what;
+    return r == KeyFileMustBeRebuilt ? text + u'|' + damagedStoreText() : text;
+}
+
+QString num(long long v)
+{
+    return QString::number(v);
+}
+
+FieldMap sameNames(const TableDef &server, const TableDef &local, std::initializer_list<const char *> except)
+{
+    FieldMap out;
+    for (const FieldDesc &f : server.fields) {
+        bool left = false;
+        for (const char *e : except)
+            left = left || std::strcmp(e, f.name) == 0;
+        if (!left && local.fieldIndex(f.name) >= 0)
+            out.emplace_back(f.name, f.name);
+    }
+    return out;
+}
+
+Record &Record::operator=(Record &&o) noexcept
+{
+    if (this != &o) {
+        if (p_)
+            def_->destroy(p_);
+        def_ = o.def_;
+        p_ = o.p_;
+        o.p_ = nullptr;
+    }
+    return *this;
+}
+
+Record::~Record()
+{
+    if (p_)
+        def_->destroy(p_);
+}
+
+Download::Download(RunSession &session, const RunContext &context, DownloadSpec spec)
+    : session_(session), context_(context), spec_(std::move(spec)), def_(*spec_.table), blank_(def_), fresh_(def_),
+      target_(def_), before_(def_), handle_(std::make_unique<TableHandle>(session.local(), def_, target_.get()))
+{
+    const TableDef &source = spec_.server ? spec_.server->def() : def_;
+    if (spec_.server) {
+        for (const auto &[from, to] : spec_.fields)
+            map_.emplace_back(fieldOf(source, from), fieldOf(def_, to));
+    }
+    for (size_t c = 0; c < spec_.columns.size(); ++c) {
+        const Column &col = spec_.columns[c];
+        if (!col.field)
+            extraColumns_.push_back(int(c + 1));
+        else if (!spec_.server)
+            map_.emplace_back(fieldOf(def_, col.field), fieldOf(def_, col.field));
+        else
+            fieldOf(source, col.field);
+    }
+    if (spec_.key >= 0)
+        for (const KeyComp &k : def_.keys[size_t(spec_.key)].comps)
+            keyFields_.push_back(k.field);
+    for (const char *f : spec_.keep)
+        keep_.push_back(fieldOf(def_, f));
+}
+
+Download::~Download() = default;
+
+QString Download::statement() const
+{
+    QStringList first, second;
+    for (const Column &c : spec_.columns) {
+        first << c.select;
+        second << c.second;
+    }
+    QString sql = QStringLiteral("SELECT ") + first.join(u',') + (spec_.from ? spec_.from(context_) : QString());
+    if (spec_.unionFrom)
+        sql += QStringLiteral(" UNION ALL SELECT ") + second.join(u',') + spec_.unionFrom(context_);
+    return sql;
+}
+
+int Download::extraIndex(const char *name) const
+{
+    for (size_t i = 0; i < extraColumns_.size(); ++i) {
+        const Column &c = spec_.columns[size_t(extraColumns_[i] - 1)];
+        if (c.name ? std::strcmp(c.name, name) == 0 : c.select == QLatin1String(name))
+            return int(i);
+    }
+    throw std::logic_error(std::string("no column ") + name);
+}
+
+QString Download::text(const char *name) const
+{
+    const size_t i = size_t(extraIndex(name));
+    return i < row_->extra.size() ? row_->extra[i] : QString();
+}
+
+int64_t Download::whole(const char *name, int64_t lo, int64_t hi)
+{
+    const QString t = text(name);
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    int64_t v = t.toLongLong(&ok);
+    if (!ok) { // "12.000" from a numeric column
+        const auto d = Decimal::fromString(t.toStdString());
+        ok = d && d->truncated() == *d;
+        v = ok ? d->toInt64() : 0;
+    }
+    if (!ok || v < lo || v > hi) {
+        if (!badColumn_) {
+            badColumn_ = extraColumns_[size_t(extraIndex(name))];
+            badValue_ = t;
+        }
+        return 0;
+    }
+    return v;
+}
+
+Decimal Download::number(const char *name)
+{
+    const QString t = text(name);
+    if (t.isEmpty())
+        return Decimal();
+    const auto d = Decimal::fromString(t.trimmed().toStdString());
+    if (!d && !badColumn_) {
+        badColumn_ = extraColumns_[size_t(extraIndex(name))];
+        badValue_ = t;
+    }
+    return d ? *d : Decimal();
+}
+
+FetchedRow Download::convert(const QStringList &texts) const
+{
+    FetchedRow f;
+    convertInto(f, texts);
+    return f;
+}
+
+void Download::convertInto(FetchedRow &out, const QStringList &texts) const
+{
+    const TableDef &source = spec_.server ? spec_.server->def() : def_;
+    out.source = Record(source);
+    for (size_t c = 0; c < spec_.columns.size(); ++c) {
+        const char *field = spec_.columns[c].field;
+        const int n = int(c + 1);
+        const QString text = c < size_t(texts.size()) ? texts[qsizetype(c)] : QString();
+        if (!field) {
+            out.extra.push_back(text);
+            continue;
+        }
+        const int f = source.fieldIndex(field);
+        if (setFieldText(source, out.source.get(), f, text))
+            continue;
+        setFieldText(source, out.source.get(), f, QString()); // empty never fails
+        if (out.column)
+            continue;
+        out.column = n;
+        out.failure = QStringLiteral("Valor \"%1\" da coluna %2 não cabe no campo %3:%4.")
+                          .arg(text.left(40))
+                          .arg(n)
+                          .arg(spec_.server ? spec_.server->label : def_.prefix, QString::fromLatin1(field).toUpper());
+    }
+}
+
+bool Download::begin()
+{
+    if (!spec_.totalDelete || !context_.total())
+        return true;
+    if (!spec_.totalDeleteEach)
+        session_.action(spec_.totalDeleteAction);
+    const Where where = spec_.totalDelete(context_);
+    if (const Result r = spec_.totalDeleteEach ? deleteEach(where) : handle_->deleteWhere(where); !r) {
+        session_.error(QStringLiteral("Erro (%1) ").arg(r.code()) + spec_.totalDeleteError);
+        return false;
+    }
+    return true;
+}
+
+Result Download::deleteEach(const Where &where)
+{
+    std::vector<int64_t> rows;
+    Result r = handle_->positions(where, &rows);
+    for (size_t i = 0; r && i < rows.size(); ++i) {
+        r = handle_->reget(rows[i]);
+        if (r == RecordNotFound) {
+            r = Result();
+            continue;
+        }
+        if (r) {
+            session_.action(spec_.totalDeleteEach(*this));
+            r = handle_->del();
+        }
+    }
+    return r;
+}
+
+bool Download::run()
+{
+    if (!begin())
+        return false;
+    session_.log(spec_.logText);
+    const QString sql = statement();
+    OdbcStatement s(session_.connection());
+    auto refused = [&](const OdbcError &e) {
+        if (spec_.errorWithStatement)
+            session_.statementError(e, sql);
+        else
+            session_.error(e.message);
+        return false;
+    };
+    if (!s.execute(sql)) {
+        refused(s.error());
+        return !spec_.statementErrorStops && finish();
+    }
+    auto read = [&](FetchedRow &f) {
+        switch (s.fetch()) {
+        case OdbcStatement::Fetch::Row:
+            convertInto(f, s.row());
+            return ReadAhead::Item;
+        case OdbcStatement::Fetch::End:
+            return ReadAhead::End;
+        case OdbcStatement::Fetch::Error:
+            break;
+        }
+        return ReadAhead::Error;
+    };
+    if (spec_.readAllFirst) {
+        std::vector<FetchedRow> rows;
+        for (;;) {
+            FetchedRow f;
+            const ReadAhead got = read(f);
+            if (got == ReadAhead::Error)
+                return refused(s.error());
+            if (got == ReadAhead::End)
+                break;
+            rows.push_back(std::move(f));
+        }
+        s.close();
+        return runRows(std::move(rows));
+    }
+    const Prefetched done = prefetch<FetchedRow>(read, [&](const FetchedRow &f) { return writeRow(f); });
+    if (done == Prefetched::Failed)
+        return refused(s.error());
+    return done == Prefetched::Done && finish();
+}
+
+bool Download::runRows(std::vector<FetchedRow> rows)
+{
+    for (const FetchedRow &f : rows)
+        if (!writeRow(f))
+            return false;
+    return finish();
+}
+
+// A value that does not convert stops the step like a driver error.
+bool Download::conversionError(const QString &message)
+{
+    const OdbcError e{QStringLiteral("22018"), 0, message};
+    if (spec_.errorWithStatement)
+        session_.statementError(e, statement());
+    else
+        session_.error(e.message);
+    return false;
+}
+
+bool Download::unreadable()
+{
+    return conversionError(
+        QStringLiteral("Valor \"%1\" da coluna %2 não pôde ser lido.").arg(badValue_.left(40)).arg(badColumn_));
+}
+
+bool Download::writeRow(const FetchedRow &row)
+{
+    row_ = &row;
+    if (row.column)
+        return conversionError(row.failure);
+    if (spec_.action)
+        session_.action(spec_.action(*this));
+    def_.copy(target_.get(), blank_.get());
+    const TableDef &source = spec_.server ? spec_.server->def() : def_;
+    for (const auto &[from, to] : map_)
+        copyField(source, row.source.get(), from, def_, target_.get(), to);
+    const Decision key = spec_.keyRule ? spec_.keyRule(*this) : Decision::Write;
+    if (badColumn_)
+        return unreadable();
+    if (key != Decision::Write)
+        return key == Decision::Skip;
+    if (!locate())
+        return false;
+    const Decision d = spec_.rule ? spec_.rule(*this) : Decision::Write;
+    if (badColumn_)
+        return unreadable();
+    if (d != Decision::Write)
+        return d == Decision::Skip;
+    return writeLocated();
+}
+
+void Download::overlay(const void *fresh)
+{
+    if (spec_.replaceRow) {
+        def_.copy(target_.get(), fresh);
+        for (int f : keep_)
+            copyField(def_, before_.get(), f, def_, target_.get(), f);
+        return;
+    }
+    for (const auto &[from, to] : map_)
+        copyField(def_, fresh, to, def_, target_.get(), to);
+    for (int f : keyFields_)
+        copyField(def_, fresh, f, def_, target_.get(), f);
+}
+
+std::string Download::keyBytes(const void *record) const
+{
+    std::string key;
+    for (int f : keyFields_) {
+        key += fieldText(def_, record, f).toStdString();
+        key += '\x1f';
+    }
+    return key;
+}
+
+// Reads the rows the preload chooses: their key and the mapped fields.
+bool Download::preload()
+{
+    preloaded_ = true;
+    std::vector<int> fields = keyFields_;
+    for (const auto &m : map_)
+        if (std::find(fields.begin(), fields.end(), m.second) == fields.end())
+            fields.push_back(m.second);
+    Record buffer(def_);
+    TableHandle t(session_.local(), def_, buffer.get());
+    const Result r = t.scanFields(fields, spec_.preload(context_), [&](int64_t position) {
+        Held h{position, {}};
+        for (const auto &m : map_)
+            h.values.push_back(fieldText(def_, buffer.get(), m.second));
+        held_.insert_or_assign(keyBytes(buffer.get()), std::move(h));
+        return true;
+    });
+    return r || fail(r);
+}
+
+bool Download::locateHeld()
+{
+    const auto it = held_.find(keyBytes(target_.get()));
+    found_ = it != held_.end();
+    changed_.clear();
+    if (!found_)
+        return true;
+    handle_->setPosition(it->second.position);
+    for (size_t i = 0; i < map_.size(); ++i) {
+        QString now = fieldText(def_, target_.get(), map_[i].second);
+        if (now == it->second.values[i])
+            continue;
+        changed_.push_back(map_[i].second);
+        it->second.values[i] = std::move(now);
+    }
+    return true;
+}
+
+bool Download::locate()
+{
+    if (spec_.preload)
+        return (preloaded_ || preload()) && locateHeld();
+    def_.copy(fresh_.get(), target_.get());
+    Result r;
+    if (spec_.find) {
+        const int64_t pos = spec_.find(*this);
+        r = pos > 0 ? handle_->reget(pos) : Result(RecordNotFound);
+    } else {
+        r = handle_->get(spec_.key);
+    }
+    found_ = bool(r);
+    if (!found_ && r != RecordNotFound)
+        return fail(r);
+    if (found_) {
+        def_.copy(before_.get(), target_.get());
+        overlay(fresh_.get());
+    }
+    return true;
+}
+
+bool Download::writeLocated()
+{
+    Result r;
+    if (found_ && spec_.preload) {
+        if (!changed_.empty())
+            r = handle_->updateWhere(changed_, {QStringLiteral("rowid=?"), {SqlValue::integer(handle_->position())}});
+    } else if (found_) {
+        r = handle_->putChanged(before_.get());
+    } else {
+        if (!spec_.addMissing)
+            return true;
+        r = handle_->add();
+    }
+    if (!r)
+        return fail(r);
+    seen_.insert(handle_->position());
+    ++counter_;
+    return !spec_.written || spec_.written(*this);
+}
+
+bool Download::fail(const Result &r)
+{
+    session_.error(spec_.writeError ? spec_.writeError(*this, r) : QStringLiteral("Erro (%1)").arg(r.code()));
+    return false;
+}
+
+Result Download::write(TableHandle &t, const void *before)
+{
+    return before ? t.putChanged(before) : t.add();
+}
+
+bool Download::removeUnlisted()
+{
+    if ((!spec_.unlisted && !spec_.unlistedRows) || (spec_.unlistedOnTotal && !context_.total()))
+        return true;
+    std::vector<int64_t> here;
+    Result r;
+    if (spec_.unlistedRows)
+        here = spec_.unlistedRows();
+    else
+        r = handle_->positions(spec_.unlisted(context_), &here);
+    for (size_t i = 0; r && i < here.size(); ++i) {
+        if (seen_.count(here[i]))
+            continue;
+        r = handle_->reget(here[i]);
+        if (r == RecordNotFound) {
+            r = Result();
+            continue;
+        }
+        if (!r)
+            break;
+        if (spec_.beforeUnlisted && !spec_.beforeUnlisted(*this))
+            return false;
+        r = spec_.deactivate ? handle_->deactivateWhere({QStringLiteral("rowid=?"), {SqlValue::integer(here[i])}})
+                             : handle_->del();
+    }
+    if (!r) {
+        session_.error(QStringLiteral("Erro (%1) ").arg(r.code()) + spec_.unlistedError);
+        return false;
+    }
+    return true;
+}
+
+bool Download::finish()
+{
+    if (!removeUnlisted())
+        return false;
+    if (spec_.finishing && !spec_.finishing(*this))
+        return false;
+    if (!spec_.doneText.isEmpty())
+        session_.log(spec_.doneText.arg(counter_));
+    return true;
+}
+
+} // namespace zev::sync

@@ -1,0 +1,51 @@
+#include "sync/run_session.h"
+
+namespace zev::sync {
+
+bool RunSession::connect(const ConnectionSettings &settings)
+{
+    disconnect();
+    if (!conn_.open(settings))
+        return false;
+    sql_ = std::make_unique<SqlSession>(conn_, presenter_);
+    return true;
+}
+
+void RunSession::disconnect()
+{
+    sql_.reset();
+    conn_.close();
+}
+
+void RunSession::log(const QString &text) const
+{
+    if (observer_)
+        observer_->log(text);
+}
+
+void RunSession::action(const QString &text) const
+{
+    if (observer_)
+        observer_->action(text);
+}
+
+Button RunSession::show(const Message &m) const
+{
+    return presenter_ ? presenter_->show(m) : m.defaultButton;
+}
+
+void RunSession::statementError(const OdbcError &e, const QString &statement) const
+{
+    error(e.message + u'|' + statement);
+}
+
+bool RunSession::send(const QString &statement)
+{
+    OdbcStatement s(conn_);
+    if (s.execute(statement))
+        return true;
+    statementError(s.error(), statement);
+    return false;
+}
+
+} // namespace zev::sync

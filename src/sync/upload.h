@@ -1,0 +1,154 @@
+#pragma once
+
+#include "common/decimal.h"
+#include "store/handle.h"
+#include "store/tables.h"
+#include "sync/run_context.h"
+#include "sync/run_session.h"
+#include "sync/sql_helpers.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Steps 7 and 8 of the communication run: the released orders of the active
+// company go to the central database one by one, each in a server
+// transaction and a local one, with the customers registered here that they
+// name. The two back offices ("sig", "orvane") differ in their statements;
+// what they share lives here.
+namespace zev::sync::upload {
+
+// A decimal field as the statements write it: with its own places.
+template <int D, int P>
+QString dec(const Dec<D, P> &v)
+{
+    return numberText(v.value(), P);
+}
+// A decimal that the server sent as text ("" and NULL give 0).
+Decimal decimalOf(const QString &text);
+
+// One order on its way: the rows it is sent with and what the server gave it.
+struct Order {
+    store::Vendas vda;    // the order as it will be written (VDA:CLIEN may change)
+    store::Vendas stored; // as it was read
+    int64_t position = 0;
+    store::Clientes cli;
+    store::Municip mun;
+    store::Empresa emp;
+    store::ZevTipoPed tipo; // "sig"
+    store::FormaPag forpag; // "sig"
+    store::Vendedor ven;    // the order's seller
+    store::Pauta pauta;     // the order's price list
+    QString identity;       // num_ped_zev
+    bool inFlight = false;  // an earlier run may have committed it on the server
+    int32_t number = 0;     // central order number
+    int32_t centralId = 0;  // id_pedido
+    int32_t dayNumber = 0;  // "orvane": numero_dia
+    bool usesCommissionGroups = false;
+    // "sig": the order's TES and the second seller of the customer.
+    int32_t tesId = 0;
+    QString tesCode;
+    bool tesExclusiveSt = false;
+    int32_t tesCompany = 0;
+    int32_t secondSeller = 0;
+    QString secondSellerRate = QStringLiteral("0.00");
+    QString secondSellerKind;
+};
+
+// How the step went, for the log and the closing row.
+struct Tally {
+    int ordersSent = 0;
+    int ordersFound = 0; // already on the server from an interrupted run
+    int customersSent = 0;
+    QStringList stayed; // "# 12: Cliente inválido!"
+};
+
+class Uploader {
+public:
+    Uploader(RunSession &session, const RunContext &context);
+
+    // The order loop; false when an order failed and the run must stop.
+    bool run();
+    const Tally &tally() const { return tally_; }
+
+    // --- for the flavours and the customer upload
+    RunSession &s;
+    const RunContext &c;
+    bool sig() const { return c.sig(); }
+    int32_t headCompany() const { return c.headCompany(); }
+    // ExecutaSQL: the first column of the first row, "" for none or a failure.
+    QString query(const QString &statement);
+    // The same read as a whole number ("" gives 0) or as a decimal with
+    // `places` places.
+    int64_t queryNumber(const QString &statement);
+    QString queryDecimal(const QString &statement, int places);
+    // Whether the last query failed (its box was shown).
+    bool queryFailed() const;
+    // Sends a statement without rows; a failure shows the driver's message
+    // with the statement.
+    bool send(const QString &statement);
+    // Marks the order failed, with the reason the log gives; returns false.
+    bool fail(const QString &reason);
+    // The customer id changes of this run: (local id, central id).
+    QHash<int32_t, int32_t> idChanges;
+    Tally &tally() { return tally_; }
+
+private:
+    bool prepare(Order &o);
+    bool uploadOne(Order &o);
+    bool lockNumbering(int32_t *last);
+    bool findSent(Order &o, bool *found);
+    bool beginOrder(Order &o);
+    bool takeNumber(Order &o, int32_t last);
+    bool finish(Order &o, store::Transaction &tx, bool found);
+    bool abandon(Order &o, store::Transaction *tx);
+    void stay(const Order &o, const QString &reason);
+    void report(bool completed, const std::vector<int64_t> &left);
+
+    Tally tally_;
+    QString failure_;
+};
+
+// The flavours: header, items and closing statements of an order whose
+// central number is known.
+bool sendSigOrder(Uploader &u, Order &o);
+bool sendOrvaneOrder(Uploader &u, Order &o);
+
+// Part of both: the items in the order the upload sends them, and what each
+// needs from the local tables.
+struct Item {
+    store::VendasI vdai;
+    store::Produto pro;
+    int count = 0; // the item's order number, from 1
+};
+// Inserts the order's header and reads its central id from the sequence.
+bool insertHeader(Uploader &u, Order &o, const QString &statement, const QString &idSequence);
+// Calls `send` for each item of the order; false stops (the order fails).
+bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send);
+// The commission value of an item (the order's price list is in `o`).
+QString commission(Uploader &u, Order &o, const Item &item);
+// The values both back offices take in this order after the unit price:
+// discounts, purchase order and its item, IPI, total, commission and note.
+QStringList commonItemValues(const store::VendasI &d, const QString &commission);
+// The accessories of an item, inserted into `<schema>.pedacessorio` under
+// the central item id (read only when there is one to insert).
+bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence);
+
+// Part 4.4: the customer registered here that the order names goes to the
+// server first (or is found there by document), and takes the central id.
+bool uploadCustomer(Uploader &u, Order &o);
+// The customer registered here takes the central id: renumbered, or
+// replaced by the customer that has that id already; the orders that name
+// it follow. The order in hand takes the central id as well.
+bool renumberCustomer(Uploader &u, Order &o, int32_t centralId);
+
+// The marks of orders whose upload began (table rex): an order with a mark
+// may be on the server already when its run was interrupted.
+store::Result markInFlight(store::Database &db, int32_t orderId, bool *wasMarked);
+store::Result clearInFlight(store::Database &db, int32_t orderId);
+
+} // namespace zev::sync::upload

@@ -1,0 +1,113 @@
+// What both flavours of the order upload do for each item: the items in
+// their order with their products, the commission value and the
+// accessories.
+#include "common/text.h"
+#include "sync/download.h"
+#include "sync/upload.h"
+#include "sync/upload_rules.h"
+
+namespace zev::sync::upload {
+
+using namespace zev::store;
+
+Decimal decimalOf(const QString &text)
+{
+    const auto v = Decimal::fromString(text.trimmed().toStdString());
+    return v ? *v : Decimal();
+}
+
+bool insertHeader(Uploader &u, Order &o, const QString &statement, const QString &idSequence)
+{
+    if (!u.send(statement))
+        return false;
+    o.centralId = int32_t(u.queryNumber(QStringLiteral("select currval('") + idSequence + QStringLiteral("');")));
+    return !u.queryFailed() || u.fail(u.s.sql().lastError().message);
+}
+
+bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
+{
+    Database &db = u.s.local();
+    Table<VendasI> items(db);
+    items.rec.id_venda = o.vda.id;
+    items.setFrom(VendasI::KEYID);
+    Table<Produto> product(db);
+    Item it;
+    for (;;) {
+        const Result r = items.next();
+        if (r == RecordNotAvailable || (r && items.rec.id_venda != o.vda.id))
+            return true;
+        if (!r) {
+            u.s.error(errorText(r, QStringLiteral("ao ler itens do pedido!|")) + r.text());
+            return u.fail(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
+        }
+        it.vdai = items.rec;
+        ++it.count;
+        u.s.action(QStringLiteral("Gravando Item # ") + num(it.count) + QStringLiteral(" do Pedido # ")
+                   + num(o.vda.numer) + QStringLiteral("..."));
+        product.clear();
+        product.rec.id_empresa = o.vda.id_empresa;
+        product.rec.id = it.vdai.produ;
+        if (!product.get(Produto::KEYID)) {
+            u.s.notice(QStringLiteral("Produto inválido!|Id # ") + num(it.vdai.produ));
+            return u.fail(QStringLiteral("Produto inválido! Id # ") + num(it.vdai.produ));
+        }
+        it.pro = product.rec;
+        if (!send(it))
+            return false;
+    }
+}
+
+QStringList commonItemValues(const VendasI &d, const QString &commission)
+{
+    return {dec(d.descp),  dec(d.descv), sqlTexto(d.num_oc), num(d.num_item_oc),
+            dec(d.vl_ipi), dec(d.total), commission,         sqlTexto(clip(d.obs.value()))};
+}
+
+QString commission(Uploader &u, Order &o, const Item &item)
+{
+    Table<PauxPro> row(u.s.local());
+    row.rec.id_pauta = o.pauta.id;
+    row.rec.id_prod = item.vdai.produ;
+    if (!row.get(PauxPro::KEYPRODUTO))
+        row.clear();
+    const VendasI &d = item.vdai;
+    CommissionInput in;
+    in.listGroup = row.rec.bc_comissao.value();
+    in.listHasRate = !row.rec.divisor.isZero() && !row.rec.tx_comissao.isZero();
+    in.priceListGroup = o.pauta.bc_comissao.value();
+    in.sellerGroup = o.ven.bc_comissao.value();
+    in.commission = d.comis.value();
+    in.total = d.total.value();
+    in.quantity = d.qtd.value();
+    in.unitPrice = d.pruni.value();
+    in.discountValue = d.descv.value();
+    in.listPrice = d.preco_pauta.value();
+    in.headCompany = u.headCompany();
+    in.sellerCommissionFromOrigin = o.ven.origem_com == 1;
+    in.sig = u.sig();
+    return commissionValue(in, &o.usesCommissionGroups);
+}
+
+bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence)
+{
+    Table<PedAcessorio> a(u.s.local());
+    a.rec.id_vendasi = item.vdai.id_vendasi;
+    a.setFrom(PedAcessorio::KEYID_VENDASI);
+    std::vector<PedAcessorio> chosen;
+    while (item.vdai.id_vendasi != 0 && a.next() && a.rec.id_vendasi == item.vdai.id_vendasi)
+        chosen.push_back(a.rec);
+    if (chosen.empty())
+        return true;
+    const int64_t itemId = u.queryNumber(QStringLiteral("select currval('") + itemSequence + QStringLiteral("');"));
+    if (u.queryFailed())
+        return u.fail(u.s.sql().lastError().message);
+    for (const PedAcessorio &x : chosen)
+        if (!u.send(QStringLiteral("INSERT INTO ") + schema
+                    + QStringLiteral(".pedacessorio(   id_peditem, id_acessorio, valor)   VALUES (") + num(itemId)
+                    + QStringLiteral(", ") + num(x.id_acessorio) + QStringLiteral(", ") + dec(x.valor)
+                    + QStringLiteral(");")))
+            return false;
+    return true;
+}
+
+} // namespace zev::sync::upload

@@ -1,0 +1,241 @@
+// One order on its way to the server, in both flavours: the server
+// transaction and the local one, the central number, an order that an
+// interrupted run left on the server, and the two commits.
+//
+// An order is sent exactly once. Before its server transaction begins the
+// order gets a mark here (table rex) that only its local commit removes.
+// When a run dies between the server's commit and the local one, the next
+// run finds the mark, looks the order up on the server by its name
+// (num_ped_zev) while it holds the company's numbering row, and adopts the
+// central number instead of sending the order again. Orders without a mark
+// are never looked up, so an old central order that happens to carry the
+// same name (another computer of the seller, a reinstalled one) is never
+// taken for this one.
+#include "sync/download.h"
+#include "sync/sql_helpers.h"
+#include "sync/upload.h"
+#include "sync/upload_rules.h"
+
+#include "store/table_rules.h"
+
+namespace zev::sync::upload {
+
+using namespace zev::store;
+
+namespace {
+
+const QString kOrdersTable = QStringLiteral("vendas");
+
+} // namespace
+
+Result markInFlight(Database &db, int32_t orderId, bool *wasMarked)
+{
+    Table<Rex> t(db);
+    t.rec.tabela = kOrdersTable;
+    t.rec.id_registro = orderId;
+    const Result r = t.get(Rex::KEYID);
+    *wasMarked = bool(r);
+    if (r || r != RecordNotFound)
+        return r;
+    t.rec.sit_atual = 1;
+    return t.add();
+}
+
+Result clearInFlight(Database &db, int32_t orderId)
+{
+    Table<Rex> t(db);
+    t.rec.tabela = kOrdersTable;
+    t.rec.id_registro = orderId;
+    const Result r = t.get(Rex::KEYID);
+    if (r == RecordNotFound)
+        return {};
+    return r ? t.del() : r;
+}
+
+bool Uploader::uploadOne(Order &o)
+{
+    Database &db = s.local();
+    const QString startError = QStringLiteral("Erro (%1) ao iniciar transação!");
+    bool wasMarked = false;
+    if (const Result r = markInFlight(db, o.vda.id, &wasMarked); !r) {
+        if (sig())
+            s.notice(startError.arg(r.code()));
+        return fail(startError.arg(r.code()) + u' ' + r.text());
+    }
+    o.inFlight = wasMarked;
+    if (!send(QStringLiteral("begin;")))
+        return abandon(o, nullptr);
+    Transaction tx(db, std::chrono::seconds(1));
+    if (!tx.started()) {
+        if (sig())
+            s.notice(startError.arg(tx.result().code()));
+        fail(startError.arg(tx.result().code()) + u' ' + tx.result().text());
+        return abandon(o, nullptr);
+    }
+    int32_t last = 0;
+    bool found = false;
+    if (!lockNumbering(&last) || (o.inFlight && !findSent(o, &found)))
+        return abandon(o, &tx);
+    if (!found
+        && ((isLocalCustomer(o.vda.clien) && !uploadCustomer(*this, o)) || !beginOrder(o) || !takeNumber(o, last)
+            || !(sig() ? sendSigOrder(*this, o) : sendOrvaneOrder(*this, o))))
+        return abandon(o, &tx);
+    return finish(o, tx, found);
+}
+
+// The common start after the customer: the price list, the current action
+// and, for "orvane", the order's number of the day.
+bool Uploader::beginOrder(Order &o)
+{
+    Table<Pauta> p(s.local());
+    p.rec.id_empresa = o.vda.id_empresa;
+    p.rec.codigo = o.vda.cod_pauta;
+    if (p.get(Pauta::KEYCODIGO))
+        o.pauta = p.rec;
+    s.action(QStringLiteral("Gravando Pedido # ") + num(o.vda.numer) + QStringLiteral("..."));
+    if (!sig())
+        o.dayNumber =
+            int32_t(queryNumber(QStringLiteral("SELECT MAX(numero_dia) FROM orvane.pedidos WHERE id_empresa=")
+                                + num(o.vda.id_empresa) + QStringLiteral(" AND data=") + sqlData(o.vda.data) + u';'))
+            + 1;
+    return true;
+}
+
+// The local write and the two commits. A refused server commit undoes both
+// sides; a local commit that fails after the server's leaves the order
+// released with its mark, and the next run adopts the server's copy.
+bool Uploader::finish(Order &o, Transaction &tx, bool found)
+{
+    Database &db = s.local();
+    Table<Vendas> v(db);
+    Result r = v.reget(o.position);
+    if (r) {
+        const Vendas before = v.rec;
+        v.rec.situa = 3;
+        v.rec.num_erp = o.number;
+        v.rec.clien = o.vda.clien;
+        r = v.putChanged(&before);
+    }
+    if (r)
+        r = clearInFlight(db, o.vda.id);
+    if (!r) {
+        s.error(errorText(r, QStringLiteral("ao gravar pedido!")));
+        fail(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
+        return abandon(o, &tx);
+    }
+    if (query(QStringLiteral("commit;")) != QStringLiteral("1")) {
+        fail(QStringLiteral("O servidor não confirmou o pedido: ") + s.sql().lastError().message);
+        return abandon(o, &tx);
+    }
+    if (const Result rc = tx.commit(); !rc) {
+        s.error(errorText(rc, QStringLiteral("ao gravar pedido!")));
+        return fail(errorText(rc, QStringLiteral("ao gravar pedido! ")) + rc.text()
+                    + QStringLiteral(" O pedido está no servidor com o número ") + num(o.number)
+                    + QStringLiteral(" e será marcado como transmitido na próxima comunicação."));
+    }
+    if (found) {
+        ++tally_.ordersFound;
+        s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" já estava no servidor com o número ")
+              + num(o.number) + QStringLiteral(": marcado como transmitido..."));
+    } else {
+        ++tally_.ordersSent;
+        s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" transmitido com o número ")
+              + num(o.number) + QStringLiteral("..."));
+    }
+    return true;
+}
+
+// A failed order is undone on both sides. Its mark goes only when the server
+// said it rolled back and nothing of an earlier run can be there.
+bool Uploader::abandon(Order &o, Transaction *tx)
+{
+    const bool serverClean = s.connection().exec(QStringLiteral("rollback;"));
+    if (tx)
+        tx->rollback();
+    if (serverClean && !o.inFlight)
+        clearInFlight(s.local(), o.vda.id).ignore();
+    return false;
+}
+
+// Locks the company's numbering row for the order's transaction and reads
+// the last number given. While the row is held no other installation sends
+// an order of the company, so what the server holds cannot change under us.
+bool Uploader::lockNumbering(int32_t *last)
+{
+    const QString value = query(QStringLiteral("SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa=")
+                                + num(c.activeCompany) + QStringLiteral(" FOR UPDATE;"));
+    if (queryFailed())
+        return fail(s.sql().lastError().message);
+    if (s.sql().row().isEmpty())
+        return fail(QStringLiteral("Empresa %1 sem numeração de pedidos no servidor!").arg(c.activeCompany));
+    *last = int32_t(value.trimmed().toLongLong());
+    if (*last == 0) {
+        const QString text =
+            QStringLiteral("Falta definir número do pedido para comunicação no cadastro de empresas (ERP)!");
+        if (sig())
+            s.notice(text);
+        return fail(text);
+    }
+    return true;
+}
+
+// An order whose upload began in an interrupted run may have reached the
+// server: the server's copy is looked for by the order's name.
+bool Uploader::findSent(Order &o, bool *found)
+{
+    const QString statement =
+        QStringLiteral("SELECT numero, clien, id_pedido FROM ") + c.flavour
+        + QStringLiteral(".pedidos WHERE id_empresa=") + num(o.vda.id_empresa) + QStringLiteral(" AND cod_vendedor=")
+        + num(o.vda.cod_vendedor) + QStringLiteral(" AND num_ped_zev=") + sqlTexto(o.identity)
+        + (sig() ? QStringLiteral(" AND tipo='P'") : QString()) + QStringLiteral(" ORDER BY id_pedido DESC LIMIT 1;");
+    const QString number = query(statement);
+    if (queryFailed())
+        return fail(s.sql().lastError().message);
+    *found = !s.sql().row().isEmpty();
+    o.inFlight = *found; // nothing of an earlier run is on the server otherwise
+    if (!*found)
+        return true;
+    o.number = int32_t(number.trimmed().toLongLong());
+    o.centralId = int32_t(s.sql().row().value(2).trimmed().toLongLong());
+    const int32_t clien = int32_t(s.sql().row().value(1).trimmed().toLongLong());
+    if (isLocalCustomer(o.vda.clien) && clien > 0 && !isLocalCustomer(clien))
+        return renumberCustomer(*this, o, clien);
+    return true;
+}
+
+// The central number: the one after the last given, past the numbers the
+// back office has used since.
+bool Uploader::takeNumber(Order &o, int32_t last)
+{
+    int32_t candidate = last + 1;
+    for (;;) {
+        const QString statement =
+            QStringLiteral("SELECT numero FROM ") + c.flavour + QStringLiteral(".pedidos WHERE id_empresa=")
+            + num(c.activeCompany) + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
+            + QStringLiteral(" AND numero>=") + num(candidate) + QStringLiteral(" ORDER BY numero LIMIT 100;");
+        QStringList numbers;
+        OdbcError e;
+        if (!eachRow(
+                s.connection(), statement,
+                [&](const QStringList &row) {
+                    numbers << row.value(0);
+                    return true;
+                },
+                &e)) {
+            s.show(SqlSession::errorBox(e, statement));
+            return fail(e.message);
+        }
+        bool gap = false;
+        candidate = skipUsedNumbers(candidate, numbers, &gap);
+        if (gap || numbers.size() < 100)
+            break;
+    }
+    if (query(QStringLiteral("UPDATE gestao.zevcfg SET numped_gestao=") + num(candidate)
+              + QStringLiteral(" WHERE id_empresa=") + num(c.activeCompany) + u';')
+        != QStringLiteral("1"))
+        return fail(QStringLiteral("Numeração de pedidos não gravada no servidor!"));
+    o.number = candidate;
+    return true;
+}
+
+} // namespace zev::sync::upload

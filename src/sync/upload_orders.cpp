@@ -1,0 +1,185 @@
+// Steps 7 and 8 of the communication run: the order loop, what both
+// flavours do around an order (the two transactions, the central number,
+// an order found on the server already) and the account of the step.
+#include "sync/communication_run.h"
+#include "sync/download.h"
+#include "sync/sql_helpers.h"
+#include "sync/upload.h"
+#include "sync/upload_rules.h"
+
+#include "store/table_rules.h"
+
+namespace zev::sync {
+
+using namespace zev::store;
+
+namespace upload {
+
+Uploader::Uploader(RunSession &session, const RunContext &context) : s(session), c(context) {}
+
+QString Uploader::query(const QString &statement)
+{
+    return s.sql().executaSql(statement);
+}
+
+int64_t Uploader::queryNumber(const QString &statement)
+{
+    return query(statement).trimmed().toLongLong();
+}
+
+QString Uploader::queryDecimal(const QString &statement, int places)
+{
+    const auto v = Decimal::fromString(query(statement).trimmed().toStdString());
+    return numberText(v ? *v : Decimal(), places);
+}
+
+bool Uploader::queryFailed() const
+{
+    return s.sql().lastError().isSet();
+}
+
+bool Uploader::send(const QString &statement)
+{
+    if (s.send(statement))
+        return true;
+    return fail(s.connection().error().message.isEmpty() ? statement : s.connection().error().message);
+}
+
+bool Uploader::fail(const QString &reason)
+{
+    if (failure_.isEmpty())
+        failure_ = QString(reason).replace(u'|', u' ');
+    return false;
+}
+
+void Uploader::stay(const Order &o, const QString &reason)
+{
+    const QString text = QStringLiteral("# ") + num(o.vda.numer) + QStringLiteral(": ") + reason;
+    tally_.stayed << text;
+    s.log(QStringLiteral("Pedido ") + text + QStringLiteral(" Permanece liberado..."));
+}
+
+// Steps 5 to 8 of the loop: the rows the order is sent with. False when the
+// order stays released (its box shown).
+bool Uploader::prepare(Order &o)
+{
+    Table<Vendas> v(s.local());
+    if (!v.reget(o.position) || v.rec.situa != 2 || v.rec.id_empresa != c.activeCompany)
+        return false; // changed since the list was read
+    o.vda = o.stored = v.rec;
+    s.log(QStringLiteral("Transferindo Pedido # ") + num(o.vda.numer) + QStringLiteral("..."));
+    Table<Empresa> emp(s.local());
+    emp.rec.id_empresa = o.vda.id_empresa;
+    if (emp.get(Empresa::KEYID))
+        o.emp = emp.rec;
+    o.vda.clien = idChanges.value(o.vda.clien, o.vda.clien);
+    Table<Clientes> cli(s.local());
+    cli.rec.id = o.vda.clien;
+    if (!cli.get(Clientes::KEYID)) {
+        s.notice(QStringLiteral("Cliente inválido!|Pedido # ") + num(o.vda.numer));
+        stay(o, QStringLiteral("Cliente inválido!"));
+        return false;
+    }
+    o.cli = cli.rec;
+    Table<Municip> mun(s.local());
+    mun.rec.id = o.cli.id_municipio;
+    if (!mun.get(Municip::KEYID)) {
+        s.notice(QStringLiteral("Município inválido!|Cliente # ") + num(o.cli.id));
+        stay(o, QStringLiteral("Município inválido! Cliente # ") + num(o.cli.id));
+        return false;
+    }
+    o.mun = mun.rec;
+    if (sig()) {
+        Table<ZevTipoPed> tipo(s.local());
+        tipo.rec.id = o.vda.tipov;
+        if (tipo.get(ZevTipoPed::KEYID))
+            o.tipo = tipo.rec;
+        Table<FormaPag> fp(s.local());
+        fp.rec.id_empresa = o.vda.id_empresa;
+        fp.rec.codigo = o.vda.cod_formapag;
+        if (fp.get(FormaPag::KEYCODIGO))
+            o.forpag = fp.rec;
+    }
+    Table<Vendedor> ven(s.local());
+    ven.rec.codigo = o.vda.cod_vendedor;
+    ven.rec.id_empresa = c.cfg.id_empresa;
+    if (ven.get(Vendedor::KEYCODIGO))
+        o.ven = ven.rec;
+    o.identity = orderIdentity(o.vda.cod_vendedor, c.cfg.ponto_instalacao.value(), o.vda.numer);
+    return true;
+}
+
+bool Uploader::run()
+{
+    Table<Vendedor> seller(s.local());
+    seller.rec.codigo = c.cfg.cod_vendedor;
+    seller.rec.id_empresa = c.cfg.id_empresa;
+    if (!seller.get(Vendedor::KEYCODIGO)) {
+        const QString text = QStringLiteral("Representante Inválido (") + num(c.cfg.id_empresa) + u'/'
+                             + num(c.cfg.cod_vendedor) + QStringLiteral(")!|Pedidos não serão transmitidos.");
+        s.notice(text);
+        s.log(QString(text).replace(u'|', u' '));
+        return true;
+    }
+    idChanges.clear();
+    tally_ = Tally();
+    // The released orders of the active company, in the order of VDA:KEYSITUA.
+    Table<Vendas> orders(s.local());
+    std::vector<int64_t> released;
+    if (const Result r = orders.positions(
+            {QStringLiteral("situa = 2 AND id_empresa = ?"), {SqlValue::integer(c.activeCompany)}}, &released);
+        !r) {
+        s.error(errorText(r, QStringLiteral("ao ler pedidos!|")) + r.text());
+        return false;
+    }
+    for (size_t i = 0; i < released.size(); ++i) {
+        Order o;
+        o.position = released[i];
+        failure_.clear();
+        if (!prepare(o))
+            continue;
+        if (!uploadOne(o)) {
+            s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" não transmitido: ") + failure_);
+            report(false, std::vector<int64_t>(released.begin() + int64_t(i), released.end()));
+            return false;
+        }
+    }
+    report(true, {});
+    return true;
+}
+
+// What the step did, in the progress log: how many orders and customers
+// went, and which orders stayed released and why.
+void Uploader::report(bool completed, const std::vector<int64_t> &left)
+{
+    s.log(QStringLiteral("Enviados %1 Pedido(s) e %2 Cliente(s)...").arg(tally_.ordersSent).arg(tally_.customersSent));
+    if (tally_.ordersFound > 0)
+        s.log(QStringLiteral("%1 Pedido(s) de comunicação interrompida já estavam no servidor e foram marcados como "
+                             "transmitidos...")
+                  .arg(tally_.ordersFound));
+    QStringList stayed = tally_.stayed;
+    if (!completed) {
+        Table<Vendas> v(s.local());
+        QStringList numbers;
+        for (int64_t pos : left)
+            if (v.reget(pos) && v.rec.situa == 2)
+                numbers << QStringLiteral("# ") + num(v.rec.numer);
+        if (!numbers.isEmpty())
+            stayed << numbers.join(QStringLiteral(", ")) + QStringLiteral(": comunicação interrompida");
+    }
+    if (!stayed.isEmpty())
+        s.log(QStringLiteral("Pedidos que permanecem liberados: ") + stayed.join(QStringLiteral("; ")) + u'.');
+}
+
+} // namespace upload
+
+bool uploadOrders(RunSession &s, const RunContext &c, Handover &h)
+{
+    upload::Uploader u(s, c);
+    const bool completed = u.run();
+    h.ordersSent += u.tally().ordersSent;
+    h.customersSent += u.tally().customersSent;
+    return completed;
+}
+
+} // namespace zev::sync

@@ -1,0 +1,374 @@
+// The order upload with the customer upload, in both flavours, against the
+// test cluster: what reaches the server, what the local tables say after,
+// the numbering, the values each back office codes its own way, and the
+// faults that stop the run.
+#include "upload_fixture.h"
+
+#include "common/config_files.h"
+
+#include <QRegularExpression>
+#include <QTest>
+
+using namespace zev;
+using namespace zev::store;
+using namespace zev::sync;
+
+namespace {
+
+QString schemaOf(const QString &flavour)
+{
+    return flavour;
+}
+QString customerTable(const QString &flavour)
+{
+    return flavour == "sig" ? "sig.corrent" : "orvane.clientes";
+}
+QString customerId(const QString &flavour)
+{
+    return flavour == "sig" ? "id_corrent" : "id_cliente";
+}
+int firstNumber(const QString &flavour)
+{
+    return flavour == "sig" ? 5003 : 7503; // the demo gave 5000/7500 and the back office used the next two
+}
+
+// A customer that exists only on the server, outside seller 12's list.
+bool addCentralCustomer(const QString &db, const QString &flavour, int id, const QString &document)
+{
+    return central::exec(db, "INSERT INTO " + customerTable(flavour) + " (" + customerId(flavour)
+                                 + ", ativo, pesso, nome, razao, cgcpf, suf_cgcpf, cod_vendedor, id_municipio) VALUES ("
+                                 + QString::number(id) + ", 1, 1, 'Central', 'Cliente Central Ltda', '" + document
+                                 + "', '', 99, (SELECT min(id_municipio) FROM gestao.municipio))");
+}
+
+} // namespace
+
+class TestUpload : public QObject {
+    Q_OBJECT
+
+    void flavours()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::newRow("sig") << "sig";
+        QTest::newRow("orvane") << "orvane";
+    }
+
+    // The server's orders of the given local orders: numero|clien per order,
+    // found by their names.
+    QString centralOrder(UploadSetup &s, const QString &flavour, int32_t orderId, const QString &columns)
+    {
+        const QStringList r =
+            central::rows(s.database, "SELECT " + columns + " FROM " + schemaOf(flavour)
+                                          + ".pedidos WHERE num_ped_zev = '" + s.identity(s.order(orderId)) + "'");
+        return r.size() == 1 ? r[0] : "<" + QString::number(r.size()) + " rows> " + r.join(';');
+    }
+
+private slots:
+    void initTestCase() { REQUIRE_CENTRAL(); }
+
+    void threeOrders_data() { flavours(); }
+    void threeOrders()
+    {
+        QFETCH(QString, flavour);
+        const QString db = "zu_three_" + flavour;
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        s.setConfig([](ZevCfg &c) {
+            c.ativa_entrega_imediata = 1;
+            c.id_estlocal = 1;
+        });
+        QVERIFY(addCentralCustomer(db, flavour, 4321, "11.222.333/0001-81"));
+
+        const QString name = "Padaria D'Ávila; Filial \\ Centro";
+        const QString note = "Entregar à tarde; portão 'B' \\ fundos";
+        const int32_t fresh = s.addCustomer(
+            [&](Clientes &c) {
+                c.razao = name;
+                c.nome = "D'Ávila";
+                c.cgcpf = "45.997.418/0001-53";
+                c.obs = note;
+            },
+            {"Ana D'Ávila", "José \\ Souza; Jr."});
+        const int32_t known = s.addCustomer([](Clientes &c) { c.cgcpf = "11.222.333/0001-81"; }, {"Sócio Único"});
+        QVERIFY(fresh > 900000 && known > fresh);
+        const int32_t p = s.product();
+        const int32_t first = s.addOrder(fresh, {{p}, {p, "1", "3.25", "com nota"}});
+        const int32_t second = s.addOrder(known, {{p}});
+        const int32_t third = s.addOrder(fresh,
+                                         {{p, "3", "7.00", "", {{1, "2.50"}, {2, "4.00"}}},
+                                          {s.product("id <> " + QString::number(p) + " AND subcategoria = 0")}},
+                                         [](Vendas &v) { v.produto_entregue = 1; });
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.lastOrdersSent, 3);
+        QVERIFY(s.recorder.logs.contains("Enviados 3 Pedido(s) e 1 Cliente(s)..."));
+
+        // The new customer went once, exactly as typed, with both partners;
+        // the known one was found by its document and its partner went again.
+        const QString freshId = central::value(db, "SELECT " + customerId(flavour) + " FROM " + customerTable(flavour)
+                                                       + " WHERE cgcpf = '45.997.418/0001-53'");
+        QVERIFY(freshId.toInt() > 0 && freshId.toInt() < 900000);
+        QCOMPARE(central::rows(db, "SELECT razao, nome, obs FROM " + customerTable(flavour)
+                                       + " WHERE cgcpf = "
+                                         "'45.997.418/0001-53'"),
+                 QStringList({name + "|D'Ávila|" + note}));
+        QCOMPARE(central::rows(db, "SELECT nome, vl_quotas, funcao FROM gestao.socios WHERE id_cliente = " + freshId
+                                       + " ORDER BY nome"),
+                 QStringList({"Ana D'Ávila|1500.50|Sócia-gerente", "José \\ Souza; Jr.|1500.50|Sócia-gerente"}));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM " + customerTable(flavour)
+                                        + " WHERE cgcpf = '11.222.333/0001-81'"),
+                 QString("1"));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.socios WHERE id_cliente = 4321"), QString("1"));
+
+        // Each order once, numbered in turn after the numbers in use, with
+        // the central customer ids; here transmitted with those numbers.
+        const int n = firstNumber(flavour);
+        QCOMPARE(centralOrder(s, flavour, first, "numero, clien"), QString::number(n) + '|' + freshId);
+        QCOMPARE(centralOrder(s, flavour, second, "numero, clien"), QString::number(n + 1) + "|4321");
+        QCOMPARE(centralOrder(s, flavour, third, "numero, clien"), QString::number(n + 2) + '|' + freshId);
+        int k = 0;
+        for (int32_t id : {first, second, third}) {
+            const Vendas v = s.order(id);
+            QCOMPARE(int(v.situa), 3);
+            QCOMPARE(v.num_erp, n + k++);
+        }
+        QCOMPARE(s.order(first).clien, freshId.toInt());
+        QCOMPARE(s.order(third).clien, freshId.toInt());
+        QCOMPARE(s.order(second).clien, 4321);
+        QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
+                 QString::number(n + 2));
+
+        // Items, accessories and, for goods delivered at once, the stock.
+        const QString items = "SELECT count(*) FROM " + flavour + ".peditens i JOIN " + flavour
+                              + ".pedidos p USING (id_pedido) WHERE p.numero = ";
+        QCOMPARE(central::value(db, items + QString::number(n)), QString("2"));
+        QCOMPARE(central::rows(db, "SELECT a.id_acessorio, a.valor FROM " + flavour + ".pedacessorio a JOIN " + flavour
+                                       + ".peditens i ON i." + (flavour == "sig" ? "id_peditem" : "id_peditens")
+                                       + " = a.id_peditem JOIN " + flavour
+                                       + ".pedidos p USING (id_pedido) WHERE p.numero = " + QString::number(n + 2)
+                                       + " ORDER BY 1"),
+                 QStringList({"1|2.50", "2|4.00"}));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.estmovto WHERE origem_prefixo = 'PE'"),
+                 flavour == "orvane" ? QString("2") : QString("0"));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.log WHERE operacao = 'INC' AND tabela = 'pedido'"),
+                 QString("3"));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.log WHERE operacao = 'INC' AND tabela = '"
+                                        + QString(flavour == "sig" ? "correntistas" : "clientes") + "'"),
+                 QString("1"));
+
+        // Here the customers carry the central ids; their partners come
+        // back with the partner download.
+        QCOMPARE(s.count("SELECT count(*) FROM clientes WHERE id > 900000"), 0);
+        QCOMPARE(s.count("SELECT count(*) FROM clientes WHERE id = " + freshId), 1);
+        QCOMPARE(s.count("SELECT count(*) FROM socios WHERE id_cliente > 900000"), 0);
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+    }
+
+    // An order that cannot go stops the run there: the orders before it stay
+    // transmitted, it and those after it stay released, and the server keeps
+    // nothing of it.
+    void aFailedOrderStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("fault");
+        for (const char *flavour : {"sig", "orvane"}) {
+            QTest::addRow("%s, produto inexistente", flavour) << QString(flavour) << "produto";
+            QTest::addRow("%s, inserção recusada", flavour) << QString(flavour) << "recusa";
+            QTest::addRow("%s, commit recusado", flavour) << QString(flavour) << "commit";
+        }
+    }
+    void aFailedOrderStopsTheRun()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, fault);
+        const QString db = "zu_fail_" + fault + '_' + flavour;
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        const int32_t gone = 99999999;
+        if (fault == "recusa")
+            QVERIFY(
+                central::exec(db, "ALTER TABLE " + flavour + ".peditens ADD CONSTRAINT zev_limite CHECK (qtd < 1000)"));
+        if (fault == "commit") // the server refuses the second order when it commits
+            QVERIFY(central::exec(
+                db, "CREATE FUNCTION public.zev_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "IF NEW.numero = "
+                        + QString::number(firstNumber(flavour) + 1)
+                        + " THEN RAISE EXCEPTION 'pedido recusado'; END IF; RETURN NEW; END $$;"
+                          "CREATE CONSTRAINT TRIGGER zev_recusa AFTER INSERT ON "
+                        + flavour
+                        + ".pedidos DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.zev_recusa();"));
+        const std::vector<int32_t> orders = {
+            s.addOrder(s.customer(), {{p}}),
+            s.addOrder(s.customer(), {{p, "1", "2.00", "antes"},
+                                      fault == "produto" ? Line(gone) : Line(p, fault == "recusa" ? "5000" : "2")}),
+            s.addOrder(s.customer(), {{p}})};
+        QVERIFY(std::count(orders.begin(), orders.end(), 0) == 0);
+
+        QVERIFY(!s.run(RunType::SomentePedidos));
+        const QStringList messages = s.messages();
+        if (fault == "produto")
+            QVERIFY2(messages.contains("Aviso: Produto inválido!|Id # " + QString::number(gone)),
+                     qPrintable(messages.join('\n')));
+        else
+            QVERIFY2(messages.join('\n').contains(fault == "commit" ? QString("Comando SQL: commit;")
+                                                                    : "INSERT INTO " + flavour + ".peditens"),
+                     qPrintable(messages.join('\n')));
+        QCOMPARE(s.lastOrdersSent, 1);
+        const int n = firstNumber(flavour);
+        QCOMPARE(int(s.order(orders[0]).situa), 3);
+        QCOMPARE(s.order(orders[0]).num_erp, n);
+        for (int32_t id : {orders[1], orders[2]}) {
+            QCOMPARE(int(s.order(id).situa), 2);
+            QCOMPARE(s.order(id).num_erp, 0);
+            QCOMPARE(centralOrder(s, flavour, id, "numero"), QString("<0 rows> "));
+        }
+        QCOMPARE(centralOrder(s, flavour, orders[0], "numero"), QString::number(n));
+        QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
+                 QString::number(n));
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+        QVERIFY(s.recorder.logs.contains("Pedidos que permanecem liberados: # "
+                                         + QString::number(s.order(orders[1]).numer) + ", # "
+                                         + QString::number(s.order(orders[2]).numer) + ": comunicação interrompida."));
+
+        // Once the cause is gone, the next run sends the rest.
+        if (fault == "recusa")
+            QVERIFY(central::exec(db, "ALTER TABLE " + flavour + ".peditens DROP CONSTRAINT zev_limite"));
+        else if (fault == "commit")
+            QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON " + flavour + ".pedidos"));
+        else
+            QVERIFY(s.count("DELETE FROM vendas_i WHERE produ = " + QString::number(gone) + " RETURNING 1") == 1);
+        s.presenter.clear();
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.order(orders[1]).num_erp, n + 1);
+        QCOMPARE(s.order(orders[2]).num_erp, n + 2);
+    }
+
+    // Without a number to start from, no order goes: the row missing fails
+    // silently, a number 0 tells the "sig" user what to set.
+    void noNumbering_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("sig, zero") << "sig"
+                                   << "UPDATE gestao.zevcfg SET numped_gestao = 0" << true;
+        QTest::newRow("sig, sem linha") << "sig"
+                                        << "DELETE FROM gestao.zevcfg" << false;
+        QTest::newRow("orvane, zero") << "orvane"
+                                      << "UPDATE gestao.zevcfg SET numped_gestao = 0" << false;
+        QTest::newRow("orvane, nulo") << "orvane"
+                                      << "UPDATE gestao.zevcfg SET numped_gestao = NULL" << false;
+    }
+    void noNumbering()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, change);
+        QFETCH(bool, box);
+        const QString db = "zu_num_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t id = s.addOrder(s.customer(), {{s.product()}});
+        QVERIFY(central::exec(db, change + " WHERE id_empresa = 1"));
+
+        QVERIFY(!s.run(RunType::SomentePedidos));
+        QCOMPARE(s.messages().contains(
+                     "Aviso: Falta definir número do pedido para comunicação no cadastro de empresas (ERP)!"),
+                 box);
+        QCOMPARE(int(s.order(id).situa), 2);
+        QCOMPARE(centralOrder(s, flavour, id, "numero"), QString("<0 rows> "));
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+    }
+
+    // The central number skips the numbers the back office used after the
+    // last one given, however many there are in a row.
+    void numbering_data()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::addColumn<QString>("used");
+        QTest::addColumn<int>("expected");
+        for (const char *flavour : {"sig", "orvane"}) {
+            QTest::addRow("%s, 501 502 504", flavour) << QString(flavour) << "ARRAY[501, 502, 504]" << 503;
+            QTest::addRow("%s, 100 seguidos", flavour)
+                << QString(flavour) << "ARRAY(SELECT generate_series(501, 600))" << 601;
+            QTest::addRow("%s, 150 seguidos", flavour)
+                << QString(flavour) << "ARRAY(SELECT generate_series(501, 650))" << 651;
+        }
+    }
+    void numbering()
+    {
+        QFETCH(QString, flavour);
+        QFETCH(QString, used);
+        QFETCH(int, expected);
+        const QString db = "zu_n_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t id = s.addOrder(s.customer(), {{s.product()}});
+        // Copies of a central order under the used numbers.
+        const QString filter = flavour == "sig" ? " AND tipo = ''P''" : "";
+        QVERIFY(central::exec(
+            db, "DO $$ DECLARE cols text; BEGIN "
+                "SELECT string_agg(quote_ident(column_name), ',') INTO cols FROM information_schema.columns "
+                "WHERE table_schema = '"
+                    + flavour
+                    + "' AND table_name = 'pedidos' AND column_name NOT IN ('id_pedido', 'numero', 'num_ped_zev'); "
+                      "EXECUTE format('INSERT INTO "
+                    + flavour + ".pedidos (numero, %s) SELECT g, %s FROM (SELECT * FROM " + flavour
+                    + ".pedidos WHERE id_empresa = 1" + filter + " LIMIT 1) p, unnest("
+                    + QString(used).replace("'", "''") + ") g', cols, cols); END $$;"));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM " + flavour + ".pedidos WHERE numero > 500 AND numero < "
+                                        + QString::number(expected)),
+                 QString::number(expected - 501));
+        QVERIFY(central::exec(db, "UPDATE gestao.zevcfg SET numped_gestao = 500 WHERE id_empresa = 1"));
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.order(id).num_erp, expected);
+        QCOMPARE(centralOrder(s, flavour, id, "numero"), QString::number(expected));
+        QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
+                 QString::number(expected));
+    }
+
+    // Values each back office codes its own way, as they reach the server:
+    // who pays the freight, and the bar a profile is sold by.
+    void valuesAsEachBackOfficeCodesThem_data() { flavours(); }
+    void valuesAsEachBackOfficeCodesThem()
+    {
+        QFETCH(QString, flavour);
+        const QString db = "zu_codes_" + flavour;
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t profile = s.product();
+        QCOMPARE(
+            s.count("UPDATE produto SET subcategoria = 103 WHERE id = " + QString::number(profile) + " RETURNING 1"),
+            1);
+        Line short_(profile), long_(profile, "1", "10.50", "barra longa");
+        short_.length = 950;
+        short_.pieces = 2;
+        long_.length = 12000;
+        long_.pieces = 1;
+        std::vector<int32_t> orders;
+        for (int fconta : {0, 1, 2})
+            orders.push_back(s.addOrder(
+                s.customer(), fconta == 0 ? std::vector<Line>{short_, long_} : std::vector<Line>{{s.product()}},
+                [&](Vendas &v) { v.fconta = fconta; }));
+        QVERIFY(std::count(orders.begin(), orders.end(), 0) == 0);
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        const QStringList sent = flavour == "sig" ? QStringList{"0", "3", "2"} : QStringList{"2", "3", "2"};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(centralOrder(s, flavour, orders[i], "fconta"), sent[i]);
+        if (flavour == "sig")
+            QCOMPARE(central::rows(db, "SELECT i.und_estoque FROM sig.peditens i JOIN sig.pedidos p USING (id_pedido) "
+                                       "WHERE p.num_ped_zev = '"
+                                           + s.identity(s.order(orders[0])) + "' ORDER BY i.ordem"),
+                     QStringList({"BR0950", "B12000"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpload)
+#include "tst_upload.moc"
