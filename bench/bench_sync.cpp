@@ -13,8 +13,7 @@
 // ZEV_BENCH_STORE=FOLDER runs only (c) on a store kept before, as many times
 // as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone;
 // ZEV_BENCH_TOTAL_ONLY=1 runs only (a).
-#include "store/conventions.h"
-#include "store/handle.h"
+#include "central_store.h"
 #include "store/table_rules.h"
 #include "sync/communication_run.h"
 
@@ -53,52 +52,11 @@ QString env(const char *name)
     return qEnvironmentVariable(name);
 }
 
-ConnectionSettings settings(const QString &database)
-{
-    ConnectionSettings s;
-    s.database = database;
-    s.host = env("ZEV_CENTRAL_HOST");
-    s.port = env("ZEV_CENTRAL_PORT").toInt();
-    s.user = env("ZEV_CENTRAL_USER");
-    s.password = env("ZEV_CENTRAL_PASSWORD");
-    return s;
-}
-
 long peakRssKb()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-// The representative's computer before its first run: the configuration
-// row, and the company row that the company step keeps (where products and
-// groups come from).
-std::unique_ptr<Database> freshStore(const QString &folder, const ConnectionSettings &c)
-{
-    auto db = openStore(folder, nullptr).db;
-    if (!db)
-        return db;
-    Table<ZevCfg> t(*db);
-    t.clear();
-    t.rec.id_empresa = 1;
-    t.rec.bd_nome = c.database;
-    t.rec.bd_host = c.host;
-    t.rec.bd_porta = c.port;
-    t.rec.bd_usuario = c.user;
-    t.rec.bd_senha = c.password;
-    t.rec.cod_vendedor = 12;
-    t.rec.senha_vendedor = QStringLiteral("123456");
-    t.rec.ponto_instalacao = QStringLiteral("A");
-    t.rec.dias_historico = 360;
-    t.add().ignore();
-    Table<Empresa> e(*db);
-    e.clear();
-    e.rec.id_empresa = 1;
-    e.rec.id_empresa_prod = 1;
-    e.rec.id_empresa_grup = 1;
-    e.add().ignore();
-    return db;
 }
 
 struct RunResult {
@@ -155,7 +113,7 @@ int main(int argc, char **argv)
                      "bench_sync BANCO\n");
         return 2;
     }
-    const ConnectionSettings connection = settings(QString::fromLocal8Bit(argv[1]));
+    const ConnectionSettings connection = bench::centralSettings(QString::fromLocal8Bit(argv[1]));
     if (const QString kept = env("ZEV_BENCH_STORE"); !kept.isEmpty()) {
         auto db = openStore(kept, nullptr).db;
         if (!db) {
@@ -181,7 +139,7 @@ int main(int argc, char **argv)
     folder.setAutoRemove(qEnvironmentVariableIsEmpty("ZEV_BENCH_KEEP"));
     if (!folder.autoRemove())
         std::printf("banco local: %s\n", qPrintable(folder.path()));
-    auto db = freshStore(folder.path(), connection);
+    auto db = bench::freshStore(folder.path(), connection);
     if (!db) {
         std::fprintf(stderr, "não foi possível criar o banco local em %s\n", qPrintable(folder.path()));
         return 1;

@@ -13,6 +13,7 @@ bool RunSession::connect(const ConnectionSettings &settings)
 
 void RunSession::disconnect()
 {
+    send_.reset();
     sql_.reset();
     conn_.close();
 }
@@ -41,10 +42,11 @@ void RunSession::statementError(const OdbcError &e, const QString &statement) co
 
 bool RunSession::send(const QString &statement)
 {
-    OdbcStatement s(conn_);
-    if (s.execute(statement))
+    if (!send_)
+        send_ = std::make_unique<OdbcStatement>(conn_);
+    if (send_->execute(statement))
         return true;
-    statementError(s.error(), statement);
+    statementError(send_->error(), statement);
     return false;
 }
 

@@ -61,6 +61,7 @@ private:
     RunObserver *observer_;
     OdbcConnection conn_;
     std::unique_ptr<SqlSession> sql_;
+    std::unique_ptr<OdbcStatement> send_; // one handle for every statement without rows
 };
 
 } // namespace zev::sync

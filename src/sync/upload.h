@@ -86,8 +86,15 @@ public:
     // `places` places.
     int64_t queryNumber(const QString &statement);
     QString queryDecimal(const QString &statement, int places);
+    // A read of the back office's reference tables (ST, TES, products),
+    // which nothing changes during a run: asked once per run, then answered
+    // from memory. Failures are not kept.
+    QString reference(const QString &statement);
+    int64_t referenceNumber(const QString &statement);
+    // The row of the last query or reference (empty when there was none).
+    const QStringList &row() const { return row_; }
     // Whether the last query failed (its box was shown).
-    bool queryFailed() const;
+    bool queryFailed() const { return failed_; }
     // Sends a statement without rows; a failure shows the driver's message
     // with the statement.
     bool send(const QString &statement);
@@ -111,6 +118,13 @@ private:
 
     Tally tally_;
     QString failure_;
+    QStringList row_;
+    bool failed_ = false;
+    struct Answer {
+        QString value;
+        QStringList row;
+    };
+    QHash<QString, Answer> references_;
 };
 
 // The flavours: header, items and closing statements of an order whose
@@ -124,6 +138,7 @@ struct Item {
     store::VendasI vdai;
     store::Produto pro;
     int count = 0; // the item's order number, from 1
+    std::vector<store::PedAcessorio> accessories;
 };
 // Inserts the order's header and reads its central id from the sequence.
 bool insertHeader(Uploader &u, Order &o, const QString &statement, const QString &idSequence);
@@ -135,7 +150,7 @@ QString commission(Uploader &u, Order &o, const Item &item);
 // discounts, purchase order and its item, IPI, total, commission and note.
 QStringList commonItemValues(const store::VendasI &d, const QString &commission);
 // The accessories of an item, inserted into `<schema>.pedacessorio` under
-// the central item id (read only when there is one to insert).
+// the central item id (its id read only when there is one to insert).
 bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence);
 
 // Part 4.4: the customer registered here that the order names goes to the

@@ -136,7 +136,7 @@ bool drawOrvaneId(Uploader &u, int32_t *id)
         u.query(QStringLiteral("SELECT id_cliente FROM orvane.clientes WHERE id_cliente=") + num(*id));
         if (u.queryFailed())
             return u.fail(u.s.sql().lastError().message);
-        if (u.s.sql().row().isEmpty())
+        if (u.row().isEmpty())
             return true;
     }
     return u.fail(QStringLiteral("Nenhum id livre para o cliente em orvane.clientes_id_cliente_seq!"));

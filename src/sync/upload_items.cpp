@@ -24,9 +24,32 @@ bool insertHeader(Uploader &u, Order &o, const QString &statement, const QString
     return !u.queryFailed() || u.fail(u.s.sql().lastError().message);
 }
 
+namespace {
+
+// The accessories of the order's items, read at once: most orders have none.
+Result accessoriesOf(Database &db, const Order &o, QHash<int32_t, std::vector<PedAcessorio>> *out)
+{
+    Table<PedAcessorio> a(db);
+    std::vector<int64_t> positions;
+    Result r = a.positions({QStringLiteral("id_vendasi IN (SELECT id_vendasi FROM vendas_i WHERE id_venda = ?)"),
+                            {SqlValue::integer(o.vda.id)}},
+                           &positions);
+    for (size_t i = 0; r && i < positions.size(); ++i)
+        if ((r = a.reget(positions[i])))
+            (*out)[a.rec.id_vendasi].push_back(a.rec);
+    return r;
+}
+
+} // namespace
+
 bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
 {
     Database &db = u.s.local();
+    QHash<int32_t, std::vector<PedAcessorio>> accessories;
+    if (const Result r = accessoriesOf(db, o, &accessories); !r) {
+        u.s.error(errorText(r, QStringLiteral("ao ler itens do pedido!|")) + r.text());
+        return u.fail(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
+    }
     Table<VendasI> items(db);
     items.rec.id_venda = o.vda.id;
     items.setFrom(VendasI::KEYID);
@@ -52,6 +75,7 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
             return u.fail(QStringLiteral("Produto inválido! Id # ") + num(it.vdai.produ));
         }
         it.pro = product.rec;
+        it.accessories = it.vdai.id_vendasi != 0 ? accessories.value(it.vdai.id_vendasi) : std::vector<PedAcessorio>{};
         if (!send(it))
             return false;
     }
@@ -90,18 +114,12 @@ QString commission(Uploader &u, Order &o, const Item &item)
 
 bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence)
 {
-    Table<PedAcessorio> a(u.s.local());
-    a.rec.id_vendasi = item.vdai.id_vendasi;
-    a.setFrom(PedAcessorio::KEYID_VENDASI);
-    std::vector<PedAcessorio> chosen;
-    while (item.vdai.id_vendasi != 0 && a.next() && a.rec.id_vendasi == item.vdai.id_vendasi)
-        chosen.push_back(a.rec);
-    if (chosen.empty())
+    if (item.accessories.empty())
         return true;
     const int64_t itemId = u.queryNumber(QStringLiteral("select currval('") + itemSequence + QStringLiteral("');"));
     if (u.queryFailed())
         return u.fail(u.s.sql().lastError().message);
-    for (const PedAcessorio &x : chosen)
+    for (const PedAcessorio &x : item.accessories)
         if (!u.send(QStringLiteral("INSERT INTO ") + schema
                     + QStringLiteral(".pedacessorio(   id_peditem, id_acessorio, valor)   VALUES (") + num(itemId)
                     + QStringLiteral(", ") + num(x.id_acessorio) + QStringLiteral(", ") + dec(x.valor)

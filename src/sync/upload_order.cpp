@@ -166,7 +166,7 @@ bool Uploader::lockNumbering(int32_t *last)
                                 + num(c.activeCompany) + QStringLiteral(" FOR UPDATE;"));
     if (queryFailed())
         return fail(s.sql().lastError().message);
-    if (s.sql().row().isEmpty())
+    if (row_.isEmpty())
         return fail(QStringLiteral("Empresa %1 sem numeração de pedidos no servidor!").arg(c.activeCompany));
     *last = int32_t(value.trimmed().toLongLong());
     if (*last == 0) {
@@ -191,13 +191,13 @@ bool Uploader::findSent(Order &o, bool *found)
     const QString number = query(statement);
     if (queryFailed())
         return fail(s.sql().lastError().message);
-    *found = !s.sql().row().isEmpty();
+    *found = !row_.isEmpty();
     o.inFlight = *found; // nothing of an earlier run is on the server otherwise
     if (!*found)
         return true;
     o.number = int32_t(number.trimmed().toLongLong());
-    o.centralId = int32_t(s.sql().row().value(2).trimmed().toLongLong());
-    const int32_t clien = int32_t(s.sql().row().value(1).trimmed().toLongLong());
+    o.centralId = int32_t(row_.value(2).trimmed().toLongLong());
+    const int32_t clien = int32_t(row_.value(1).trimmed().toLongLong());
     if (isLocalCustomer(o.vda.clien) && clien > 0 && !isLocalCustomer(clien))
         return renumberCustomer(*this, o, clien);
     return true;

@@ -86,8 +86,9 @@ bool sendHeader(Uploader &u, Order &o)
 int64_t tesOfItem(Uploader &u, const Order &o, const Produto &p)
 {
     if (o.vda.tipov == 2)
-        return u.queryNumber(QStringLiteral("SELECT id_tes FROM orvane.tes WHERE tipo_zev=2 AND tes_valida_cons_final=")
-                             + num(o.cli.consfinal) + u';');
+        return u.referenceNumber(
+            QStringLiteral("SELECT id_tes FROM orvane.tes WHERE tipo_zev=2 AND tes_valida_cons_final=")
+            + num(o.cli.consfinal) + u';');
     return orvaneItemTes(u.c.cfg, o.mun.estado.value(), p.tipo.value(), o.cli.consfinal != 0);
 }
 
@@ -96,14 +97,15 @@ bool stOfItem(Uploader &u, const Order &o, const Produto &p, int64_t tes, int64_
 {
     const QString group = clip(p.grupo_st.value());
     if (!group.isEmpty())
-        *stId = u.queryNumber(QStringLiteral("SELECT id_st   FROM gestao.grupost A   LEFT OUTER JOIN gestao.tabcomp B "
+        *stId =
+            u.referenceNumber(QStringLiteral("SELECT id_st   FROM gestao.grupost A   LEFT OUTER JOIN gestao.tabcomp B "
                                              "ON (b.nome_tabcomp='grupost' AND a.id_empresa=b.id_empresa_tabcomp)   "
                                              "WHERE grupo_st=")
                               + sqlTexto(group) + QStringLiteral(" AND id_tes=") + num(tes) + QStringLiteral(" AND ")
                               + num(o.vda.id_empresa) + QStringLiteral(" IN (a.id_empresa,b.id_empresa);"));
     else
-        *stId = u.queryNumber(QStringLiteral("SELECT id_st FROM gestao.st WHERE id_empresa=") + num(u.headCompany())
-                              + QStringLiteral(" AND codigo=") + num(p.cod_st) + u';');
+        *stId = u.referenceNumber(QStringLiteral("SELECT id_st FROM gestao.st WHERE id_empresa=") + num(u.headCompany())
+                                  + QStringLiteral(" AND codigo=") + num(p.cod_st) + u';');
     if (*stId != 0)
         return true;
     u.s.notice(QStringLiteral("Situação Tributária inválida!|Código: ") + num(p.cod_st) + QStringLiteral("|Grupo ST: ")

@@ -23,7 +23,7 @@ QString tesQuery(int32_t code, int32_t headCompany)
 
 int32_t column(Uploader &u, int n)
 {
-    return int32_t(u.s.sql().row().value(n - 1).trimmed().toLongLong());
+    return int32_t(u.row().value(n - 1).trimmed().toLongLong());
 }
 
 // The TES of the order: the order type's, else the customer's, else the
@@ -33,7 +33,7 @@ bool chooseTes(Uploader &u, Order &o)
     const bool finalConsumer = o.cli.consfinal != 0;
     const int32_t typeCode = finalConsumer ? o.tipo.cod_tes_nc : o.tipo.cod_tes;
     if (typeCode != 0 || o.cli.cod_tes != 0) {
-        u.query(tesQuery(typeCode != 0 ? typeCode : o.cli.cod_tes, u.headCompany()));
+        u.reference(tesQuery(typeCode != 0 ? typeCode : o.cli.cod_tes, u.headCompany()));
         if (typeCode == 0 && u.queryFailed())
             return u.fail(u.s.sql().lastError().message);
         o.tesId = column(u, 1);
@@ -42,7 +42,8 @@ bool chooseTes(Uploader &u, Order &o)
     } else {
         o.tesId = configuredTes(u.c.cfg, o.mun.estado.value(), finalConsumer);
     }
-    o.tesCode = u.query(QStringLiteral("SELECT codigo FROM gestao.tes WHERE id_tes=") + num(o.tesId) + u';').trimmed();
+    o.tesCode =
+        u.reference(QStringLiteral("SELECT codigo FROM gestao.tes WHERE id_tes=") + num(o.tesId) + u';').trimmed();
     return true;
 }
 
@@ -51,7 +52,7 @@ void secondSeller(Uploader &u, Order &o)
     u.query(QStringLiteral("SELECT cod_vendedor2,com_ven,com_rec   FROM sig.corrent A   LEFT OUTER JOIN "
                            "gestao.vendedor B ON (a.cod_vendedor2=b.codigo AND b.id_empresa=1)   WHERE id_corrent=")
             + num(o.vda.clien) + u';');
-    const QStringList &row = u.s.sql().row();
+    const QStringList &row = u.row();
     Decimal rate;
     o.secondSellerKind.clear();
     o.secondSeller = row.isEmpty() ? 0 : column(u, 1);
@@ -132,28 +133,28 @@ bool stOfItem(Uploader &u, const Order &o, const Produto &p, int64_t *stId)
 {
     int64_t code = p.cod_st;
     if (o.tesExclusiveSt && !o.tesCode.isEmpty()) {
-        code = u.queryNumber(QStringLiteral("SELECT cod_st_exclusivo FROM gestao.stxtes WHERE id_empresa=")
-                             + num(o.tesCompany) + QStringLiteral(" AND cod_tes=") + o.tesCode
-                             + QStringLiteral(" AND cod_st=") + num(p.cod_st) + u';');
+        code = u.referenceNumber(QStringLiteral("SELECT cod_st_exclusivo FROM gestao.stxtes WHERE id_empresa=")
+                                 + num(o.tesCompany) + QStringLiteral(" AND cod_tes=") + o.tesCode
+                                 + QStringLiteral(" AND cod_st=") + num(p.cod_st) + u';');
         if (u.queryFailed())
             return u.fail(u.s.sql().lastError().message);
     }
-    *stId = u.queryNumber(QStringLiteral("SELECT id_st FROM gestao.st WHERE id_empresa=") + num(u.headCompany())
-                          + QStringLiteral(" AND codigo=") + num(code) + u';');
+    *stId = u.referenceNumber(QStringLiteral("SELECT id_st FROM gestao.st WHERE id_empresa=") + num(u.headCompany())
+                              + QStringLiteral(" AND codigo=") + num(code) + u';');
     return true;
 }
 
 // A product linked to a variant brings the variant's measures.
 void variantMeasures(Uploader &u, Item &it)
 {
-    u.query(QStringLiteral("SELECT largura,altura,id_acabamento,id_vidro,id_vista,l1,l2,l3,l4,h1,h2,h3,h4 FROM "
-                           "gestao.produto A WHERE id_erp=")
-            + num(it.pro.id) + QStringLiteral(" AND id_empresa=") + num(u.headCompany()) + u';');
-    if (u.s.sql().row().isEmpty())
+    u.reference(QStringLiteral("SELECT largura,altura,id_acabamento,id_vidro,id_vista,l1,l2,l3,l4,h1,h2,h3,h4 FROM "
+                               "gestao.produto A WHERE id_erp=")
+                + num(it.pro.id) + QStringLiteral(" AND id_empresa=") + num(u.headCompany()) + u';');
+    if (u.row().isEmpty())
         return;
     VendasI &d = it.vdai;
-    d.largura = decimalOf(u.s.sql().row().value(0));
-    d.altura = decimalOf(u.s.sql().row().value(1));
+    d.largura = decimalOf(u.row().value(0));
+    d.altura = decimalOf(u.row().value(1));
     int32_t *whole[] = {
         &d.id_acabamento, &d.id_vidro, &d.id_vista, &d.l1, &d.l2, &d.l3, &d.l4, &d.h1, &d.h2, &d.h3, &d.h4};
     for (int i = 0; i < 11; ++i)
@@ -175,9 +176,10 @@ void units(Uploader &u, const Order &o, Item &it, QString *sold, QString *bar)
         d.pruni = barPrice(d.pruni.value(), it.pro.peso_metro.value(), d.comprimento);
         d.qtd = Decimal(d.qtd_pecas);
     }
-    const QString finish = u.query(QStringLiteral("SELECT id_acabamento FROM gestao.produto A WHERE id_erp=")
-                                   + num(it.pro.id) + QStringLiteral(" AND id_empresa=") + num(u.headCompany()) + u';');
-    if (!u.s.sql().row().isEmpty())
+    const QString finish =
+        u.reference(QStringLiteral("SELECT id_acabamento FROM gestao.produto A WHERE id_erp=") + num(it.pro.id)
+                    + QStringLiteral(" AND id_empresa=") + num(u.headCompany()) + u';');
+    if (!u.row().isEmpty())
         d.id_acabamento = int32_t(finish.trimmed().toLongLong());
 }
 

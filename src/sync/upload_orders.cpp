@@ -19,7 +19,10 @@ Uploader::Uploader(RunSession &session, const RunContext &context) : s(session),
 
 QString Uploader::query(const QString &statement)
 {
-    return s.sql().executaSql(statement);
+    const QString value = s.sql().executaSql(statement);
+    row_ = s.sql().row();
+    failed_ = s.sql().lastError().isSet();
+    return value;
 }
 
 int64_t Uploader::queryNumber(const QString &statement)
@@ -27,15 +30,28 @@ int64_t Uploader::queryNumber(const QString &statement)
     return query(statement).trimmed().toLongLong();
 }
 
+QString Uploader::reference(const QString &statement)
+{
+    if (const auto known = references_.constFind(statement); known != references_.cend()) {
+        row_ = known->row;
+        failed_ = false;
+        return known->value;
+    }
+    const QString value = query(statement);
+    if (!failed_)
+        references_.insert(statement, {value, row_});
+    return value;
+}
+
+int64_t Uploader::referenceNumber(const QString &statement)
+{
+    return reference(statement).trimmed().toLongLong();
+}
+
 QString Uploader::queryDecimal(const QString &statement, int places)
 {
     const auto v = Decimal::fromString(query(statement).trimmed().toStdString());
     return numberText(v ? *v : Decimal(), places);
-}
-
-bool Uploader::queryFailed() const
-{
-    return s.sql().lastError().isSet();
 }
 
 bool Uploader::send(const QString &statement)
@@ -122,6 +138,7 @@ bool Uploader::run()
         return true;
     }
     idChanges.clear();
+    references_.clear();
     tally_ = Tally();
     // The released orders of the active company, in the order of VDA:KEYSITUA.
     Table<Vendas> orders(s.local());
