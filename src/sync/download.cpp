@@ -34,6 +34,37 @@ std::vector<Column> declaredColumns(const ServerTable &t, const QString &prefix)
     return out;
 }
 
+std::vector<Column> sameColumns(std::initializer_list<const char *> names)
+{
+    std::vector<Column> out;
+    for (const char *n : names)
+        out.emplace_back(QString::fromLatin1(n), n);
+    return out;
+}
+
+std::vector<Column> operator+(std::vector<Column> a, const std::vector<Column> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+FieldMap sameFields(std::initializer_list<const char *> names)
+{
+    FieldMap out;
+    for (const char *n : names)
+        out.emplace_back(n, n);
+    return out;
+}
+
+void nameRows(DownloadSpec &d, const QString &action, const QString &writeError,
+              std::function<QString(const Download &)> rowName)
+{
+    d.action = [action, rowName](const Download &w) { return action + rowName(w); };
+    d.writeError = [writeError, rowName](const Download &w, const Result &r) {
+        return errorText(r, writeError) + rowName(w);
+    };
+}
+
 bool eachRow(OdbcConnection &c, const QString &statement, const std::function<bool(const QStringList &)> &row,
              OdbcError *error)
 {
