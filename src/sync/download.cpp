@@ -137,12 +137,11 @@ Download::Download(RunSession &session, const RunContext &context, DownloadSpec 
     }
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
         const Column &col = spec_.columns[c];
+        columnFields_.push_back(col.field ? fieldOf(source, col.field) : -1);
         if (!col.field)
             extraColumns_.push_back(int(c + 1));
         else if (!spec_.server)
-            map_.emplace_back(fieldOf(def_, col.field), fieldOf(def_, col.field));
-        else
-            fieldOf(source, col.field);
+            map_.emplace_back(columnFields_.back(), columnFields_.back());
     }
     if (spec_.key >= 0)
         for (const KeyComp &k : def_.keys[size_t(spec_.key)].comps)
@@ -229,14 +228,13 @@ void Download::convertInto(FetchedRow &out, const QStringList &texts) const
     const TableDef &source = spec_.server ? spec_.server->def() : def_;
     out.source = Record(source);
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        const char *field = spec_.columns[c].field;
+        const int f = columnFields_[c];
         const int n = int(c + 1);
         const QString text = c < size_t(texts.size()) ? texts[qsizetype(c)] : QString();
-        if (!field) {
+        if (f < 0) {
             out.extra.push_back(text);
             continue;
         }
-        const int f = source.fieldIndex(field);
         if (setFieldText(source, out.source.get(), f, text))
             continue;
         setFieldText(source, out.source.get(), f, QString()); // empty never fails
@@ -246,7 +244,8 @@ void Download::convertInto(FetchedRow &out, const QStringList &texts) const
         out.failure = QStringLiteral("Valor \"%1\" da coluna %2 não cabe no campo %3:%4.")
                           .arg(text.left(40))
                           .arg(n)
-                          .arg(spec_.server ? spec_.server->label : def_.prefix, QString::fromLatin1(field).toUpper());
+                          .arg(spec_.server ? spec_.server->label : def_.prefix,
+                               QString::fromLatin1(spec_.columns[c].field).toUpper());
     }
 }
 

@@ -257,6 +257,7 @@ private:
     std::vector<int> keyFields_;
     std::vector<int> keep_;
     std::vector<int> extraColumns_; // the column (from 1) of each extra value
+    std::vector<int> columnFields_; // the field each column fills, or -1
     const FetchedRow *row_ = nullptr;
     bool found_ = false;
     int counter_ = 0;
