@@ -220,12 +220,12 @@ int main(int argc, char **argv)
                 static_cast<long long>(rowsWritten(total.rec)), "", "");
     std::printf("  %-44s %10lld %10.2f %12.0f\n", "(b) as mesmas consultas, só leitura ODBC",
                 static_cast<long long>(rawRows), double(rawMs) / 1000.0, rawRate);
-    std::printf("  %-44s %10s %10s %12.2f   meta >= 0.33 %s\n", "razão (a)/(b)", "", "", ratio,
-                ratio >= 1.0 / 3 ? "ok" : "NÃO");
-    std::printf("  %-44s %10s %10s %9.0f MB   meta < 300 MB %s\n", "memória máxima durante (a)", "", "",
-                double(rssKb) / 1024.0, rssKb < 300 * 1024 ? "ok" : "NÃO");
-    std::printf("  %-44s %10lld %10.2f %12s   meta < 2 s %s\n", "(c) comunicação Parcial sem mudanças",
+    std::printf("  %-44s %10s %10s %12.2f   meta >= 0.6 %s\n", "razão (a)/(b)", "", "", ratio,
+                ratio >= 0.6 ? "ok" : "NÃO");
+    std::printf("  %-44s %10s %10s %9.0f MB   meta < 150 MB %s\n", "memória máxima durante (a)", "", "",
+                double(rssKb) / 1024.0, rssKb < 150 * 1024 ? "ok" : "NÃO");
+    std::printf("  %-44s %10lld %10.2f %12s   meta < 1.5 s %s\n", "(c) comunicação Parcial sem mudanças",
                 static_cast<long long>(rowsWritten(partial.rec)), double(partial.ms) / 1000.0, "",
-                partial.ms < 2000 ? "ok" : "NÃO");
+                partial.ms < 1500 ? "ok" : "NÃO");
     return 0;
 }

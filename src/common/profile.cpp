@@ -13,12 +13,12 @@
 namespace zev {
 namespace {
 
-QStringList readLines(const QString &path)
+std::optional<QStringList> readLines(const QString &path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QByteArray bytes = f.readAll();
+    std::optional<QByteArray> content = readConfigFile(path);
+    if (!content)
+        return std::nullopt;
+    QByteArray &bytes = *content;
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QString text = decodeUtf8OrCp1252(bytes);
@@ -117,22 +117,58 @@ bool writeLines(const QString &path, const QStringList &lines)
 
 } // namespace
 
+std::optional<QByteArray> readConfigFile(const QString &path, QString *problem)
+{
+    const auto fail = [&](const QString &why) -> std::optional<QByteArray> {
+        if (problem)
+            *problem = why;
+        return std::nullopt;
+    };
+    if (problem)
+        problem->clear();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QByteArray();
+    if (info.isDir())
+        return fail(QStringLiteral("O arquivo de configuração %1 é uma pasta.").arg(QDir::toNativeSeparators(path)));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("O arquivo de configuração %1 não pode ser lido (%2).")
+                        .arg(QDir::toNativeSeparators(path), f.errorString()));
+    // One byte more than allowed tells a full file from one over the limit;
+    // read() stops there on devices that never end.
+    QByteArray bytes = f.read(kMaxConfigFileBytes + 1);
+    if (bytes.size() > kMaxConfigFileBytes)
+        return fail(QStringLiteral("O arquivo de configuração %1 passa de %2 KB e não foi lido: "
+                                   "verifique se é o arquivo certo.")
+                        .arg(QDir::toNativeSeparators(path))
+                        .arg(kMaxConfigFileBytes / 1024));
+    return bytes;
+}
+
+QString ProfileFile::problem() const
+{
+    QString why;
+    readConfigFile(path_, &why);
+    return why;
+}
+
 QString ProfileFile::readString(const QString &section, const QString &key, const QString &def) const
 {
     QString v;
-    const Location loc = locate(readLines(path_), section, key, &v);
+    const Location loc = locate(readLines(path_).value_or(QStringList()), section, key, &v);
     return loc.keyLine >= 0 ? v : def;
 }
 
 bool ProfileFile::contains(const QString &section, const QString &key) const
 {
-    return locate(readLines(path_), section, key, nullptr).keyLine >= 0;
+    return locate(readLines(path_).value_or(QStringList()), section, key, nullptr).keyLine >= 0;
 }
 
 long long ProfileFile::readNumber(const QString &section, const QString &key, long long def) const
 {
     QString v;
-    if (locate(readLines(path_), section, key, &v).keyLine < 0)
+    if (locate(readLines(path_).value_or(QStringList()), section, key, &v).keyLine < 0)
         return def;
     // Like the profile API: the leading number of the value.
     qsizetype i = 0;
@@ -150,7 +186,10 @@ long long ProfileFile::readNumber(const QString &section, const QString &key, lo
 
 bool ProfileFile::write(const QString &section, const QString &key, const QString &value) const
 {
-    QStringList lines = readLines(path_);
+    std::optional<QStringList> read = readLines(path_);
+    if (!read)
+        return false; // never write over what could not be read
+    QStringList &lines = *read;
     const Location loc = locate(lines, section, key, nullptr);
     const QString line = key + u'=' + value;
     if (loc.keyLine >= 0) {
@@ -173,7 +212,10 @@ bool ProfileFile::write(const QString &section, const QString &key, long long va
 
 bool ProfileFile::remove(const QString &section, const QString &key) const
 {
-    QStringList lines = readLines(path_);
+    std::optional<QStringList> read = readLines(path_);
+    if (!read)
+        return false;
+    QStringList &lines = *read;
     const Location loc = locate(lines, section, key, nullptr);
     if (loc.keyLine < 0)
         return true;

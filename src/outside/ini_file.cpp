@@ -61,16 +61,29 @@ std::string trim(const std::string &s)
     return s.substr(b, e - b + 1);
 }
 
-std::vector<std::string> readLines(const std::string &path)
+bool readLines(const std::string &path, std::vector<std::string> *lines)
 {
-    std::vector<std::string> lines;
+    lines->clear();
     std::ifstream in(path, std::ios::binary);
-    std::string l;
-    while (std::getline(in, l))
-        lines.push_back(l);
-    if (!lines.empty() && lines[0].rfind("\xEF\xBB\xBF", 0) == 0)
-        lines[0].erase(0, 3);
-    return lines;
+    if (!in.is_open())
+        return true; // a missing file holds no lines
+    // One byte more than allowed tells a full file from one over the limit,
+    // and stops on devices that never end.
+    std::string content(kMaxIniBytes + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    const auto got = static_cast<size_t>(in.gcount());
+    if (got > kMaxIniBytes || in.bad())
+        return false;
+    content.resize(got);
+    size_t start = content.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
+    while (start < content.size()) {
+        size_t end = content.find('\n', start);
+        if (end == std::string::npos)
+            end = content.size();
+        lines->push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return true;
 }
 
 bool sectionName(const std::string &line, std::string *name)
@@ -100,8 +113,11 @@ bool sameName(const std::string &a, const std::string &b)
 
 bool iniValue(const std::string &path, const std::string &section, const std::string &key, std::string *value)
 {
+    std::vector<std::string> lines;
+    if (!readLines(path, &lines))
+        return false;
     bool inSection = false;
-    for (std::string line : readLines(path)) {
+    for (std::string line : lines) {
         if (!isUtf8(line))
             line = fromCp1252(line);
         std::string name;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,13 @@
 // a file that is not UTF-8 is read as Windows-1252.
 namespace zev::outside {
 
+// The most a profile file may hold; ours hold a few kilobytes.
+inline constexpr size_t kMaxIniBytes = 1024 * 1024;
+
 std::string trim(const std::string &s);
-std::vector<std::string> readLines(const std::string &path);
+// The lines of a file (none for a missing file); false, with no lines, for a
+// file over kMaxIniBytes or one that cannot be read through.
+bool readLines(const std::string &path, std::vector<std::string> *lines);
 // "[Name]" gives "Name"; anything else gives false.
 bool sectionName(const std::string &line, std::string *name);
 bool sameName(const std::string &a, const std::string &b);

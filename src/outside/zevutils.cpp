@@ -120,7 +120,9 @@ int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d)
         || value.find_first_of("\r\n") != std::string::npos || section.find_first_of("[]\r\n") != std::string::npos)
         return 0;
 
-    std::vector<std::string> lines = readLines(path);
+    std::vector<std::string> lines;
+    if (!readLines(path, &lines))
+        return 0; // never write over what could not be read
     bool inSection = false, done = false;
     size_t insertAt = std::string::npos;
     for (size_t i = 0; i < lines.size() && !done; ++i) {

@@ -34,6 +34,37 @@ std::vector<Column> declaredColumns(const ServerTable &t, const QString &prefix)
     return out;
 }
 
+std::vector<Column> sameColumns(std::initializer_list<const char *> names)
+{
+    std::vector<Column> out;
+    for (const char *n : names)
+        out.emplace_back(QString::fromLatin1(n), n);
+    return out;
+}
+
+std::vector<Column> operator+(std::vector<Column> a, const std::vector<Column> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+FieldMap sameFields(std::initializer_list<const char *> names)
+{
+    FieldMap out;
+    for (const char *n : names)
+        out.emplace_back(n, n);
+    return out;
+}
+
+void nameRows(DownloadSpec &d, const QString &action, const QString &writeError,
+              std::function<QString(const Download &)> rowName)
+{
+    d.action = [action, rowName](const Download &w) { return action + rowName(w); };
+    d.writeError = [writeError, rowName](const Download &w, const Result &r) {
+        return errorText(r, writeError) + rowName(w);
+    };
+}
+
 bool eachRow(OdbcConnection &c, const QString &statement, const std::function<bool(const QStringList &)> &row,
              OdbcError *error)
 {
@@ -106,12 +137,11 @@ Download::Download(RunSession &session, const RunContext &context, DownloadSpec 
     }
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
         const Column &col = spec_.columns[c];
+        columnFields_.push_back(col.field ? fieldOf(source, col.field) : -1);
         if (!col.field)
             extraColumns_.push_back(int(c + 1));
         else if (!spec_.server)
-            map_.emplace_back(fieldOf(def_, col.field), fieldOf(def_, col.field));
-        else
-            fieldOf(source, col.field);
+            map_.emplace_back(columnFields_.back(), columnFields_.back());
     }
     if (spec_.key >= 0)
         for (const KeyComp &k : def_.keys[size_t(spec_.key)].comps)
@@ -198,14 +228,13 @@ void Download::convertInto(FetchedRow &out, const QStringList &texts) const
     const TableDef &source = spec_.server ? spec_.server->def() : def_;
     out.source = Record(source);
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
-        const char *field = spec_.columns[c].field;
+        const int f = columnFields_[c];
         const int n = int(c + 1);
         const QString text = c < size_t(texts.size()) ? texts[qsizetype(c)] : QString();
-        if (!field) {
+        if (f < 0) {
             out.extra.push_back(text);
             continue;
         }
-        const int f = source.fieldIndex(field);
         if (setFieldText(source, out.source.get(), f, text))
             continue;
         setFieldText(source, out.source.get(), f, QString()); // empty never fails
@@ -215,7 +244,8 @@ void Download::convertInto(FetchedRow &out, const QStringList &texts) const
         out.failure = QStringLiteral("Valor \"%1\" da coluna %2 não cabe no campo %3:%4.")
                           .arg(text.left(40))
                           .arg(n)
-                          .arg(spec_.server ? spec_.server->label : def_.prefix, QString::fromLatin1(field).toUpper());
+                          .arg(spec_.server ? spec_.server->label : def_.prefix,
+                               QString::fromLatin1(spec_.columns[c].field).toUpper());
     }
 }
 

@@ -42,8 +42,15 @@ struct Column {
 // written as `prefix` + its column ("a.id_socio").
 std::vector<Column> declaredColumns(const ServerTable &t, const QString &prefix = {});
 
+// Columns selected by the name of the field they fill ("uf" into uf).
+std::vector<Column> sameColumns(std::initializer_list<const char *> names);
+// `a` followed by `b`: a SELECT list in parts.
+std::vector<Column> operator+(std::vector<Column> a, const std::vector<Column> &b);
+
 // The server's fields that go into local ones: (server field, local field).
 using FieldMap = std::vector<std::pair<const char *, const char *>>;
+// Fields that go into local fields of the same name.
+FieldMap sameFields(std::initializer_list<const char *> names);
 // The pairs for every field the two layouts name alike, but those listed.
 FieldMap sameNames(const store::TableDef &server, const store::TableDef &local,
                    std::initializer_list<const char *> except = {});
@@ -88,6 +95,10 @@ QString num(long long v);
 enum class Decision { Write, Skip, Stop };
 
 struct DownloadSpec {
+    DownloadSpec() = default;
+    // With its texts: "Atualizando Municípios...", "Atualizados %1 Municípios...".
+    DownloadSpec(QString log, QString done) : logText(std::move(log)), doneText(std::move(done)) {}
+
     // --- the statement
     std::vector<Column> columns;
     const ServerTable *server = nullptr; // the declared table the columns fill, if any
@@ -153,6 +164,12 @@ struct DownloadSpec {
     // false stops the step.
     std::function<bool(Download &)> finishing;
 };
+
+// The current action ("Atualizando Município: " + the row's name) and the box
+// of a failed write (errorText(r, "ao gravar município!|Município: ") + the
+// same name) of a step whose texts name the row alike.
+void nameRows(DownloadSpec &d, const QString &action, const QString &writeError,
+              std::function<QString(const Download &)> rowName);
 
 class Download {
 public:
@@ -240,6 +257,7 @@ private:
     std::vector<int> keyFields_;
     std::vector<int> keep_;
     std::vector<int> extraColumns_; // the column (from 1) of each extra value
+    std::vector<int> columnFields_; // the field each column fills, or -1
     const FetchedRow *row_ = nullptr;
     bool found_ = false;
     int counter_ = 0;

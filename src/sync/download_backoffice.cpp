@@ -233,9 +233,8 @@ bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
     QSet<int32_t> gone;           // numbers of the orders that went
     h.backOfficeResent.clear();
 
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Pedidos Consulta...");
-    d.doneText = QStringLiteral("Atualizados %1 Pedido(s) Consulta...");
+    DownloadSpec d(QStringLiteral("Atualizando Pedidos Consulta..."),
+                   QStringLiteral("Atualizados %1 Pedido(s) Consulta..."));
     d.columns = orderColumns(c.sig());
     orderFrom(d, c.sig());
     d.table = &PedCon::def();

@@ -32,9 +32,7 @@ int32_t localPriceListId(int64_t code, int32_t company)
 DownloadSpec catalogueSpec(const TableDef &table, int key, const QString &log, const QString &done,
                            const QString &error)
 {
-    DownloadSpec d;
-    d.logText = log;
-    d.doneText = done;
+    DownloadSpec d(log, done);
     d.errorWithStatement = false;
     d.table = &table;
     d.key = key;
@@ -201,17 +199,9 @@ bool downloadStRates(RunSession &s, const RunContext &c, Handover &)
 {
     DownloadSpec d = catalogueSpec(StIcms::def(), StIcms::KEYCOD_ST2, QStringLiteral("Atualizando ST ICMS..."),
                                    QStringLiteral("Atualizados %1 ST ICMS..."), QStringLiteral("ao gravar ST ICMS!"));
-    d.columns = {{QStringLiteral("b.codigo"), "cod_st"},
-                 {QStringLiteral("uf"), "uf"},
-                 {QStringLiteral("st_especifica"), "st_especifica"},
-                 {QStringLiteral("perc_bc_icms"), "perc_bc_icms"},
-                 {QStringLiteral("aliq_icms"), "aliq_icms"},
-                 {QStringLiteral("modal_bc_icmsst"), "modal_bc_icmsst"},
-                 {QStringLiteral("aliq_icmsst"), "aliq_icmsst"},
-                 {QStringLiteral("somar_icmsst_nf"), "somar_icmsst_nf"},
-                 {QStringLiteral("perc_marg_vl_icmsst"), "perc_marg_vl_icmsst"},
-                 {QStringLiteral("contribuinte_icms"), "contribuinte_icms"},
-                 {QStringLiteral("perc_red_bc_icmsst"), "perc_red_bc_icmsst"}};
+    d.columns = std::vector<Column>{{QStringLiteral("b.codigo"), "cod_st"}}
+                + sameColumns({"uf", "st_especifica", "perc_bc_icms", "aliq_icms", "modal_bc_icmsst", "aliq_icmsst",
+                               "somar_icmsst_nf", "perc_marg_vl_icmsst", "contribuinte_icms", "perc_red_bc_icmsst"});
     d.from = [](const RunContext &c) {
         const int32_t products = c.sig() && c.cfg.id_empresa > 9000 ? c.cfg.id_empresa - 9000
                                  : c.sig()                          ? c.cfg.id_empresa
@@ -241,15 +231,13 @@ bool downloadFreight(RunSession &s, const RunContext &c, Handover &)
     DownloadSpec d = catalogueSpec(CstFrete::def(), CstFrete::KEY_REGIAO_MUN_CARREG,
                                    QStringLiteral("Atualizando Custo dos Fretes..."),
                                    QStringLiteral("Atualizados Custo de %1 Fretes..."), QString());
-    d.columns = {{QStringLiteral("a.id_regiao"), "id_regiao"},
-                 {QStringLiteral("a.id_mun_carreg"), "id_mun_carreg"},
-                 {QStringLiteral("a.dt_atual"), "dt_atual"},
-                 {QStringLiteral("vl_custo_m3"), "vl_custo_m3"},
-                 {QStringLiteral("vl_custo_kg"), "vl_custo_kg"},
-                 {QStringLiteral("tx_frete"), "tx_frete"},
-                 {QStringLiteral("c.descricao AS nm_regiao"), "nm_regiao"},
-                 {QStringLiteral("d.nome"), nullptr},
-                 {QStringLiteral("d.estado"), nullptr}};
+    d.columns = std::vector<Column>{{QStringLiteral("a.id_regiao"), "id_regiao"},
+                                    {QStringLiteral("a.id_mun_carreg"), "id_mun_carreg"},
+                                    {QStringLiteral("a.dt_atual"), "dt_atual"}}
+                + sameColumns({"vl_custo_m3", "vl_custo_kg", "tx_frete"})
+                + std::vector<Column>{{QStringLiteral("c.descricao AS nm_regiao"), "nm_regiao"},
+                                      {QStringLiteral("d.nome"), nullptr},
+                                      {QStringLiteral("d.estado"), nullptr}};
     d.from = [](const RunContext &) {
         return QStringLiteral(" FROM (SELECT id_regiao,id_mun_carreg,max(data) as dt_atual FROM sig.fretexreg GROUP BY "
                               "id_regiao,id_mun_carreg) A LEFT OUTER JOIN sig.fretexreg B ON (a.id_regiao=b.id_regiao "

@@ -201,9 +201,7 @@ bool downloadConfiguration(RunSession &s, const RunContext &c, ZevCfg *stored)
 
 bool downloadCompany(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Empresa...");
-    d.doneText = QStringLiteral("Atualizada %1 Empresa...");
+    DownloadSpec d(QStringLiteral("Atualizando Empresa..."), QStringLiteral("Atualizada %1 Empresa..."));
     d.server = &comm::Gemp::server();
     d.columns = declaredColumns(comm::Gemp::server());
     d.from = [](const RunContext &c) {
@@ -248,9 +246,8 @@ bool downloadCompany(RunSession &s, const RunContext &c, Handover &)
 
 bool downloadSeller(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Vendedor/Representante...");
-    d.doneText = QStringLiteral("Atualizados %1 Vendedor...");
+    DownloadSpec d(QStringLiteral("Atualizando Vendedor/Representante..."),
+                   QStringLiteral("Atualizados %1 Vendedor..."));
     d.server = &comm::Gven::server();
     d.table = &Vendedor::def();
     d.key = Vendedor::PK_VENDEDOR;
@@ -300,17 +297,11 @@ bool downloadSeller(RunSession &s, const RunContext &c, Handover &)
 
 bool downloadOrderTypes(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Tipos de Pedido...");
-    d.doneText = QStringLiteral("Atualizados %1 Tipos de Pedido...");
-    d.columns = {{QStringLiteral("id_zevtipoped"), "id"},
-                 {QStringLiteral("id_empresa"), "id_empresa"},
-                 {QStringLiteral("cod_vendedor"), "cod_vendedor"},
-                 {QStringLiteral("descricao"), "descricao"},
-                 {QStringLiteral("ativo"), "ativo"},
-                 {QStringLiteral("cod_tes"), "cod_tes"},
-                 {QStringLiteral("cod_tes_nc"), "cod_tes_nc"},
-                 {QStringLiteral("id_estlocal"), "id_estlocal"}};
+    DownloadSpec d(QStringLiteral("Atualizando Tipos de Pedido..."),
+                   QStringLiteral("Atualizados %1 Tipos de Pedido..."));
+    d.columns =
+        std::vector<Column>{{QStringLiteral("id_zevtipoped"), "id"}}
+        + sameColumns({"id_empresa", "cod_vendedor", "descricao", "ativo", "cod_tes", "cod_tes_nc", "id_estlocal"});
     d.from = [](const RunContext &c) {
         return QStringLiteral(" FROM gestao.zevtipoped WHERE id_empresa=") + num(c.cfg.id_empresa)
                + QStringLiteral(" AND (cod_vendedor=") + num(c.sellerCode())
@@ -321,14 +312,11 @@ bool downloadOrderTypes(RunSession &s, const RunContext &c, Handover &)
     d.statementErrorStops = false;
     d.table = &ZevTipoPed::def();
     d.key = ZevTipoPed::KEYID;
-    d.action = [](const Download &w) {
-        const ZevTipoPed &x = w.source<ZevTipoPed>();
-        return QStringLiteral("Atualizando Tipo Pedido: ") + num(x.id) + u' ' + x.descricao.value();
-    };
-    d.writeError = [](const Download &w, const Result &r) {
-        const ZevTipoPed &x = w.source<ZevTipoPed>();
-        return errorText(r, QStringLiteral("ao gravar zevtipoped!|ID: ")) + num(x.id) + u' ' + x.descricao.value();
-    };
+    nameRows(d, QStringLiteral("Atualizando Tipo Pedido: "), QStringLiteral("ao gravar zevtipoped!|ID: "),
+             [](const Download &w) {
+                 const ZevTipoPed &x = w.source<ZevTipoPed>();
+                 return num(x.id) + u' ' + x.descricao.value();
+             });
     return Download(s, c, std::move(d)).run();
 }
 

@@ -80,9 +80,7 @@ uint8_t wholePercent(const Dec<D, P> &v)
 
 DownloadSpec customerSpec(const ServerTable &server, const QString &from)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Clientes...");
-    d.doneText = QStringLiteral("Atualizados %1 Clientes...");
+    DownloadSpec d(QStringLiteral("Atualizando Clientes..."), QStringLiteral("Atualizados %1 Clientes..."));
     d.server = &server;
     d.columns = declaredColumns(server);
     d.from = [from](const RunContext &) { return from; };
@@ -218,9 +216,7 @@ bool downloadOrvaneCustomers(RunSession &s, const RunContext &c)
 
 bool downloadMunicipalities(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Municípios...");
-    d.doneText = QStringLiteral("Atualizados %1 Municípios...");
+    DownloadSpec d(QStringLiteral("Atualizando Municípios..."), QStringLiteral("Atualizados %1 Municípios..."));
     d.server = &comm::Gmun::server();
     d.columns = declaredColumns(comm::Gmun::server());
     d.from = [](const RunContext &c) {
@@ -231,15 +227,11 @@ bool downloadMunicipalities(RunSession &s, const RunContext &c, Handover &)
     d.key = Municip::KEYID;
     d.fields = {{"id_municipio", "id"}, {"codigo_ibge", "cod_rais"}, {"codigo_estadual", "codigo"},   {"nome", "nome"},
                 {"estado", "estado"},   {"id_regiao", "id_regiao"},  {"cst_frete_m3", "cst_frete_m3"}};
-    d.action = [](const Download &w) {
-        const auto &g = w.source<comm::Gmun>();
-        return QStringLiteral("Atualizando Município: ") + num(g.id_municipio) + u' ' + g.nome.value();
-    };
-    d.writeError = [](const Download &w, const Result &r) {
-        const auto &g = w.source<comm::Gmun>();
-        return errorText(r, QStringLiteral("ao gravar município!|Município: ")) + num(g.id_municipio) + u' '
-               + g.nome.value();
-    };
+    nameRows(d, QStringLiteral("Atualizando Município: "), QStringLiteral("ao gravar município!|Município: "),
+             [](const Download &w) {
+                 const auto &g = w.source<comm::Gmun>();
+                 return num(g.id_municipio) + u' ' + g.nome.value();
+             });
     return Download(s, c, std::move(d)).run();
 }
 
@@ -254,9 +246,7 @@ bool downloadCustomers(RunSession &s, const RunContext &c, Handover &)
 
 bool downloadPartners(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Sócios...");
-    d.doneText = QStringLiteral("Atualizados %1 Sócios...");
+    DownloadSpec d(QStringLiteral("Atualizando Sócios..."), QStringLiteral("Atualizados %1 Sócios..."));
     d.server = &comm::Gsoc::server();
     d.columns = declaredColumns(comm::Gsoc::server(), QStringLiteral("a."));
     d.from = [](const RunContext &c) {
@@ -276,14 +266,11 @@ bool downloadPartners(RunSession &s, const RunContext &c, Handover &)
     d.fields = {{"id_socio", "id_socio"},   {"id_cliente", "id_cliente"}, {"nome", "nome"},
                 {"cpf", "cpf_cnpj"},        {"naciona", "naciona"},       {"ma_entrada", "ma_entrada"},
                 {"vl_quotas", "vl_quotas"}, {"funcao", "funcao"}};
-    d.action = [](const Download &w) {
-        const auto &g = w.source<comm::Gsoc>();
-        return QStringLiteral("Atualizando Sócio: ") + num(g.id_socio) + u' ' + g.nome.value();
-    };
-    d.writeError = [](const Download &w, const Result &r) {
-        const auto &g = w.source<comm::Gsoc>();
-        return errorText(r, QStringLiteral("ao gravar sócio!|Sócio: ")) + num(g.id_socio) + u' ' + g.nome.value();
-    };
+    nameRows(d, QStringLiteral("Atualizando Sócio: "), QStringLiteral("ao gravar sócio!|Sócio: "),
+             [](const Download &w) {
+                 const auto &g = w.source<comm::Gsoc>();
+                 return num(g.id_socio) + u' ' + g.nome.value();
+             });
     return Download(s, c, std::move(d)).run();
 }
 

@@ -177,9 +177,7 @@ Decision priceRules(Download &w)
 
 bool downloadProducts(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Produtos...");
-    d.doneText = QStringLiteral("Atualizados %1 Produtos...");
+    DownloadSpec d(QStringLiteral("Atualizando Produtos..."), QStringLiteral("Atualizados %1 Produtos..."));
     d.server = &comm::Gpro::server();
     d.columns = productColumns(c.sig());
     d.from = productFrom;

@@ -47,9 +47,8 @@ std::vector<Column> receivableColumns(bool sig)
 
 bool downloadReceivables(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
-    d.logText = QStringLiteral("Atualizando Contas a Receber...");
-    d.doneText = QStringLiteral("Atualizados %1 Contas a Receber...");
+    DownloadSpec d(QStringLiteral("Atualizando Contas a Receber..."),
+                   QStringLiteral("Atualizados %1 Contas a Receber..."));
     d.columns = receivableColumns(c.sig());
     d.from = [](const RunContext &c) {
         const QString own = QStringLiteral(" A WHERE a.id_empresa=") + num(c.cfg.id_empresa)
@@ -86,7 +85,8 @@ bool downloadReceivables(RunSession &s, const RunContext &c, Handover &)
 
 bool downloadPaymentMethods(RunSession &s, const RunContext &c, Handover &)
 {
-    DownloadSpec d;
+    DownloadSpec d(QStringLiteral("Atualizando Forma de Pagtos..."),
+                   QStringLiteral("Atualizados %1 Formas de Pagtos..."));
     d.totalDelete = [](const RunContext &c) {
         return Where{QStringLiteral("id_empresa = ?"), {SqlValue::integer(c.cfg.id_empresa)}};
     };
@@ -94,8 +94,6 @@ bool downloadPaymentMethods(RunSession &s, const RunContext &c, Handover &)
         return QStringLiteral("Excluindo Forma de Pagto # ") + num(w.unlisted<FormaPag>().codigo);
     };
     d.totalDeleteError = QStringLiteral("ao excluir forma de pagtos!");
-    d.logText = QStringLiteral("Atualizando Forma de Pagtos...");
-    d.doneText = QStringLiteral("Atualizados %1 Formas de Pagtos...");
     d.server = &comm::Gfpag::server();
     d.columns = declaredColumns(comm::Gfpag::server());
     d.columns[size_t(comm::Gfpag::def().fieldIndex("prazo_medio"))].select =
@@ -107,18 +105,8 @@ bool downloadPaymentMethods(RunSession &s, const RunContext &c, Handover &)
     };
     d.table = &FormaPag::def();
     d.key = FormaPag::KEYCODIGO;
-    d.fields = {{"codigo", "codigo"},
-                {"descr", "descr"},
-                {"desco", "desco"},
-                {"acresc", "acresc"},
-                {"numparc", "numparc"},
-                {"frete", "frete"},
-                {"ipi", "ipi"},
-                {"arred", "arred"},
-                {"cobr_ban", "cobr_ban"},
-                {"id_portador", "id_portador"},
-                {"libera_credito", "libera_credito"},
-                {"prazo_medio", "prazo_medio"}};
+    d.fields = sameFields({"codigo", "descr", "desco", "acresc", "numparc", "frete", "ipi", "arred", "cobr_ban",
+                           "id_portador", "libera_credito", "prazo_medio"});
     d.keyRule = [](Download &w) {
         w.record<FormaPag>().id_empresa = w.context().cfg.id_empresa;
         return Decision::Write;
@@ -129,15 +117,11 @@ bool downloadPaymentMethods(RunSession &s, const RunContext &c, Handover &)
         w.record<FormaPag>().id_formapag = (num(w.source<comm::Gfpag>().id) + company).toInt();
         return Decision::Write;
     };
-    d.action = [](const Download &w) {
-        const auto &g = w.source<comm::Gfpag>();
-        return QStringLiteral("Atualizando Forma de Pagto: ") + num(g.codigo) + u' ' + g.descr.value();
-    };
-    d.writeError = [](const Download &w, const Result &r) {
-        const auto &g = w.source<comm::Gfpag>();
-        return errorText(r, QStringLiteral("ao gravar forma de pagto!|Forma de Pagto: ")) + num(g.codigo) + u' '
-               + g.descr.value();
-    };
+    nameRows(d, QStringLiteral("Atualizando Forma de Pagto: "),
+             QStringLiteral("ao gravar forma de pagto!|Forma de Pagto: "), [](const Download &w) {
+                 const auto &g = w.source<comm::Gfpag>();
+                 return num(g.codigo) + u' ' + g.descr.value();
+             });
     return Download(s, c, std::move(d)).run();
 }
 

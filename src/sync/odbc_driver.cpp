@@ -24,13 +24,13 @@
 // When no library is found, the environment stays as it was and the driver
 // manager reports the missing driver (IM002) at connection time.
 
+#include "common/profile.h"
 #include "sync/odbc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTextStream>
 
 #include <cerrno>
 #include <cstdlib>
@@ -71,13 +71,12 @@ struct DriverEntry {
 DriverEntry readEntry(const QString &path)
 {
     DriverEntry e;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<QByteArray> content = readConfigFile(path);
+    if (!content)
         return e;
     bool inSection = false;
-    QTextStream in(&f);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
+    for (const QByteArray &raw : content->split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u';'))
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

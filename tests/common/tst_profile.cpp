@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +90,47 @@ private slots:
         ProfileFile f(path);
         QCOMPARE(f.readNumber("S", key, 99), number);
         QCOMPARE(f.readString("S", key), text);
+    }
+
+    // A configuration file is read whole only up to kMaxConfigFileBytes; a
+    // larger one, or an endless device, gives the defaults, says why and is
+    // never written over.
+    void sizeLimit_data()
+    {
+        QTest::addColumn<QString>("path"); // empty: a file of `size` bytes
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("small") << QString() << qint64(100) << true;
+        QTest::newRow("at the limit") << QString() << kMaxConfigFileBytes << true;
+        QTest::newRow("one byte over") << QString() << kMaxConfigFileBytes + 1 << false;
+        QTest::newRow("ten times over") << QString() << 10 * kMaxConfigFileBytes << false;
+        if (QFile::exists("/dev/zero"))
+            QTest::newRow("endless device") << QString("/dev/zero") << qint64(0) << false;
+        QTest::newRow("a folder") << root.path() << qint64(0) << false;
+    }
+    void sizeLimit()
+    {
+        QFETCH(QString, path);
+        QFETCH(qint64, size);
+        QFETCH(bool, read);
+        if (path.isEmpty()) {
+            path = root.path() + "/big.ini";
+            QByteArray content("[S]\nK=v\n;");
+            content += QByteArray(size - content.size() - 1, 'x') + '\n';
+            writeAll(path, content);
+        }
+        const qint64 before = QFileInfo(path).size();
+        ProfileFile f(path);
+        QCOMPARE(f.readString("S", "K", "padrão"), read ? QString("v") : QString("padrão"));
+        QCOMPARE(f.problem().isEmpty(), read);
+        if (!read)
+            QVERIFY2(f.problem().contains(QDir::toNativeSeparators(path)), qPrintable(f.problem()));
+        QString why;
+        QCOMPARE(readConfigFile(path, &why).has_value(), read);
+        QCOMPARE(why, f.problem());
+        QCOMPARE(f.write("S", "N", 1), read);
+        if (!read)
+            QCOMPARE(QFileInfo(path).size(), before);
     }
 
     void configurationFiles()

@@ -51,6 +51,15 @@ private slots:
         QCOMPARE(f.readAll(), QByteArray("[orvane\\ZEV.Hub]\nAtivo=0\nOutro=x\n"));
         QCOMPARE(GRAVAREGISTRO("a", "b", nullptr, "1"), 0);
         QCOMPARE(GRAVAREGISTRO("a", "b", "k", "line\nbreak"), 0);
+
+        // A file over the limit is neither read nor written over.
+        f.close();
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[orvane\\ZEV.Hub]\nAtivo=0\n;" + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+        f.close();
+        const qint64 before = f.size();
+        QCOMPARE(GRAVAREGISTRO("orvane", "ZEV.Hub", "Ativo", "1"), 0);
+        QCOMPARE(f.size(), before);
     }
 };
 

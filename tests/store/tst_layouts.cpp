@@ -1,4 +1,5 @@
-#include "store/schema.h"
+#include "common/stddate.h"
+#include "store/handle.h"
 #include "store/table_rules.h"
 #include "store/tables.h"
 #include "temp_store.h"
@@ -6,87 +7,145 @@
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
+#include <limits>
+#include <memory>
+
 using namespace zev::store;
 
-// The layouts as the program and technicians see them: tables, columns,
-// column defaults and the keys as indexes.
+namespace {
+
+enum Extreme { Largest, Smallest, Finest, Blank };
+
+// Text of exactly n characters: accents, quotes and SQL's special characters,
+// a leading blank and no trailing one.
+QString longestText(int n)
+{
+    const QString pattern = QString::fromUtf8(" Ação ÉÍÓÚ çãõü 'aspas' \"duplas\" ; \\ % _ € ñ\t");
+    QString t;
+    while (t.size() < n)
+        t += pattern;
+    t.truncate(n);
+    if (t.endsWith(u' ') || t.endsWith(u'\t'))
+        t[n - 1] = u'Z';
+    return t;
+}
+
+template <class T>
+T pick(Extreme e, T largest, T smallest, T finest)
+{
+    return e == Largest ? largest : e == Smallest ? smallest : e == Finest ? finest : T{};
+}
+
+template <class T>
+void put(void *p, T v)
+{
+    *static_cast<T *>(p) = v;
+}
+
+// Decimal: all nines at the declared digits and places, and minus one unit of
+// the last place ("-0.01"). Dates: the last day there is, the first, a leap day.
+void setExtreme(const FieldDesc &f, void *p, Extreme e)
+{
+    using Limits = std::numeric_limits<double>;
+    __int128 nines = 1;
+    for (int i = 0; i < f.size && f.type == FieldType::Decimal; ++i)
+        nines *= 10;
+    --nines;
+    const int32_t lastDay = *zev::stddate::fromYmd(9999, 12, 31), leapDay = *zev::stddate::fromYmd(2000, 2, 29);
+    switch (f.type) {
+    case FieldType::Long:
+        return put(p, pick<int32_t>(e, INT32_MAX, INT32_MIN, -1));
+    case FieldType::Short:
+        return put(p, pick<int16_t>(e, INT16_MAX, INT16_MIN, -1));
+    case FieldType::Byte:
+        return put(p, pick<uint8_t>(e, 255, 0, 1));
+    case FieldType::Real:
+        return put(p, pick(e, Limits::max(), Limits::lowest(), Limits::denorm_min()));
+    case FieldType::Decimal:
+        return put(p, zev::Decimal::scaled(pick<__int128>(e, nines, -nines, -1), f.places));
+    case FieldType::String:
+    case FieldType::Memo:
+        return put(p, pick(e, longestText(f.size), QString("a"), QString::fromUtf8("Ç")));
+    case FieldType::Date:
+        return put(p, pick<int32_t>(e, lastDay, 1, leapDay));
+    }
+}
+
+// An optional key leaves out the rows whose components are all blank.
+bool leftOutOfKey(const TableDef &t, int key, const void *record)
+{
+    const KeyDesc &k = t.keys[size_t(key)];
+    std::unique_ptr<void, void (*)(void *)> blank(t.create(), t.destroy);
+    return k.is(Optional) && std::all_of(k.comps.begin(), k.comps.end(), [&](const KeyComp &c) {
+               return sameField(t, record, blank.get(), c.field);
+           });
+}
+
+void compareAll(const TableDef &t, const void *written, const void *read, const char *how)
+{
+    for (size_t i = 0; i < t.fields.size(); ++i)
+        QVERIFY2(sameField(t, written, read, int(i)),
+                 qPrintable(QString("%1.%2 %3: wrote \"%4\", read \"%5\"")
+                                .arg(t.label, t.fields[i].name, how, fieldText(t, written, int(i)).left(80),
+                                     fieldText(t, read, int(i)).left(80))));
+}
+
+} // namespace
+
+// The layouts as the program and technicians see them: every field of every
+// table kept exactly, column defaults and the keys as indexes.
 class TestLayouts : public QObject {
     Q_OBJECT
 private slots:
-    void tables_data()
+    // Every field of every table written with the extremes of its type and
+    // read back equal, by position and by the primary key.
+    void everyFieldRoundTrips_data()
     {
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("prefix");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("columns");
-        const struct {
-            const char *label, *prefix, *file;
-            int columns;
-        } rows[] = {
-            {"vendas", "VDA", "pedidos.tps", 56},
-            {"vendas_i", "VDAI", "peditens.tps", 43},
-            {"pedacessorio", "PEDACESSORIO", "pedacess.tps", 4},
-            {"clientes", "CLI", "clientes.tps", 124},
-            {"socios", "SOC", "socios.tps", 8},
-            {"produto", "PRO", "produto.tps", 64},
-            {"pauta", "PAUTA", "pauta.tps", 38},
-            {"pauxpro", "PAUXPRO", "pauxpro.tps", 30},
-            {"formapag", "FORPAG", "formapag.tps", 15},
-            {"prazopag", "PRA", "prazopag.tps", 4},
-            {"vendedor", "VEN", "vendedor.tps", 42},
-            {"representante", "REP", "represen.tps", 60},
-            {"supxven", "SUPXVEN", "supxven.tps", 2},
-            {"municip", "MUN", "municip.tps", 7},
-            {"grupo", "GRU", "grupo.tps", 18},
-            {"acessorio", "ACESSORIO", "acessori.tps", 7},
-            {"cstfrete", "CSTFRETE", "cstfrete.tps", 8},
-            {"sticms", "STICMS", "sticms.tps", 12},
-            {"zevtipoped", "ZEVTIPOPED", "zevtipoped.tps", 8},
-            {"transp", "TRA", "transp.tps", 10},
-            {"portador", "POR", "portador.tps", 19},
-            {"empresa", "EMP", "empresa.tps", 22},
-            {"zevcfg", "ZEVCFG", "zevcfg.tps", 52},
-            {"cfgsis", "CFGSIS", "cfgsis.tps", 4},
-            {"ctr", "CTR", "ctr.tps", 18},
-            {"pedcon", "PEDCON", "pedcon.tps", 21},
-            {"pedicon", "PEDICON", "pedicon.tps", 10},
-            {"rex", "REX", "rex.tps", 3},
-        };
-        for (const auto &r : rows)
-            QTest::newRow(r.label) << r.label << r.prefix << r.file << r.columns;
+        QTest::addColumn<int>("extreme");
+        QTest::newRow("largest") << int(Largest);
+        QTest::newRow("smallest") << int(Smallest);
+        QTest::newRow("finest") << int(Finest);
+        QTest::newRow("blank") << int(Blank);
     }
-    void tables()
+    void everyFieldRoundTrips()
     {
-        QFETCH(QString, label);
-        QFETCH(QString, prefix);
-        QFETCH(QString, file);
-        QFETCH(int, columns);
-        const TableDef *t = nullptr;
-        for (const TableDef *d : allTables())
-            if (d->label == label)
-                t = d;
-        QVERIFY(t);
-        QCOMPARE(t->prefix, prefix);
-        QCOMPARE(t->file, file);
-        QCOMPARE(int(t->fields.size()), columns);
-        QCOMPARE(tableFileName("", *t), "..\\dados\\" + file);
-
-        // The store has exactly these columns, in this order, plus helpers.
+        QFETCH(int, extreme);
         TempStore s;
-        QStringList cols;
-        for (const QString &c : s.db->columnsOf(label))
-            if (!c.startsWith('_'))
-                cols << c;
-        QCOMPARE(cols.join(','), schema::columnList(*t));
+        QSet<QString> labels;
+        for (const TableDef *t : allTables()) {
+            labels << t->label;
+            std::unique_ptr<void, void (*)(void *)> written(t->create(), t->destroy);
+            std::unique_ptr<void, void (*)(void *)> rec(t->create(), t->destroy);
+            for (const FieldDesc &f : t->fields)
+                setExtreme(f, f.member(written.get()), Extreme(extreme));
+            TableHandle h(*s, *t, rec.get());
+            t->copy(rec.get(), written.get());
+            QCOMPARE(h.add(), NoError);
+            const int64_t position = h.position();
+            h.clear();
+            QCOMPARE(h.reget(position), NoError);
+            compareAll(*t, written.get(), rec.get(), "by position");
+            if (QTest::currentTestFailed())
+                return;
+            const int primary = t->primaryKey();
+            if (primary < 0 || t->keys[size_t(primary)].comps.empty() || leftOutOfKey(*t, primary, written.get()))
+                continue;
+            h.clear();
+            t->copy(rec.get(), written.get());
+            QVERIFY2(h.get(primary) == NoError, qPrintable(t->label + " " + t->keys[size_t(primary)].name));
+            QCOMPARE(h.position(), position);
+            compareAll(*t, written.get(), rec.get(), "by the primary key");
+            if (QTest::currentTestFailed())
+                return;
+        }
+        QCOMPARE(labels.size(), 28);
     }
 
-    void everyTableOnce()
+    void tableFileNames()
     {
-        QCOMPARE(int(allTables().size()), 28);
-        QSet<QString> labels;
-        for (const TableDef *t : allTables())
-            labels << t->label;
-        QCOMPARE(labels.size(), 28);
+        QCOMPARE(tableFileName("", Vendas::def()), QString("..\\dados\\pedidos.tps"));
+        QCOMPARE(tableFileName("loja", Ctr::def()), QString("..\\loja\\ctr.tps"));
     }
 
     // A row added naming only some columns reads as a cleared record.

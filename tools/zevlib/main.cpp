@@ -3,6 +3,7 @@
 // Prints the eight digits. The company's key is "Chave" + company id in
 // section "Liberação" of zev.cfg beside the program, or of the file given.
 #include "common/installation.h"
+#include "common/profile.h"
 #include "orders/release_code.h"
 
 #include <QCommandLineParser>
@@ -72,6 +73,10 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString cfgPath = p.isSet(cfg) ? p.value(cfg) : zev::install::programDir() + QStringLiteral("/zev.cfg");
+    if (const QString problem = zev::ProfileFile(cfgPath).problem(); !problem.isEmpty()) {
+        err << "zevlib: " << problem << Qt::endl;
+        return 1;
+    }
     const QByteArray key = zev::orders::releaseKey(cfgPath, int32_t(companyId));
     if (key.isEmpty()) {
         err << "zevlib: a empresa " << companyId << " não tem chave de liberação (seção \"Liberação\", chave \"Chave"
