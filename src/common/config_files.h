@@ -58,6 +58,9 @@ inline constexpr Pref kRelClientesAtivo{"RelClientes", "Lativo", 1};
 inline constexpr Pref kRelPedComData{"RelPedCom", "Ldata", 1};
 inline constexpr Pref kRelPedComSituacao{"RelPedCom", "Lsit", 5};
 inline constexpr Pref kClientesPessoa{"Clientes", "Pessoa", 1};
+// Seconds the communication waits for an answer of the server before it
+// gives the connection up; 0 waits for ever.
+inline constexpr Pref kComunicacaoTempoLimite{"Comunicação", "Tempo limite", 120};
 inline constexpr Pref kMailOutlookOffice{"Mail", "Outlook Office", 0}; // vornel.ini
 
 long long readPref(const Pref &p);

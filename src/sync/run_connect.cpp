@@ -9,6 +9,8 @@
 
 #include <QDate>
 
+#include <algorithm>
+
 namespace zev::sync {
 
 using namespace zev::store;
@@ -62,6 +64,8 @@ bool open(RunSession &r, const ZevCfg &c, const ConnectOptions &o, Connected *ou
     s.password = c.bd_senha;
     s.useDeclareFetch = o.useDeclareFetch;
     s.fetchRows = o.fetchRows;
+    const long long wait = cfg::readPref(cfg::kComunicacaoTempoLimite);
+    s.statementTimeout = wait < 0 ? int(cfg::kComunicacaoTempoLimite.def) : int(std::min(wait, 3600LL));
     if (!r.connect(s)) {
         r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
         return false;

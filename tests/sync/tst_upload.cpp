@@ -7,6 +7,7 @@
 #include "common/config_files.h"
 
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace zev;
@@ -64,7 +65,11 @@ class TestUpload : public QObject {
     }
 
 private slots:
-    void initTestCase() { REQUIRE_CENTRAL(); }
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        REQUIRE_CENTRAL();
+    }
 
     void threeOrders_data() { flavours(); }
     void threeOrders()
@@ -367,6 +372,32 @@ private slots:
                                        "WHERE p.num_ped_zev = '"
                                            + s.identity(s.order(orders[0])) + "' ORDER BY i.ordem"),
                      QStringList({"BR0950", "B12000"}));
+    }
+
+    // A server that stops answering in the middle of an order (here: the
+    // numbering row held by someone else) ends the run after the time-out
+    // of "zev.ini", with the order released.
+    void aServerThatStopsAnsweringEndsTheRun()
+    {
+        const QString db = "zu_silent";
+        QVERIFY(central::createDatabase(db, "sig"));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t id = s.addOrder(s.customer(), {{s.product()}});
+        QVERIFY(cfg::writePref(cfg::kComunicacaoTempoLimite, 1));
+        OdbcConnection holder;
+        QVERIFY(holder.open(central::settings(db)));
+        QVERIFY(holder.exec("begin;"));
+        QVERIFY(holder.exec("SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1 FOR UPDATE"));
+
+        const bool completed = s.run(RunType::SomentePedidos);
+        QVERIFY(cfg::writePref(cfg::kComunicacaoTempoLimite, 120));
+        QVERIFY(!completed);
+        QVERIFY2(s.messages().join('\n').contains("O servidor não respondeu em 1 segundos"),
+                 qPrintable(s.messages().join('\n')));
+        QCOMPARE(int(s.order(id).situa), 2);
+        holder.exec("rollback;");
+        QCOMPARE(centralOrder(s, "sig", id, "numero"), QString("<0 rows> "));
     }
 };
 
