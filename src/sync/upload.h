@@ -153,7 +153,7 @@ QStringList commonItemValues(const store::VendasI &d, const QString &commission)
 // the central item id (its id read only when there is one to insert).
 bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence);
 
-// Part 4.4: the customer registered here that the order names goes to the
+// The customer upload: the customer registered here that the order names goes to the
 // server first (or is found there by document), and takes the central id.
 bool uploadCustomer(Uploader &u, Order &o);
 // The customer registered here takes the central id: renumbered, or
