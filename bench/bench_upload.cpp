@@ -249,15 +249,21 @@ int main(int argc, char **argv)
     }
     const double rtt = roundTripMicros(connection);
     std::printf("  %d pedidos de %d itens em %.2f s\n", orders, items, seconds);
-    std::printf("  comandos enviados ao servidor: %lld (%.1f por pedido, %.2f por item)\n",
-                static_cast<long long>(statements.size()), double(statements.size()) / orders,
-                double(statements.size()) / (double(orders) * items));
-    const QMap<QString, int> k = kinds(statements);
+    // A batch of queued statements goes in one round trip, a statement a line.
+    QStringList each;
+    for (const QString &sql : statements)
+        each << sql.split(u'\n');
+    std::printf("  comandos enviados ao servidor: %lld (%.1f por pedido, %.2f por item) em %lld idas e voltas "
+                "(%.1f por pedido)\n",
+                static_cast<long long>(each.size()), double(each.size()) / orders,
+                double(each.size()) / (double(orders) * items), static_cast<long long>(statements.size()),
+                double(statements.size()) / orders);
+    const QMap<QString, int> k = kinds(each);
     for (auto it = k.begin(); it != k.end(); ++it)
         if (it.value() >= orders)
             std::printf("    %7d  %.2f por pedido  %s\n", it.value(), double(it.value()) / orders,
                         qPrintable(it.key()));
-    std::printf("  ida e volta de um SELECT 1: %.0f µs; x comandos = %.2f s (%.0f%% do tempo)\n", rtt,
+    std::printf("  ida e volta de um SELECT 1: %.0f µs; x idas e voltas = %.2f s (%.0f%% do tempo)\n", rtt,
                 rtt * statements.size() / 1e6, rtt * statements.size() / 1e4 / seconds);
     std::printf("  CPU durante o envio: programa %.2f s, servidor %.2f s (soma %.0f%% do tempo)\n", own, server,
                 (own + server) * 100 / seconds);

@@ -82,6 +82,10 @@ struct ConnectOptions {
     std::function<void(const QString &field)> focusSetting;
 };
 bool connectAndValidate(RunSession &s, const RunContext &c, const ConnectOptions &o, Connected *out);
+// The run's connection again, with the driver's cursors on or off (the big
+// downloads read through cursors; the upload's small reads go faster
+// without); false after the connection's error box.
+bool reconnectRun(RunSession &s, bool useDeclareFetch);
 // Step 2: the configuration row as stored.
 bool downloadConfiguration(RunSession &s, const RunContext &c, store::ZevCfg *stored);
 // Step 4: the active company's row.

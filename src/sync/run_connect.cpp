@@ -23,6 +23,14 @@ int releaseOf(const QString &version)
     return version.section(u'.', 1).toInt();
 }
 
+// What a new connection sets for the run's session.
+void setUpSession(RunSession &r)
+{
+    const QString version = r.sql().executaSql(QStringLiteral("SELECT version();"));
+    if (version.mid(11, 2).trimmed().toInt() == 8)
+        r.sql().executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+}
+
 } // namespace
 
 namespace {
@@ -76,9 +84,7 @@ bool open(RunSession &r, const ZevCfg &c, const ConnectOptions &o, Connected *ou
                            "('zevpalm');"))
                        .left(20)
                        .trimmed();
-    const QString version = r.sql().executaSql(QStringLiteral("SELECT version();"));
-    if (version.mid(11, 2).trimmed().toInt() == 8)
-        r.sql().executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+    setUpSession(r);
     return true;
 }
 
@@ -161,6 +167,18 @@ bool connectAndValidate(RunSession &r, const RunContext &context, const ConnectO
     out->serverDate = stddate::fromQDate(QDate::fromString(now.left(10), Qt::ISODate));
     r.log(QStringLiteral("Data no servidor ") + formatDate(out->serverDate, u"d06") + QStringLiteral("..."));
     return releasedVersion(r, c, o);
+}
+
+bool reconnectRun(RunSession &r, bool useDeclareFetch)
+{
+    if (r.connected() && r.usesDeclareFetch() == useDeclareFetch)
+        return true;
+    if (!r.reconnect(useDeclareFetch)) {
+        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
+        return false;
+    }
+    setUpSession(r);
+    return true;
 }
 
 Empresa readActiveCompany(RunSession &r, const RunContext &c)

@@ -5,7 +5,21 @@ namespace zev::sync {
 bool RunSession::connect(const ConnectionSettings &settings)
 {
     disconnect();
+    settings_ = current_ = settings;
     if (!conn_.open(settings))
+        return false;
+    sql_ = std::make_unique<SqlSession>(conn_, presenter_);
+    return true;
+}
+
+bool RunSession::reconnect(bool useDeclareFetch)
+{
+    if (connected() && current_.useDeclareFetch == useDeclareFetch)
+        return true;
+    disconnect();
+    current_ = settings_;
+    current_.useDeclareFetch = useDeclareFetch;
+    if (!conn_.open(current_))
         return false;
     sql_ = std::make_unique<SqlSession>(conn_, presenter_);
     return true;

@@ -41,6 +41,12 @@ public:
 
     // Connects; false with the connection's error.
     bool connect(const ConnectionSettings &settings);
+    // Connects again with the settings of connect() but the driver's cursors
+    // on or off; true at once when they are so already. A new connection
+    // has none of the old one's session state.
+    bool reconnect(bool useDeclareFetch);
+    bool usesDeclareFetch() const { return current_.useDeclareFetch; }
+    const ConnectionSettings &settings() const { return settings_; }
     void disconnect();
     bool connected() const { return sql_ != nullptr; }
 
@@ -60,6 +66,8 @@ private:
     Presenter *presenter_;
     RunObserver *observer_;
     OdbcConnection conn_;
+    ConnectionSettings settings_; // as the run asked
+    ConnectionSettings current_;
     std::unique_ptr<SqlSession> sql_;
     std::unique_ptr<OdbcStatement> send_; // one handle for every statement without rows
 };

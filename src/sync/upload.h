@@ -97,7 +97,17 @@ public:
     bool queryFailed() const { return failed_; }
     // Sends a statement without rows; a failure shows the driver's message
     // with the statement.
+    // Sends the statements queued before it first.
     bool send(const QString &statement);
+    // A statement without rows that waits to go to the server together with
+    // the ones queued after it (an order's items): one round trip for many.
+    // Queued statements go before anything else the upload sends; a query
+    // that must see them calls sendQueued() first. False when a batch that
+    // went on its own (it was full) failed.
+    bool queue(const QString &statement);
+    bool sendQueued();
+    // Forgets what is queued (the order is abandoned).
+    void dropQueued();
     // Marks the order failed, with the reason the log gives; returns false.
     bool fail(const QString &reason);
     // The customer id changes of this run: (local id, central id).
@@ -118,6 +128,8 @@ private:
 
     Tally tally_;
     QString failure_;
+    QString queued_;
+    int queuedCount_ = 0;
     QStringList row_;
     bool failed_ = false;
     struct Answer {
@@ -140,18 +152,20 @@ struct Item {
     int count = 0; // the item's order number, from 1
     std::vector<store::PedAcessorio> accessories;
 };
-// Inserts the order's header and reads its central id from the sequence.
-bool insertHeader(Uploader &u, Order &o, const QString &statement, const QString &idSequence);
-// Calls `send` for each item of the order; false stops (the order fails).
+// Inserts the order's header (`insert` without its ";") and reads back its
+// central id, the column `idColumn`.
+bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &idColumn);
+// Calls `send` for each item of the order, then sends what the items
+// queued; false stops (the order fails).
 bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send);
 // The commission value of an item (the order's price list is in `o`).
 QString commission(Uploader &u, Order &o, const Item &item);
 // The values both back offices take in this order after the unit price:
 // discounts, purchase order and its item, IPI, total, commission and note.
 QStringList commonItemValues(const store::VendasI &d, const QString &commission);
-// The accessories of an item, inserted into `<schema>.pedacessorio` under
-// the central item id (its id read only when there is one to insert).
-bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence);
+// The accessories of an item, queued for `<schema>.pedacessorio` under the
+// central item id, right after the item's own insert.
+bool queueAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence);
 
 // The customer upload: the customer registered here that the order names goes to the
 // server first (or is found there by document), and takes the central id.

@@ -16,11 +16,11 @@ Decimal decimalOf(const QString &text)
     return v ? *v : Decimal();
 }
 
-bool insertHeader(Uploader &u, Order &o, const QString &statement, const QString &idSequence)
+bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &idColumn)
 {
-    if (!u.send(statement))
+    if (!u.sendQueued())
         return false;
-    o.centralId = int32_t(u.queryNumber(QStringLiteral("select currval('") + idSequence + QStringLiteral("');")));
+    o.centralId = int32_t(u.queryNumber(insert + QStringLiteral(" RETURNING ") + idColumn + u';'));
     return !u.queryFailed() || u.fail(u.s.sql().lastError().message);
 }
 
@@ -58,7 +58,7 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
     for (;;) {
         const Result r = items.next();
         if (r == RecordNotAvailable || (r && items.rec.id_venda != o.vda.id))
-            return true;
+            return u.sendQueued();
         if (!r) {
             u.s.error(errorText(r, QStringLiteral("ao ler itens do pedido!|")) + r.text());
             return u.fail(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
@@ -112,18 +112,14 @@ QString commission(Uploader &u, Order &o, const Item &item)
     return commissionValue(in, &o.usesCommissionGroups);
 }
 
-bool sendAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence)
+bool queueAccessories(Uploader &u, const Item &item, const QString &schema, const QString &itemSequence)
 {
-    if (item.accessories.empty())
-        return true;
-    const int64_t itemId = u.queryNumber(QStringLiteral("select currval('") + itemSequence + QStringLiteral("');"));
-    if (u.queryFailed())
-        return u.fail(u.s.sql().lastError().message);
+    // The item was inserted just before: its id is the sequence's current value.
     for (const PedAcessorio &x : item.accessories)
-        if (!u.send(QStringLiteral("INSERT INTO ") + schema
-                    + QStringLiteral(".pedacessorio(   id_peditem, id_acessorio, valor)   VALUES (") + num(itemId)
-                    + QStringLiteral(", ") + num(x.id_acessorio) + QStringLiteral(", ") + dec(x.valor)
-                    + QStringLiteral(");")))
+        if (!u.queue(QStringLiteral("INSERT INTO ") + schema
+                     + QStringLiteral(".pedacessorio(   id_peditem, id_acessorio, valor)   VALUES (currval('")
+                     + itemSequence + QStringLiteral("'), ") + num(x.id_acessorio) + QStringLiteral(", ") + dec(x.valor)
+                     + QStringLiteral(");")))
             return false;
     return true;
 }

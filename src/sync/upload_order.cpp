@@ -149,6 +149,7 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
 // said it rolled back and nothing of an earlier run can be there.
 bool Uploader::abandon(Order &o, Transaction *tx)
 {
+    dropQueued();
     const bool serverClean = s.connection().exec(QStringLiteral("rollback;"));
     if (tx)
         tx->rollback();

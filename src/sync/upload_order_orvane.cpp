@@ -79,8 +79,8 @@ bool sendHeader(Uploader &u, Order &o)
             "   transp, redesp, taxa_frete, num_ped_zev,             numero_dia,forma_pag_com, tipo, "
             "num_client_vend,             cod_supervisor, taxa_com_super, forma_pag_com_super, num_pauta,            "
             " inf_usuario, ped_flex, desc_cliente_rede  ) VALUES ( ")
-        + values.join(QStringLiteral(", ")) + QStringLiteral(");");
-    return insertHeader(u, o, statement, QStringLiteral("orvane.pedidos_id_pedido_seq"));
+        + values.join(QStringLiteral(", ")) + u')';
+    return insertHeader(u, o, statement, QStringLiteral("id_pedido"));
 }
 
 int64_t tesOfItem(Uploader &u, const Order &o, const Produto &p)
@@ -114,10 +114,10 @@ bool stOfItem(Uploader &u, const Order &o, const Produto &p, int64_t tes, int64_
                   + QStringLiteral(" Grupo ST: ") + p.grupo_st.value());
 }
 
-bool sendStockMovement(Uploader &u, const Order &o, const Item &it)
+bool queueStockMovement(Uploader &u, const Order &o, const Item &it)
 {
     const VendasI &d = it.vdai;
-    return u.send(
+    return u.queue(
         QStringLiteral("INSERT INTO gestao.estmovto(             id_empresa, id_estlocal, id_produto, variante, "
                        "validade,              docto_natureza, docto_tipo, docto_serie, docto_numero, data,          "
                        "    historico, tipo, qtdade, valor, vl_ajuste, operador,              status, origem_prefixo, "
@@ -148,9 +148,9 @@ bool sendItem(Uploader &u, Order &o, Item &it)
             "num_oc, item_oc,             ipi, total, comis, obs, custo, status, valor_produto, "
             "valor_acessorios, id_tes, id_st, preco_com_ipi, pr_pauta_liq, vl_flex, preco_pauta)    VALUES (")
         + values.join(QStringLiteral(", ")) + QStringLiteral(");");
-    return u.send(statement)
-           && sendAccessories(u, it, QStringLiteral("orvane"), QStringLiteral("orvane.peditens_id_peditens_seq"))
-           && (!o.vda.produto_entregue || sendStockMovement(u, o, it));
+    return u.queue(statement)
+           && queueAccessories(u, it, QStringLiteral("orvane"), QStringLiteral("orvane.peditens_id_peditens_seq"))
+           && (!o.vda.produto_entregue || queueStockMovement(u, o, it));
 }
 
 } // namespace

@@ -124,8 +124,8 @@ bool sendHeader(Uploader &u, Order &o)
             "com_rec ,             obs, prz_con, id_portador,             num_ped_zev,             "
             "num_ped_vendedor, cod_vend2, tx_com_vend2, tp_pg_com_vend2,             cod_pauta, id_tes, num_oc,    "
             "        inf_usuario, ped_flex, obs_entrega, transp, id_local ) VALUES ( ")
-        + values.join(QStringLiteral(", ")) + QStringLiteral(");");
-    return insertHeader(u, o, statement, QStringLiteral("sig.pedidos_id_pedido_seq"));
+        + values.join(QStringLiteral(", ")) + u')';
+    return insertHeader(u, o, statement, QStringLiteral("id_pedido"));
 }
 
 // The item's ST: the exclusive one of the TES when it has them.
@@ -213,18 +213,19 @@ bool sendItem(Uploader &u, Order &o, Item &it)
             "             largura,altura,id_acabamento,id_vidro,id_vista,l1,l2,l3,l4,h1,h2,h3,h4,id_varprod, "
             "pr_pauta_liq, vl_flex, preco_pauta, und_estoque)     VALUES (")
         + values.join(QStringLiteral(", ")) + QStringLiteral(");");
-    return u.send(statement)
-           && sendAccessories(u, it, QStringLiteral("sig"), QStringLiteral("sig.peditens_id_peditem_seq"));
+    return u.queue(statement)
+           && queueAccessories(u, it, QStringLiteral("sig"), QStringLiteral("sig.peditens_id_peditem_seq"));
 }
 
 bool sendLogRow(Uploader &u, const Order &o)
 {
+    // The flex of the order's items and the seller's balance, in one read.
     const QString flexSum = u.queryDecimal(
-        QStringLiteral("SELECT sum(vl_flex) FROM sig.peditens WHERE id_pedido=") + num(o.centralId) + u';', 2);
-    const QString balance =
-        u.queryDecimal(QStringLiteral("SELECT saldo_flex FROM gestao.flex WHERE id_empresa=") + num(o.vda.id_empresa)
-                           + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor) + u';',
-                       2);
+        QStringLiteral("SELECT (SELECT sum(vl_flex) FROM sig.peditens WHERE id_pedido=") + num(o.centralId)
+            + QStringLiteral("), (SELECT saldo_flex FROM gestao.flex WHERE id_empresa=") + num(o.vda.id_empresa)
+            + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor) + QStringLiteral(" LIMIT 1);"),
+        2);
+    const QString balance = numberText(decimalOf(u.row().value(1)), 2);
     return u.send(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, descricao, "
                                  "id_empresa)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
                   + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")

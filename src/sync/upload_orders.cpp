@@ -56,9 +56,38 @@ QString Uploader::queryDecimal(const QString &statement, int places)
 
 bool Uploader::send(const QString &statement)
 {
+    if (!sendQueued())
+        return false;
     if (s.send(statement))
         return true;
     return fail(s.connection().error().message.isEmpty() ? statement : s.connection().error().message);
+}
+
+bool Uploader::queue(const QString &statement)
+{
+    // A batch of a few dozen statements keeps a failure's message readable.
+    constexpr int kBatch = 50;
+    if (!queued_.isEmpty())
+        queued_ += u'\n';
+    queued_ += statement;
+    return ++queuedCount_ < kBatch || sendQueued();
+}
+
+void Uploader::dropQueued()
+{
+    queued_.clear();
+    queuedCount_ = 0;
+}
+
+bool Uploader::sendQueued()
+{
+    if (queued_.isEmpty())
+        return true;
+    const QString batch = std::exchange(queued_, QString());
+    queuedCount_ = 0;
+    if (s.send(batch))
+        return true;
+    return fail(s.connection().error().message.isEmpty() ? batch : s.connection().error().message);
 }
 
 bool Uploader::fail(const QString &reason)
@@ -149,6 +178,12 @@ bool Uploader::run()
         s.error(errorText(r, QStringLiteral("ao ler pedidos!|")) + r.text());
         return false;
     }
+    // Each order reads a few single rows: the driver's cursors would cost
+    // two more round trips for each of them.
+    if (!released.empty() && !reconnectRun(s, false)) {
+        report(false, released);
+        return false;
+    }
     for (size_t i = 0; i < released.size(); ++i) {
         Order o;
         o.position = released[i];
@@ -196,7 +231,7 @@ bool uploadOrders(RunSession &s, const RunContext &c, Handover &h)
     const bool completed = u.run();
     h.ordersSent += u.tally().ordersSent;
     h.customersSent += u.tally().customersSent;
-    return completed;
+    return completed && reconnectRun(s, s.settings().useDeclareFetch);
 }
 
 } // namespace zev::sync

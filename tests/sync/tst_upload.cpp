@@ -64,6 +64,19 @@ class TestUpload : public QObject {
         return r.size() == 1 ? r[0] : "<" + QString::number(r.size()) + " rows> " + r.join(';');
     }
 
+    // A fresh central database and a data folder after its Total run, with
+    // goods delivered at once from stock place 1.
+    static bool deliveringAtOnce(UploadSetup &s, const QString &flavour)
+    {
+        if (!central::createDatabase(s.database, flavour) || !s.prime())
+            return false;
+        s.setConfig([](ZevCfg &c) {
+            c.ativa_entrega_imediata = 1;
+            c.id_estlocal = 1;
+        });
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -76,13 +89,8 @@ private slots:
     {
         QFETCH(QString, flavour);
         const QString db = "zu_three_" + flavour;
-        QVERIFY(central::createDatabase(db, flavour));
         UploadSetup s(db);
-        QVERIFY(s.prime());
-        s.setConfig([](ZevCfg &c) {
-            c.ativa_entrega_imediata = 1;
-            c.id_estlocal = 1;
-        });
+        QVERIFY(deliveringAtOnce(s, flavour));
         QVERIFY(addCentralCustomer(db, flavour, 4321, "11.222.333/0001-81"));
 
         const QString name = "Padaria D'Ávila; Filial \\ Centro";
@@ -168,6 +176,44 @@ private slots:
         QCOMPARE(s.count("SELECT count(*) FROM clientes WHERE id = " + freshId), 1);
         QCOMPARE(s.count("SELECT count(*) FROM socios WHERE id_cliente > 900000"), 0);
         QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+    }
+
+    // The items of an order travel together in batches: a long order
+    // arrives whole, in its order, each accessory under its own item, and
+    // with the stock of goods delivered at once.
+    void aLongOrderArrivesWhole_data() { flavours(); }
+    void aLongOrderArrivesWhole()
+    {
+        QFETCH(QString, flavour);
+        const QString db = "zu_long_" + flavour;
+        UploadSetup s(db);
+        QVERIFY(deliveringAtOnce(s, flavour));
+        const int32_t p = s.product();
+        std::vector<Line> lines;
+        for (int i = 1; i <= 70; ++i) // the items go in the order of their notes
+            lines.emplace_back(p, QString::number(i), "1.00", QString::number(i).rightJustified(3, u'0'),
+                               Line::Accessories{});
+        for (int at : {1, 49, 50, 70})
+            lines[size_t(at - 1)].accessories = {{1, QString::number(at) + ".25"}, {2, "0.50"}};
+        const int32_t id = s.addOrder(s.customer(), lines, [](Vendas &v) { v.produto_entregue = 1; });
+        QVERIFY(id != 0);
+
+        // A "Parcial" run: the tables come down after the upload.
+        QVERIFY2(s.run(RunType::Parcial), qPrintable(s.messages().join('\n')));
+        const QString number = QString::number(firstNumber(flavour));
+        QCOMPARE(s.order(id).num_erp, number.toInt());
+        const QString itemId = flavour == "sig" ? "id_peditem" : "id_peditens";
+        const QString ofOrder = " JOIN " + flavour + ".pedidos p USING (id_pedido) WHERE p.numero = " + number;
+        QCOMPARE(central::value(db, "SELECT count(*) FILTER (WHERE i.qtd = i.ordem) || '/' || count(*) FROM " + flavour
+                                        + ".peditens i" + ofOrder),
+                 QString("70/70"));
+        QCOMPARE(central::rows(db, "SELECT i.ordem, a.id_acessorio, a.valor FROM " + flavour + ".pedacessorio a JOIN "
+                                       + flavour + ".peditens i ON i." + itemId + " = a.id_peditem" + ofOrder
+                                       + " ORDER BY 1, 2"),
+                 QStringList({"1|1|1.25", "1|2|0.50", "49|1|49.25", "49|2|0.50", "50|1|50.25", "50|2|0.50",
+                              "70|1|70.25", "70|2|0.50"}));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.estmovto WHERE origem_prefixo = 'PE'"),
+                 flavour == "orvane" ? QString("70") : QString("0"));
     }
 
     // An order that cannot go stops the run there: the orders before it stay
