@@ -295,12 +295,17 @@ bool OdbcStatement::execute(const QString &sql)
     // SQL_NO_DATA: an UPDATE or DELETE that found no row.
     if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA)
         return fail(rc);
-    SQLSMALLINT n = 0;
-    if (SQL_SUCCEEDED(SQLNumResultCols(static_cast<SQLHSTMT>(stmt_), &n)))
-        columns_ = n;
-    SQLLEN count = -1;
-    if (SQL_SUCCEEDED(SQLRowCount(static_cast<SQLHSTMT>(stmt_), &count)))
-        affected_ = count;
+    // Several statements in one text give a result each: the rows are those
+    // of the first that has columns.
+    const auto h = static_cast<SQLHSTMT>(stmt_);
+    do {
+        SQLSMALLINT n = 0;
+        if (SQL_SUCCEEDED(SQLNumResultCols(h, &n)))
+            columns_ = n;
+        SQLLEN count = -1;
+        if (SQL_SUCCEEDED(SQLRowCount(h, &count)))
+            affected_ = count;
+    } while (columns_ == 0 && SQL_SUCCEEDED(SQLMoreResults(h)));
     return true;
 }
 

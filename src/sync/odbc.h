@@ -126,7 +126,8 @@ public:
     OdbcStatement(const OdbcStatement &) = delete;
     OdbcStatement &operator=(const OdbcStatement &) = delete;
 
-    // Sends the statement (any earlier result is dropped first).
+    // Sends the statement (any earlier result is dropped first). A text of
+    // several statements answers with the rows of the first that has columns.
     bool execute(const QString &sql);
     // Columns of the result; 0 for a statement without one.
     int columnCount() const { return columns_; }

@@ -81,7 +81,12 @@ public:
     bool sig() const { return c.sig(); }
     int32_t headCompany() const { return c.headCompany(); }
     // ExecutaSQL: the first column of the first row, "" for none or a failure.
+    // It runs at once: queued statements stay queued (what it reads does not
+    // depend on them), and its failure may be one the upload goes past.
     QString query(const QString &statement);
+    // The same, with the statements queued before it in the same round trip:
+    // a failure of any of them is the query's failure, and fails the order.
+    QString queryWithQueued(const QString &statement);
     // The same read as a whole number ("" gives 0) or as a decimal with
     // `places` places.
     int64_t queryNumber(const QString &statement);
@@ -102,8 +107,9 @@ public:
     // A statement without rows that waits to go to the server together with
     // the ones queued after it (an order's items): one round trip for many.
     // Queued statements go before anything else the upload sends; a query
-    // that must see them calls sendQueued() first. False when a batch that
-    // went on its own (it was full) failed.
+    // that must see them calls sendQueued() first or carries them
+    // (queryWithQueued). False when a batch that went on its own (it was
+    // full) failed.
     bool queue(const QString &statement);
     bool sendQueued();
     // Forgets what is queued (the order is abandoned).
@@ -152,8 +158,9 @@ struct Item {
     int count = 0; // the item's order number, from 1
     std::vector<store::PedAcessorio> accessories;
 };
-// Inserts the order's header (`insert` without its ";") and reads back its
-// central id, the column `idColumn`.
+// Inserts the order's header (`insert` without its ";"), with the
+// statements queued before it, and reads back its central id, the column
+// `idColumn`.
 bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &idColumn);
 // Calls `send` for each item of the order, then sends what the items
 // queued; false stops (the order fails).

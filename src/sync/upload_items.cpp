@@ -18,10 +18,9 @@ Decimal decimalOf(const QString &text)
 
 bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &idColumn)
 {
-    if (!u.sendQueued())
-        return false;
-    o.centralId = int32_t(u.queryNumber(insert + QStringLiteral(" RETURNING ") + idColumn + u';'));
-    return !u.queryFailed() || u.fail(u.s.sql().lastError().message);
+    const QString id = u.queryWithQueued(insert + QStringLiteral(" RETURNING ") + idColumn + u';');
+    o.centralId = int32_t(id.trimmed().toLongLong());
+    return (!u.queryFailed() && o.centralId > 0) || u.fail(u.s.sql().lastError().message);
 }
 
 namespace {

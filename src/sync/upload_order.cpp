@@ -63,8 +63,7 @@ bool Uploader::uploadOne(Order &o)
         return fail(startError.arg(r.code()) + u' ' + r.text());
     }
     o.inFlight = wasMarked;
-    if (!send(QStringLiteral("begin;")))
-        return abandon(o, nullptr);
+    queue(QStringLiteral("begin;")); // goes with the numbering row's lock
     Transaction tx(db, std::chrono::seconds(1));
     if (!tx.started()) {
         if (sig())
@@ -123,7 +122,8 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
         fail(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
         return abandon(o, &tx);
     }
-    if (query(QStringLiteral("commit;")) != QStringLiteral("1")) {
+    // The order's log row, queued last, goes with the commit.
+    if (queryWithQueued(QStringLiteral("commit;")) != QStringLiteral("1")) {
         fail(QStringLiteral("O servidor não confirmou o pedido: ") + s.sql().lastError().message);
         return abandon(o, &tx);
     }
@@ -163,8 +163,8 @@ bool Uploader::abandon(Order &o, Transaction *tx)
 // an order of the company, so what the server holds cannot change under us.
 bool Uploader::lockNumbering(int32_t *last)
 {
-    const QString value = query(QStringLiteral("SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa=")
-                                + num(c.activeCompany) + QStringLiteral(" FOR UPDATE;"));
+    const QString value = queryWithQueued(QStringLiteral("SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa=")
+                                          + num(c.activeCompany) + QStringLiteral(" FOR UPDATE;"));
     if (queryFailed())
         return fail(s.sql().lastError().message);
     if (row_.isEmpty())
@@ -231,12 +231,11 @@ bool Uploader::takeNumber(Order &o, int32_t last)
         if (gap || numbers.size() < 100)
             break;
     }
-    if (query(QStringLiteral("UPDATE gestao.zevcfg SET numped_gestao=") + num(candidate)
-              + QStringLiteral(" WHERE id_empresa=") + num(c.activeCompany) + u';')
-        != QStringLiteral("1"))
-        return fail(QStringLiteral("Numeração de pedidos não gravada no servidor!"));
+    // The new last number goes with the order's header, whose insert fails
+    // the order when either statement fails.
     o.number = candidate;
-    return true;
+    return queue(QStringLiteral("UPDATE gestao.zevcfg SET numped_gestao=") + num(candidate)
+                 + QStringLiteral(" WHERE id_empresa=") + num(c.activeCompany) + u';');
 }
 
 } // namespace zev::sync::upload

@@ -158,11 +158,11 @@ bool sendItem(Uploader &u, Order &o, Item &it)
 bool sendOrvaneOrder(Uploader &u, Order &o)
 {
     return sendHeader(u, o) && eachItem(u, o, [&](Item &it) { return sendItem(u, o, it); })
-           && u.send(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, "
-                                    "descricao)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
-                     + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
-                     + cfg::programVersion() + QStringLiteral("/Dt:") + formatDate(o.vda.data, u"d06b")
-                     + QStringLiteral("');"));
+           && u.queue(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, "
+                                     "descricao)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
+                      + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
+                      + cfg::programVersion() + QStringLiteral("/Dt:") + formatDate(o.vda.data, u"d06b")
+                      + QStringLiteral("');"));
 }
 
 } // namespace zev::sync::upload

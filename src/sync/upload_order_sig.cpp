@@ -226,12 +226,12 @@ bool sendLogRow(Uploader &u, const Order &o)
             + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor) + QStringLiteral(" LIMIT 1);"),
         2);
     const QString balance = numberText(decimalOf(u.row().value(1)), 2);
-    return u.send(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, descricao, "
-                                 "id_empresa)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
-                  + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
-                  + cfg::programVersion() + QStringLiteral("/Flex: ") + num(o.vda.ped_flex) + u'/' + flexSum + u'/'
-                  + balance + QStringLiteral("/Dt:") + formatDate(o.vda.data, u"d06b") + QStringLiteral("',")
-                  + num(o.vda.id_empresa) + QStringLiteral(");"));
+    return u.queue(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, descricao, "
+                                  "id_empresa)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
+                   + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
+                   + cfg::programVersion() + QStringLiteral("/Flex: ") + num(o.vda.ped_flex) + u'/' + flexSum + u'/'
+                   + balance + QStringLiteral("/Dt:") + formatDate(o.vda.data, u"d06b") + QStringLiteral("',")
+                   + num(o.vda.id_empresa) + QStringLiteral(");"));
 }
 
 } // namespace

@@ -17,6 +17,14 @@ namespace upload {
 
 Uploader::Uploader(RunSession &session, const RunContext &context) : s(session), c(context) {}
 
+QString Uploader::queryWithQueued(const QString &statement)
+{
+    if (queued_.isEmpty())
+        return query(statement);
+    queuedCount_ = 0;
+    return query(std::exchange(queued_, QString()) + u'\n' + statement);
+}
+
 QString Uploader::query(const QString &statement)
 {
     const QString value = s.sql().executaSql(statement);

@@ -227,6 +227,7 @@ private slots:
             QTest::addRow("%s, produto inexistente", flavour) << QString(flavour) << "produto";
             QTest::addRow("%s, inserção recusada", flavour) << QString(flavour) << "recusa";
             QTest::addRow("%s, commit recusado", flavour) << QString(flavour) << "commit";
+            QTest::addRow("%s, numeração recusada", flavour) << QString(flavour) << "numeracao";
         }
     }
     void aFailedOrderStopsTheRun()
@@ -251,6 +252,14 @@ private slots:
                           "CREATE CONSTRAINT TRIGGER zev_recusa AFTER INSERT ON "
                         + flavour
                         + ".pedidos DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.zev_recusa();"));
+        if (fault == "numeracao") // the server refuses the second order's number
+            QVERIFY(central::exec(
+                db, "CREATE FUNCTION public.zev_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "IF NEW.numped_gestao = "
+                        + QString::number(firstNumber(flavour) + 1)
+                        + " THEN RAISE EXCEPTION 'numeração recusada'; END IF; RETURN NEW; END $$;"
+                          "CREATE TRIGGER zev_recusa BEFORE UPDATE ON gestao.zevcfg FOR EACH ROW EXECUTE FUNCTION "
+                          "public.zev_recusa();"));
         const std::vector<int32_t> orders = {
             s.addOrder(s.customer(), {{p}}),
             s.addOrder(s.customer(), {{p, "1", "2.00", "antes"},
@@ -263,9 +272,15 @@ private slots:
         if (fault == "produto")
             QVERIFY2(messages.contains("Aviso: Produto inválido!|Id # " + QString::number(gone)),
                      qPrintable(messages.join('\n')));
+        else if (fault == "numeracao")
+            QVERIFY2(messages.join('\n').contains("numeração recusada"), qPrintable(messages.join('\n')));
+        else if (fault == "commit") // the order's log row goes with the commit
+            QVERIFY2(messages.join('\n').contains(
+                         QRegularExpression("pedido recusado.*INSERT INTO gestao.log[^\n]*\ncommit;",
+                                            QRegularExpression::DotMatchesEverythingOption)),
+                     qPrintable(messages.join('\n')));
         else
-            QVERIFY2(messages.join('\n').contains(fault == "commit" ? QString("Comando SQL: commit;")
-                                                                    : "INSERT INTO " + flavour + ".peditens"),
+            QVERIFY2(messages.join('\n').contains("INSERT INTO " + flavour + ".peditens"),
                      qPrintable(messages.join('\n')));
         QCOMPARE(s.lastOrdersSent, 1);
         const int n = firstNumber(flavour);
@@ -289,6 +304,8 @@ private slots:
             QVERIFY(central::exec(db, "ALTER TABLE " + flavour + ".peditens DROP CONSTRAINT zev_limite"));
         else if (fault == "commit")
             QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON " + flavour + ".pedidos"));
+        else if (fault == "numeracao")
+            QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON gestao.zevcfg"));
         else
             QVERIFY(s.count("DELETE FROM vendas_i WHERE produ = " + QString::number(gone) + " RETURNING 1") == 1);
         s.presenter.clear();

@@ -25,7 +25,7 @@ constexpr int kLockKey = 4242;
 enum class Point {
     AfterBegin,  // waiting for the numbering row, server and local transactions open
     AfterHeader, // the header inserted
-    AfterItems,  // the items inserted, the order's log row next
+    AfterItems,  // the items inserted, the order's log row and the commit sent
     InCommit,    // the server committing (a deferred trigger runs first)
 };
 
@@ -211,7 +211,9 @@ private slots:
         QVERIFY(h.alone());
         const QString ours = " FROM " + flavour + ".pedidos WHERE num_ped_zev IN (" + names.join(',') + ')';
         const QString central = "SELECT count(*)" + ours;
-        const bool committed = point == Point::InCommit && death == Death::Killed;
+        // Killed while the server runs the order's last statements, the
+        // server still commits: the log row travels with the commit.
+        const bool committed = death == Death::Killed && (point == Point::InCommit || point == Point::AfterItems);
         QCOMPARE(central::value(db, central), committed ? QString("1") : QString("0"));
         QCOMPARE(int(s.order(orders[0]).situa), 2); // here the order is still released
 
