@@ -82,10 +82,13 @@ struct ConnectOptions {
     std::function<void(const QString &field)> focusSetting;
 };
 bool connectAndValidate(RunSession &s, const RunContext &c, const ConnectOptions &o, Connected *out);
-// The run's connection again, with the driver's cursors on or off (the big
-// downloads read through cursors; the upload's small reads go faster
-// without); false after the connection's error box.
-bool reconnectRun(RunSession &s, bool useDeclareFetch);
+// What the run's connection is used for: the downloads read big results
+// through the driver's cursors; the upload reads single rows, and takes back
+// a failed read itself, so that its writes go without a savepoint each.
+enum class ConnectionUse { Downloads, Upload };
+// The run's connection again, set for `use` (nothing happens when it is so
+// already); false after the connection's error box.
+bool reconnectRun(RunSession &s, ConnectionUse use);
 // Step 2: the configuration row as stored.
 bool downloadConfiguration(RunSession &s, const RunContext &c, store::ZevCfg *stored);
 // Step 4: the active company's row.

@@ -101,7 +101,7 @@ std::string connectionString(const ConnectionSettings &s, OdbcError *error)
                                   ? "UseDeclareFetch=1;Fetch=" + std::to_string(std::max(1, s.fetchRows)) + ';'
                                   : std::string("UseDeclareFetch=0;");
     if (s.variant == ConnectionSettings::Variant::Communication)
-        c += ";A5=1;UseServerSidePrepare=0;" + fetch;
+        c += ";A5=1;UseServerSidePrepare=0;" + fetch + (s.statementRollback ? "" : "Protocol=7.4-0;");
     else
         c += ";SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;" + (s.useDeclareFetch ? fetch : std::string());
     // No driver log files (they would hold the connection string), text in

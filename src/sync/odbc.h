@@ -48,6 +48,12 @@ struct ConnectionSettings {
     bool useDeclareFetch = false;
     int fetchRows = 10000;
 
+    // Inside a transaction the driver takes back a statement that fails
+    // (a savepoint around each) and the transaction goes on. Off, a failed
+    // statement leaves the transaction failed until "rollback;" (or until a
+    // savepoint of the caller's own is taken back).
+    bool statementRollback = true;
+
     // Seconds to wait for the server to answer a connection attempt.
     int loginTimeout = 20;
     // A server that vanishes without closing the connection (cable, NAT,
@@ -76,7 +82,8 @@ class OdbcStatement;
 // One connection. Statements run with autocommit on; transactions are the
 // statements "begin;", "commit;" and "rollback;". Inside a transaction the
 // driver takes back only a statement that fails: the transaction goes on
-// until "rollback;". A connection belongs to one thread at a time.
+// until "rollback;" (unless ConnectionSettings::statementRollback is off).
+// A connection belongs to one thread at a time.
 class OdbcConnection {
 public:
     OdbcConnection();

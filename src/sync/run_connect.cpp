@@ -169,11 +169,17 @@ bool connectAndValidate(RunSession &r, const RunContext &context, const ConnectO
     return releasedVersion(r, c, o);
 }
 
-bool reconnectRun(RunSession &r, bool useDeclareFetch)
+bool reconnectRun(RunSession &r, ConnectionUse use)
 {
-    if (r.connected() && r.usesDeclareFetch() == useDeclareFetch)
+    ConnectionSettings s = r.settings();
+    if (use == ConnectionUse::Upload) {
+        s.useDeclareFetch = false;
+        s.statementRollback = false;
+    }
+    const ConnectionSettings &now = r.current();
+    if (r.connected() && now.useDeclareFetch == s.useDeclareFetch && now.statementRollback == s.statementRollback)
         return true;
-    if (!r.reconnect(useDeclareFetch)) {
+    if (!r.reconnect(s)) {
         r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
         return false;
     }

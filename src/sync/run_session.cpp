@@ -12,13 +12,10 @@ bool RunSession::connect(const ConnectionSettings &settings)
     return true;
 }
 
-bool RunSession::reconnect(bool useDeclareFetch)
+bool RunSession::reconnect(const ConnectionSettings &settings)
 {
-    if (connected() && current_.useDeclareFetch == useDeclareFetch)
-        return true;
     disconnect();
-    current_ = settings_;
-    current_.useDeclareFetch = useDeclareFetch;
+    current_ = settings;
     if (!conn_.open(current_))
         return false;
     sql_ = std::make_unique<SqlSession>(conn_, presenter_);

@@ -41,12 +41,12 @@ public:
 
     // Connects; false with the connection's error.
     bool connect(const ConnectionSettings &settings);
-    // Connects again with the settings of connect() but the driver's cursors
-    // on or off; true at once when they are so already. A new connection
-    // has none of the old one's session state.
-    bool reconnect(bool useDeclareFetch);
-    bool usesDeclareFetch() const { return current_.useDeclareFetch; }
+    // Connects again with other settings; a new connection has none of the
+    // old one's session state.
+    bool reconnect(const ConnectionSettings &settings);
+    // The settings connect() was given, and those of the connection now.
     const ConnectionSettings &settings() const { return settings_; }
+    const ConnectionSettings &current() const { return current_; }
     void disconnect();
     bool connected() const { return sql_ != nullptr; }
 

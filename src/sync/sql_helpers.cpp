@@ -113,6 +113,11 @@ bool SqlSession::isNull(int n) const
 
 QString SqlSession::executaSql(const QString &statement)
 {
+    return executaSql(statement, QString());
+}
+
+QString SqlSession::executaSql(const QString &statement, const QString &ahead)
+{
     lastError_.clear();
     row_.clear();
     nulls_.clear();
@@ -120,7 +125,7 @@ QString SqlSession::executaSql(const QString &statement)
     if (!stmt_)
         stmt_ = std::make_unique<OdbcStatement>(*db_);
     const bool select = statement.left(6).toUpper() == QLatin1String("SELECT");
-    if (!stmt_->execute(statement)) {
+    if (!stmt_->execute(ahead.isEmpty() ? statement : ahead + statement)) {
         lastError_ = stmt_->error();
         if (!lastError_.message.isEmpty())
             report(lastError_, statement);

@@ -104,6 +104,10 @@ public:
     // ")" with the driver message + "|Comando SQL: " + statement), otherwise
     // the first column of the first row as SQL:C1 holds it.
     QString executaSql(const QString &statement);
+    // The same with `ahead` (statements of the session's own, such as a
+    // savepoint) sent before it in the same text; a failure's box shows
+    // `statement` alone.
+    QString executaSql(const QString &statement, const QString &ahead);
     // The row ExecutaSQL read: SQL:C1 ... SQL:C22 as the passthrough table
     // holds them (79 characters, trailing blanks dropped) ...
     const Sql &sql() const { return sql_; }

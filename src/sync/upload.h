@@ -82,7 +82,8 @@ public:
     int32_t headCompany() const { return c.headCompany(); }
     // ExecutaSQL: the first column of the first row, "" for none or a failure.
     // It runs at once: queued statements stay queued (what it reads does not
-    // depend on them), and its failure may be one the upload goes past.
+    // depend on them), and its failure may be one the upload goes past (the
+    // order's server transaction goes on).
     QString query(const QString &statement);
     // The same, with the statements queued before it in the same round trip:
     // a failure of any of them is the query's failure, and fails the order.
@@ -121,6 +122,7 @@ public:
     Tally &tally() { return tally_; }
 
 private:
+    QString ask(const QString &statement, const QString &ahead);
     bool prepare(Order &o);
     bool uploadOne(Order &o);
     bool lockNumbering(int32_t *last);
@@ -136,6 +138,8 @@ private:
     QString failure_;
     QString queued_;
     int queuedCount_ = 0;
+    bool inTransaction_ = false; // the order's server transaction is open
+    bool readSavepoint_ = false; // with a savepoint of query() in it
     QStringList row_;
     bool failed_ = false;
     struct Answer {

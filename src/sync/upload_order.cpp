@@ -64,6 +64,8 @@ bool Uploader::uploadOne(Order &o)
     }
     o.inFlight = wasMarked;
     queue(QStringLiteral("begin;")); // goes with the numbering row's lock
+    inTransaction_ = true;
+    readSavepoint_ = false;
     Transaction tx(db, std::chrono::seconds(1));
     if (!tx.started()) {
         if (sig())
@@ -122,8 +124,13 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
         fail(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
         return abandon(o, &tx);
     }
-    // The order's log row, queued last, goes with the commit.
-    if (queryWithQueued(QStringLiteral("commit;")) != QStringLiteral("1")) {
+    // The order's log row, queued last, goes with the commit. A server
+    // transaction that failed on the way would refuse it, so a "commit;" that
+    // answers without error did commit (alone it would answer a failed
+    // transaction with a silent rollback).
+    const bool committed = queryWithQueued(QStringLiteral("commit;")) == QStringLiteral("1");
+    inTransaction_ = false;
+    if (!committed) {
         fail(QStringLiteral("O servidor não confirmou o pedido: ") + s.sql().lastError().message);
         return abandon(o, &tx);
     }
@@ -150,6 +157,7 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
 bool Uploader::abandon(Order &o, Transaction *tx)
 {
     dropQueued();
+    inTransaction_ = false;
     const bool serverClean = s.connection().exec(QStringLiteral("rollback;"));
     if (tx)
         tx->rollback();

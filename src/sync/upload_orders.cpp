@@ -20,14 +20,31 @@ Uploader::Uploader(RunSession &session, const RunContext &context) : s(session),
 QString Uploader::queryWithQueued(const QString &statement)
 {
     if (queued_.isEmpty())
-        return query(statement);
+        return ask(statement, {});
     queuedCount_ = 0;
-    return query(std::exchange(queued_, QString()) + u'\n' + statement);
+    return ask(std::exchange(queued_, QString()) + u'\n' + statement, {});
 }
 
+// On the upload's connection a failed statement fails the server
+// transaction: a read the upload may go past runs under a savepoint of its
+// own, taken back when the read fails.
 QString Uploader::query(const QString &statement)
 {
-    const QString value = s.sql().executaSql(statement);
+    const bool guarded = inTransaction_ && !s.current().statementRollback;
+    if (!guarded)
+        return ask(statement, {});
+    const QString ahead = (readSavepoint_ ? QStringLiteral("RELEASE SAVEPOINT zev_leitura;\n") : QString())
+                          + QStringLiteral("SAVEPOINT zev_leitura;\n");
+    readSavepoint_ = true;
+    const QString value = ask(statement, ahead);
+    if (failed_)
+        s.connection().exec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_leitura;"));
+    return value;
+}
+
+QString Uploader::ask(const QString &statement, const QString &ahead)
+{
+    const QString value = s.sql().executaSql(statement, ahead);
     row_ = s.sql().row();
     failed_ = s.sql().lastError().isSet();
     return value;
@@ -186,9 +203,9 @@ bool Uploader::run()
         s.error(errorText(r, QStringLiteral("ao ler pedidos!|")) + r.text());
         return false;
     }
-    // Each order reads a few single rows: the driver's cursors would cost
-    // two more round trips for each of them.
-    if (!released.empty() && !reconnectRun(s, false)) {
+    // Each order reads a few single rows (the driver's cursors would cost two
+    // more round trips for each) and writes in batches.
+    if (!released.empty() && !reconnectRun(s, ConnectionUse::Upload)) {
         report(false, released);
         return false;
     }
@@ -239,7 +256,7 @@ bool uploadOrders(RunSession &s, const RunContext &c, Handover &h)
     const bool completed = u.run();
     h.ordersSent += u.tally().ordersSent;
     h.customersSent += u.tally().customersSent;
-    return completed && reconnectRun(s, s.settings().useDeclareFetch);
+    return completed && reconnectRun(s, ConnectionUse::Downloads);
 }
 
 } // namespace zev::sync

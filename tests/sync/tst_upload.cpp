@@ -314,6 +314,50 @@ private slots:
         QCOMPARE(s.order(orders[2]).num_erp, n + 2);
     }
 
+    // A read the upload goes past when it fails (the customer's second
+    // seller, the seller's flex balance) leaves the order's server
+    // transaction going: the order arrives whole.
+    void aFailedReadIsGonePast_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("broken");
+        QTest::addColumn<QString>("restore");
+        QTest::newRow("segundo vendedor") << "zu_read_seller"
+                                          << "ALTER TABLE sig.corrent RENAME COLUMN cod_vendedor2 TO cod_vendedor2_x"
+                                          << "ALTER TABLE sig.corrent RENAME COLUMN cod_vendedor2_x TO cod_vendedor2";
+        QTest::newRow("saldo flex") << "zu_read_flex"
+                                    << "ALTER TABLE gestao.flex RENAME COLUMN saldo_flex TO saldo_flex_x"
+                                    << "ALTER TABLE gestao.flex RENAME COLUMN saldo_flex_x TO saldo_flex";
+    }
+    void aFailedReadIsGonePast()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, broken);
+        QFETCH(QString, restore);
+        const QString &db = database;
+        QVERIFY(central::createDatabase(db, "sig"));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        const int32_t first = s.addOrder(s.customer(), {{p}, {p, "1", "3.25", "outra"}});
+        const int32_t second = s.addOrder(s.customer(), {{p}});
+        QVERIFY(central::exec(db, broken));
+
+        const bool ok = s.run(RunType::SomentePedidos);
+        QVERIFY(central::exec(db, restore));
+        QVERIFY2(ok, qPrintable(s.messages().join('\n')));
+        QVERIFY2(s.messages().join('\n').contains("Erro SQL"), qPrintable(s.messages().join('\n')));
+        const int n = firstNumber("sig");
+        QCOMPARE(s.order(first).num_erp, n);
+        QCOMPARE(s.order(second).num_erp, n + 1);
+        QCOMPARE(central::value(db, "SELECT count(*) FROM sig.peditens i JOIN sig.pedidos p USING (id_pedido) WHERE "
+                                    "p.numero IN ("
+                                        + QString::number(n) + ", " + QString::number(n + 1) + ")"),
+                 QString("3"));
+        QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.log WHERE operacao = 'INC' AND tabela = 'pedido'"),
+                 QString("2"));
+    }
+
     // Without a number to start from, no order goes: the row missing fails
     // silently, a number 0 tells the "sig" user what to set.
     void noNumbering_data()
