@@ -138,6 +138,16 @@ private:
     QString failure_;
     QString queued_;
     int queuedCount_ = 0;
+    // The mark of the order after the one in hand goes into the local
+    // commit of this one (one commit per order instead of two).
+    struct Premark {
+        int32_t orderId = 0;
+        bool wasMarked = false; // an interrupted run had marked it
+    };
+    Premark premark_;
+    int64_t nextPosition_ = 0; // of the order after the one in hand; 0: none
+    void markNext();
+    void forgetPremark(const Order &skipped);
     bool inTransaction_ = false; // the order's server transaction is open
     bool readSavepoint_ = false; // with a savepoint of query() in it
     QStringList row_;

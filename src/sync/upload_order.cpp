@@ -3,7 +3,8 @@
 // interrupted run left on the server, and the two commits.
 //
 // An order is sent exactly once. Before its server transaction begins the
-// order gets a mark here (table rex) that only its local commit removes.
+// order gets a mark here (table rex), on its own or in the local commit of
+// the order before it, that only its own local commit removes.
 // When a run dies between the server's commit and the local one, the next
 // run finds the mark, looks the order up on the server by its name
 // (num_ped_zev) while it holds the company's numbering row, and adopts the
@@ -57,7 +58,10 @@ bool Uploader::uploadOne(Order &o)
     Database &db = s.local();
     const QString startError = QStringLiteral("Erro (%1) ao iniciar transação!");
     bool wasMarked = false;
-    if (const Result r = markInFlight(db, o.vda.id, &wasMarked); !r) {
+    const Premark premark = std::exchange(premark_, {});
+    if (premark.orderId != 0 && premark.orderId == o.vda.id) {
+        wasMarked = premark.wasMarked;
+    } else if (const Result r = markInFlight(db, o.vda.id, &wasMarked); !r) {
         if (sig())
             s.notice(startError.arg(r.code()));
         return fail(startError.arg(r.code()) + u' ' + r.text());
@@ -119,6 +123,8 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
     }
     if (r)
         r = clearInFlight(db, o.vda.id);
+    if (r)
+        markNext();
     if (!r) {
         s.error(errorText(r, QStringLiteral("ao gravar pedido!")));
         fail(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
@@ -135,6 +141,7 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
         return abandon(o, &tx);
     }
     if (const Result rc = tx.commit(); !rc) {
+        premark_ = {};
         s.error(errorText(rc, QStringLiteral("ao gravar pedido!")));
         return fail(errorText(rc, QStringLiteral("ao gravar pedido! ")) + rc.text()
                     + QStringLiteral(" O pedido está no servidor com o número ") + num(o.number)
@@ -157,6 +164,7 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
 bool Uploader::abandon(Order &o, Transaction *tx)
 {
     dropQueued();
+    premark_ = {};
     inTransaction_ = false;
     const bool serverClean = s.connection().exec(QStringLiteral("rollback;"));
     if (tx)
@@ -164,6 +172,29 @@ bool Uploader::abandon(Order &o, Transaction *tx)
     if (serverClean && !o.inFlight)
         clearInFlight(s.local(), o.vda.id).ignore();
     return false;
+}
+
+// The next order's mark, written in this order's local transaction, is on
+// disk before the next order's server transaction begins, as if that order
+// had written it itself. Best effort: without it the next order marks
+// itself.
+void Uploader::markNext()
+{
+    premark_ = {};
+    Table<Vendas> v(s.local());
+    if (nextPosition_ == 0 || !v.reget(nextPosition_) || v.rec.situa != 2 || v.rec.id_empresa != c.activeCompany)
+        return;
+    bool wasMarked = false;
+    if (markInFlight(s.local(), v.rec.id, &wasMarked))
+        premark_ = {v.rec.id, wasMarked};
+}
+
+// An order left out of the run loses the mark the order before it gave it.
+void Uploader::forgetPremark(const Order &skipped)
+{
+    if (premark_.orderId != 0 && premark_.orderId == skipped.vda.id && !premark_.wasMarked)
+        clearInFlight(s.local(), skipped.vda.id).ignore();
+    premark_ = {};
 }
 
 // Locks the company's numbering row for the order's transaction and reads

@@ -209,12 +209,16 @@ bool Uploader::run()
         report(false, released);
         return false;
     }
+    premark_ = {};
     for (size_t i = 0; i < released.size(); ++i) {
         Order o;
         o.position = released[i];
+        nextPosition_ = i + 1 < released.size() ? released[i + 1] : 0;
         failure_.clear();
-        if (!prepare(o))
+        if (!prepare(o)) {
+            forgetPremark(o);
             continue;
+        }
         if (!uploadOne(o)) {
             s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" não transmitido: ") + failure_);
             report(false, std::vector<int64_t>(released.begin() + int64_t(i), released.end()));

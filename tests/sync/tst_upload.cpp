@@ -314,6 +314,30 @@ private slots:
         QCOMPARE(s.order(orders[2]).num_erp, n + 2);
     }
 
+    // An order the upload leaves released (its customer is unknown here)
+    // between two that go: the run goes on, and no mark of it stays behind.
+    void anOrderLeftBetweenTwo()
+    {
+        const QString db = "zu_left";
+        QVERIFY(central::createDatabase(db, "sig"));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        const int32_t first = s.addOrder(s.customer(), {{p}});
+        const int32_t unknown = s.addOrder(87654321, {{p}});
+        const int32_t last = s.addOrder(s.customer(), {{p}});
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        const int n = firstNumber("sig");
+        QCOMPARE(s.order(first).num_erp, n);
+        QCOMPARE(int(s.order(unknown).situa), 2);
+        QCOMPARE(s.order(last).num_erp, n + 1);
+        QVERIFY2(s.recorder.logs.contains("Pedidos que permanecem liberados: # "
+                                          + QString::number(s.order(unknown).numer) + ": Cliente inválido!."),
+                 qPrintable(s.recorder.logs.join('\n')));
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+    }
+
     // A read the upload goes past when it fails (the customer's second
     // seller, the seller's flex balance) leaves the order's server
     // transaction going: the order arrives whole.

@@ -35,7 +35,8 @@ enum class Death {
     Dropped, // the server ends the connection; the process goes on
 };
 
-QString triggers(const QString &flavour, Point p)
+// `when` narrows the hold to one order ("WHEN (...)").
+QString triggers(const QString &flavour, Point p, const QString &when)
 {
     const QString wait =
         QStringLiteral("CREATE FUNCTION public.zev_espera() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -45,15 +46,16 @@ QString triggers(const QString &flavour, Point p)
     case Point::AfterBegin:
         return {};
     case Point::AfterHeader:
-        return wait + "CREATE TRIGGER zev_espera AFTER INSERT ON " + flavour
-               + ".pedidos FOR EACH ROW EXECUTE FUNCTION public.zev_espera();";
+        return wait + "CREATE TRIGGER zev_espera AFTER INSERT ON " + flavour + ".pedidos FOR EACH ROW " + when
+               + " EXECUTE FUNCTION public.zev_espera();";
     case Point::AfterItems:
         return wait
                + "CREATE TRIGGER zev_espera BEFORE INSERT ON gestao.log FOR EACH ROW WHEN (NEW.tabela = 'pedido') "
                  "EXECUTE FUNCTION public.zev_espera();";
     case Point::InCommit:
         return wait + "CREATE CONSTRAINT TRIGGER zev_espera AFTER INSERT ON " + flavour
-               + ".pedidos DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.zev_espera();";
+               + ".pedidos DEFERRABLE INITIALLY DEFERRED FOR EACH ROW " + when
+               + " EXECUTE FUNCTION public.zev_espera();";
     }
     return {};
 }
@@ -142,15 +144,24 @@ private slots:
         QTest::addColumn<QString>("flavour");
         QTest::addColumn<Point>("point");
         QTest::addColumn<Death>("death");
+        QTest::addColumn<int>("held"); // which order of the three
         const std::pair<const char *, Point> points[] = {{"após begin", Point::AfterBegin},
                                                          {"após o cabeçalho", Point::AfterHeader},
                                                          {"após os itens", Point::AfterItems},
                                                          {"no commit do servidor", Point::InCommit}};
         for (const char *flavour : {"sig", "orvane"})
             for (const auto &[name, point] : points) {
-                QTest::addRow("%s, morto %s", flavour, name) << QString(flavour) << point << Death::Killed;
-                QTest::addRow("%s, conexão encerrada %s", flavour, name) << QString(flavour) << point << Death::Dropped;
+                QTest::addRow("%s, morto %s", flavour, name) << QString(flavour) << point << Death::Killed << 0;
+                QTest::addRow("%s, conexão encerrada %s", flavour, name)
+                    << QString(flavour) << point << Death::Dropped << 0;
             }
+        // The second order: its mark came with the first one's local commit.
+        for (const char *flavour : {"sig", "orvane"}) {
+            QTest::addRow("%s, segundo pedido morto após o cabeçalho", flavour)
+                << QString(flavour) << Point::AfterHeader << Death::Killed << 1;
+            QTest::addRow("%s, segundo pedido morto no commit do servidor", flavour)
+                << QString(flavour) << Point::InCommit << Death::Killed << 1;
+        }
     }
 
     void interruptedAndRunAgain()
@@ -158,7 +169,8 @@ private slots:
         QFETCH(QString, flavour);
         QFETCH(Point, point);
         QFETCH(Death, death);
-        const QString db = QStringLiteral("zf_%1_%2_%3").arg(flavour).arg(int(point)).arg(int(death));
+        QFETCH(int, held);
+        const QString db = QStringLiteral("zf_%1_%2_%3_%4").arg(flavour).arg(int(point)).arg(int(death)).arg(held);
         QVERIFY(central::createDatabase(db, flavour));
         UploadSetup s(db);
         QVERIFY(s.prime());
@@ -171,11 +183,12 @@ private slots:
         QStringList names;
         for (int32_t id : orders)
             names << "'" + s.identity(s.order(id)) + "'";
-        const QString makeTriggers = triggers(flavour, point);
+        const QString makeTriggers =
+            triggers(flavour, point, held == 0 ? QString() : "WHEN (NEW.num_ped_zev = " + names[held] + ')');
         if (!makeTriggers.isEmpty())
             QVERIFY(central::exec(db, makeTriggers));
 
-        // The first order is held at its point, and the run dies there.
+        // The order is held at its point, and the run dies there.
         Holder h;
         h.database = db;
         QVERIFY(h.hold(point));
@@ -214,8 +227,10 @@ private slots:
         // Killed while the server runs the order's last statements, the
         // server still commits: the log row travels with the commit.
         const bool committed = death == Death::Killed && (point == Point::InCommit || point == Point::AfterItems);
-        QCOMPARE(central::value(db, central), committed ? QString("1") : QString("0"));
-        QCOMPARE(int(s.order(orders[0]).situa), 2); // here the order is still released
+        QCOMPARE(central::value(db, central), QString::number(held + (committed ? 1 : 0)));
+        for (int k = 0; k < held; ++k)
+            QCOMPARE(int(s.order(orders[size_t(k)]).situa), 3);
+        QCOMPARE(int(s.order(orders[size_t(held)]).situa), 2); // here the order is still released
 
         // Run again: everything goes, the order the server has once.
         std::unique_ptr<QProcess> again(startZevcom(s.store.dir.path()));
