@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Steps 7 and 8 of the communication run: the released orders of the active
@@ -117,6 +118,11 @@ public:
     void dropQueued();
     // Marks the order failed, with the reason the log gives; returns false.
     bool fail(const QString &reason);
+    // Local rows the items read, kept for the run (the upload changes
+    // neither table): the product (false when there is none) and the price
+    // list's row of a product (cleared when there is none).
+    bool product(int32_t company, int32_t id, store::Produto *out);
+    store::PauxPro priceListProduct(int32_t priceList, int32_t product);
     // The customer id changes of this run: (local id, central id).
     QHash<int32_t, int32_t> idChanges;
     Tally &tally() { return tally_; }
@@ -157,6 +163,8 @@ private:
         QStringList row;
     };
     QHash<QString, Answer> references_;
+    QHash<quint64, std::optional<store::Produto>> products_;
+    QHash<quint64, store::PauxPro> priceListProducts_;
 };
 
 // The flavours: header, items and closing statements of an order whose

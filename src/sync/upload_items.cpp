@@ -52,7 +52,6 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
     Table<VendasI> items(db);
     items.rec.id_venda = o.vda.id;
     items.setFrom(VendasI::KEYID);
-    Table<Produto> product(db);
     Item it;
     for (;;) {
         const Result r = items.next();
@@ -66,14 +65,10 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
         ++it.count;
         u.s.action(QStringLiteral("Gravando Item # ") + num(it.count) + QStringLiteral(" do Pedido # ")
                    + num(o.vda.numer) + QStringLiteral("..."));
-        product.clear();
-        product.rec.id_empresa = o.vda.id_empresa;
-        product.rec.id = it.vdai.produ;
-        if (!product.get(Produto::KEYID)) {
+        if (!u.product(o.vda.id_empresa, it.vdai.produ, &it.pro)) {
             u.s.notice(QStringLiteral("Produto inválido!|Id # ") + num(it.vdai.produ));
             return u.fail(QStringLiteral("Produto inválido! Id # ") + num(it.vdai.produ));
         }
-        it.pro = product.rec;
         it.accessories = it.vdai.id_vendasi != 0 ? accessories.value(it.vdai.id_vendasi) : std::vector<PedAcessorio>{};
         if (!send(it))
             return false;
@@ -88,15 +83,11 @@ QStringList commonItemValues(const VendasI &d, const QString &commission)
 
 QString commission(Uploader &u, Order &o, const Item &item)
 {
-    Table<PauxPro> row(u.s.local());
-    row.rec.id_pauta = o.pauta.id;
-    row.rec.id_prod = item.vdai.produ;
-    if (!row.get(PauxPro::KEYPRODUTO))
-        row.clear();
+    const PauxPro row = u.priceListProduct(o.pauta.id, item.vdai.produ);
     const VendasI &d = item.vdai;
     CommissionInput in;
-    in.listGroup = row.rec.bc_comissao.value();
-    in.listHasRate = !row.rec.divisor.isZero() && !row.rec.tx_comissao.isZero();
+    in.listGroup = row.bc_comissao.value();
+    in.listHasRate = !row.divisor.isZero() && !row.tx_comissao.isZero();
     in.priceListGroup = o.pauta.bc_comissao.value();
     in.sellerGroup = o.ven.bc_comissao.value();
     in.commission = d.comis.value();

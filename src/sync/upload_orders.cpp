@@ -50,6 +50,54 @@ QString Uploader::ask(const QString &statement, const QString &ahead)
     return value;
 }
 
+namespace {
+
+// Enough for the products of a long run; a bigger catalogue is read again.
+constexpr qsizetype kKeptRows = 20000;
+
+quint64 pair(int32_t a, int32_t b)
+{
+    return (quint64(quint32(a)) << 32) | quint32(b);
+}
+
+} // namespace
+
+bool Uploader::product(int32_t company, int32_t id, Produto *out)
+{
+    const quint64 key = pair(company, id);
+    auto known = products_.constFind(key);
+    if (known == products_.cend()) {
+        if (products_.size() >= kKeptRows)
+            products_.clear();
+        Table<Produto> t(s.local());
+        t.clear();
+        t.rec.id_empresa = company;
+        t.rec.id = id;
+        known = products_.insert(key, t.get(Produto::KEYID) ? std::optional<Produto>(t.rec) : std::nullopt);
+    }
+    if (!known->has_value())
+        return false;
+    *out = **known;
+    return true;
+}
+
+PauxPro Uploader::priceListProduct(int32_t priceList, int32_t product)
+{
+    const quint64 key = pair(priceList, product);
+    auto known = priceListProducts_.constFind(key);
+    if (known == priceListProducts_.cend()) {
+        if (priceListProducts_.size() >= kKeptRows)
+            priceListProducts_.clear();
+        Table<PauxPro> t(s.local());
+        t.rec.id_pauta = priceList;
+        t.rec.id_prod = product;
+        if (!t.get(PauxPro::KEYPRODUTO))
+            t.clear();
+        known = priceListProducts_.insert(key, t.rec);
+    }
+    return *known;
+}
+
 int64_t Uploader::queryNumber(const QString &statement)
 {
     return query(statement).trimmed().toLongLong();
@@ -193,6 +241,8 @@ bool Uploader::run()
     }
     idChanges.clear();
     references_.clear();
+    products_.clear();
+    priceListProducts_.clear();
     tally_ = Tally();
     // The released orders of the active company, in the order of VDA:KEYSITUA.
     Table<Vendas> orders(s.local());
