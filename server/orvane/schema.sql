@@ -784,6 +784,9 @@ CREATE TABLE orvane.pedidos (
 ALTER SEQUENCE orvane.pedidos_id_pedido_seq OWNED BY orvane.pedidos.id_pedido;
 CREATE INDEX pedidos_numero ON orvane.pedidos (id_empresa, numero);
 CREATE INDEX pedidos_vendedor ON orvane.pedidos (id_empresa, cod_vendedor);
+-- The upload asks each order's number of the day (MAX(numero_dia) of the
+-- company's orders of that date).
+CREATE INDEX pedidos_numero_dia ON orvane.pedidos (id_empresa, data, numero_dia);
 
 -- Order items. Inserted by the order upload (currval of the id sequence
 -- names the item of its accessories); read by the back-office order
