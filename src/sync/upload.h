@@ -102,9 +102,8 @@ public:
     const QStringList &row() const { return row_; }
     // Whether the last query failed (its box was shown).
     bool queryFailed() const { return failed_; }
-    // Sends a statement without rows; a failure shows the driver's message
-    // with the statement.
-    // Sends the statements queued before it first.
+    // Sends a statement without rows, in one round trip with the statements
+    // queued before it; a failure shows the driver's message with them.
     bool send(const QString &statement);
     // A statement without rows that waits to go to the server together with
     // the ones queued after it (an order's items): one round trip for many.
@@ -129,6 +128,7 @@ public:
 
 private:
     QString ask(const QString &statement, const QString &ahead);
+    void append(const QString &statement);
     bool prepare(Order &o);
     bool uploadOne(Order &o);
     bool lockNumbering(int32_t *last);

@@ -129,21 +129,24 @@ QString Uploader::queryDecimal(const QString &statement, int places)
 
 bool Uploader::send(const QString &statement)
 {
-    if (!sendQueued())
-        return false;
-    if (s.send(statement))
-        return true;
-    return fail(s.connection().error().message.isEmpty() ? statement : s.connection().error().message);
+    append(statement);
+    return sendQueued();
+}
+
+void Uploader::append(const QString &statement)
+{
+    if (!queued_.isEmpty())
+        queued_ += u'\n';
+    queued_ += statement;
+    ++queuedCount_;
 }
 
 bool Uploader::queue(const QString &statement)
 {
     // A batch of a few dozen statements keeps a failure's message readable.
     constexpr int kBatch = 50;
-    if (!queued_.isEmpty())
-        queued_ += u'\n';
-    queued_ += statement;
-    return ++queuedCount_ < kBatch || sendQueued();
+    append(statement);
+    return queuedCount_ < kBatch || sendQueued();
 }
 
 void Uploader::dropQueued()
