@@ -217,7 +217,7 @@ bool sendItem(Uploader &u, Order &o, Item &it)
            && queueAccessories(u, it, QStringLiteral("sig"), QStringLiteral("sig.peditens_id_peditem_seq"));
 }
 
-bool sendLogRow(Uploader &u, const Order &o)
+bool queueLogRow(Uploader &u, const Order &o)
 {
     // The flex of the order's items and the seller's balance, in one read.
     const QString flexSum = u.queryDecimal(
@@ -241,7 +241,7 @@ bool sendSigOrder(Uploader &u, Order &o)
     if (!chooseTes(u, o))
         return false;
     secondSeller(u, o);
-    return sendHeader(u, o) && eachItem(u, o, [&](Item &it) { return sendItem(u, o, it); }) && sendLogRow(u, o);
+    return sendHeader(u, o) && eachItem(u, o, [&](Item &it) { return sendItem(u, o, it); }) && queueLogRow(u, o);
 }
 
 } // namespace zev::sync::upload
