@@ -4,12 +4,8 @@ namespace zev::sync {
 
 bool RunSession::connect(const ConnectionSettings &settings)
 {
-    disconnect();
-    settings_ = current_ = settings;
-    if (!conn_.open(settings))
-        return false;
-    sql_ = std::make_unique<SqlSession>(conn_, presenter_);
-    return true;
+    settings_ = settings;
+    return reconnect(settings);
 }
 
 bool RunSession::reconnect(const ConnectionSettings &settings)

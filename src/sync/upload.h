@@ -137,6 +137,8 @@ private:
     bool takeNumber(Order &o, int32_t last);
     bool finish(Order &o, store::Transaction &tx, bool found);
     bool abandon(Order &o, store::Transaction *tx);
+    void markNext();
+    void forgetPremark(const Order &skipped);
     void stay(const Order &o, const QString &reason);
     void report(bool completed, const std::vector<int64_t> &left);
 
@@ -151,9 +153,7 @@ private:
         bool wasMarked = false; // an interrupted run had marked it
     };
     Premark premark_;
-    int64_t nextPosition_ = 0; // of the order after the one in hand; 0: none
-    void markNext();
-    void forgetPremark(const Order &skipped);
+    int64_t nextPosition_ = 0;   // of the order after the one in hand; 0: none
     bool inTransaction_ = false; // the order's server transaction is open
     bool readSavepoint_ = false; // with a savepoint of query() in it
     QStringList row_;
