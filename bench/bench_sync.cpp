@@ -39,7 +39,14 @@ struct Recorder : RunObserver, Presenter {
     qint64 actions = 0;
 
     void log(const QString &text) override { logs.append({clock.elapsed(), text}); }
-    void action(const QString &) override { ++actions; }
+    // As the run's window takes them: a text every 50 ms at most.
+    QElapsedTimer sinceAction;
+    void action(const QString &) override
+    {
+        ++actions;
+        sinceAction.start();
+    }
+    bool actionWanted() override { return !sinceAction.isValid() || sinceAction.elapsed() >= 50; }
     Button show(const Message &m) override
     {
         shown << m.caption + QStringLiteral(": ") + m.text;

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace zev {
 namespace {
 
@@ -41,9 +43,25 @@ QString clip(QStringView s)
     return s.left(n).toString();
 }
 
+QString clip(const QString &s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1] == u' ')
+        --n;
+    return n == s.size() ? s : s.left(n);
+}
+
 QString fixedWidth(QStringView s, int n)
 {
     return clip(s.left(n));
+}
+
+QString fixedWidth(const QString &s, int n)
+{
+    qsizetype k = std::min<qsizetype>(s.size(), n);
+    while (k > 0 && s[k - 1] == u' ')
+        --k;
+    return k == s.size() ? s : s.left(k);
 }
 
 bool sameText(QStringView a, QStringView b)
@@ -102,6 +120,38 @@ QString decodeUtf8OrCp1252(const QByteArray &bytes)
     if (!utf8.hasError())
         return s;
     return fromCp1252(bytes);
+}
+
+void appendUtf8(std::string &out, QStringView s, bool folded)
+{
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        char32_t c = s[i].unicode();
+        if (c < 0x80) {
+            out += char(folded && c >= 'a' && c <= 'z' ? c - 32 : c);
+            continue;
+        }
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && s[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(char16_t(c), s[++i].unicode());
+        } else if (QChar::isSurrogate(c)) {
+            // What QString::toUtf8 gives an unpaired half.
+            const QByteArray lone = s.mid(i, 1).toUtf8();
+            out.append(lone.constData(), size_t(lone.size()));
+            continue;
+        } else if (folded) {
+            c = foldChar(char16_t(c));
+        }
+        if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+        }
+        out += char(0x80 | (c & 0x3F));
+    }
 }
 
 QString foldCase(QStringView s)

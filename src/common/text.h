@@ -4,12 +4,16 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 namespace zev {
 
 // Text without its trailing blanks (the comparison rule of fixed-width text).
 QString clip(QStringView s);
+QString clip(const QString &s); // shares s when it has none
 // string(n) semantics: cut to n characters, trailing blanks dropped.
 QString fixedWidth(QStringView s, int n);
+QString fixedWidth(const QString &s, int n); // shares s when it fits
 // Equal when they differ only in trailing blanks.
 bool sameText(QStringView a, QStringView b);
 
@@ -22,6 +26,8 @@ QString decodeUtf8OrCp1252(const QByteArray &bytes);
 // Folds letters for the case-insensitive keys: upper case over all letters of
 // Windows-1252 ("joão" and "JOÃO" fold alike).
 QString foldCase(QStringView s);
+// Appends the UTF-8 of s, folded as foldCase folds when `folded`, to out.
+void appendUtf8(std::string &out, QStringView s, bool folded = false);
 
 // A string(N) field: holds at most N characters, kept without trailing blanks.
 template <int N>

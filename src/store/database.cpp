@@ -108,6 +108,11 @@ void Database::setBusyTimeout(std::chrono::milliseconds t)
     sqlite3_busy_timeout(db_, int(t.count()));
 }
 
+void Database::setTriggers(bool on)
+{
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr);
+}
+
 Result Database::errorOf(int rc) const
 {
     return store::errorOf(db_, rc);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace zev::store {
 
@@ -94,14 +95,25 @@ public:
     // Counts writes made through this connection, per table; scans use it to
     // notice that what they read ahead may be stale. The table handles and
     // the store's rules count their writes; nothing else writes rows.
-    uint64_t writeGeneration(const QString &label) const { return writes_ + tableWrites_.value(label); }
+    uint64_t writeGeneration(const QString &label) const
+    {
+        const auto it = tableWrites_.find(label);
+        return writes_ + (it == tableWrites_.end() ? 0 : it->second);
+    }
 
     void setBusyTimeout(std::chrono::milliseconds t);
+
+    // Whether the store's triggers run on this connection. They give the
+    // folded key copies to rows written without them (SQL from outside the
+    // table handles); the handles write the copies themselves. Statements
+    // prepared before a change are prepared again when next used.
+    void setTriggers(bool on);
 
 private:
     friend class TableHandle;
     friend class Transaction;
-    void noteWrite(const QString &label) { ++tableWrites_[label]; }
+    // A table's count of writes; the reference stays valid while the store lives.
+    uint64_t &tableWrites(const QString &label) { return tableWrites_[label]; }
     void noteWrite() { ++writes_; }
 
     Database() = default;
@@ -117,7 +129,7 @@ private:
     std::function<void(const QString &)> observer_;
     int depth_ = 0;
     uint64_t writes_ = 0;
-    QHash<QString, uint64_t> tableWrites_;
+    std::unordered_map<QString, uint64_t> tableWrites_;
     QString marker_;
 };
 
@@ -126,6 +138,19 @@ private:
 // the damaged one is kept beside it ("zevplus.db.danificado-<time>"). A file
 // that is no store at all yields an empty store.
 Result salvageStore(const QString &path, int layoutVersion = 0);
+
+// Turns the store's triggers off for a writer that writes only through
+// table handles, and back on when it goes.
+class HandleWritesOnly {
+public:
+    explicit HandleWritesOnly(Database &db) : db_(db) { db_.setTriggers(false); }
+    ~HandleWritesOnly() { db_.setTriggers(true); }
+    HandleWritesOnly(const HandleWritesOnly &) = delete;
+    HandleWritesOnly &operator=(const HandleWritesOnly &) = delete;
+
+private:
+    Database &db_;
+};
 
 // RAII transaction: rolls back unless committed.
 class Transaction {

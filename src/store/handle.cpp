@@ -488,57 +488,98 @@ void TableHandle::readField(Stmt &s, int c, int field)
     }
 }
 
+namespace {
+
+// What fixedWidth keeps of a text, without a copy.
+QStringView fixedView(const QString &s, int n)
+{
+    qsizetype k = std::min<qsizetype>(s.size(), n);
+    while (k > 0 && s[k - 1] == u' ')
+        --k;
+    return QStringView(s).left(k);
+}
+
+} // namespace
+
+template <class Write>
+void TableHandle::bindText(int param, Write &&write)
+{
+    const size_t at = bindText_.size();
+    write();
+    boundTexts_.push_back({param, at, bindText_.size() - at});
+}
+
 void TableHandle::bindRow(Stmt &s, int first)
 {
-    constexpr size_t kSlot = 64;
-    bindText_.resize(def_->fields.size() * kSlot);
-    for (size_t i = 0; i < def_->fields.size(); ++i) {
-        char *slot = bindText_.data() + i * kSlot;
-        const FieldDesc &f = def_->fields[i];
-        const int n = first + int(i);
-        const void *p = fieldPtr(f, buf_);
-        switch (f.type) {
-        case FieldType::Long:
-            s.bind(n, int64_t(*static_cast<const int32_t *>(p)));
-            break;
-        case FieldType::Short:
-            s.bind(n, int64_t(*static_cast<const int16_t *>(p)));
-            break;
-        case FieldType::Byte:
-            s.bind(n, int64_t(*static_cast<const uint8_t *>(p)));
-            break;
-        case FieldType::Real:
-            s.bind(n, *static_cast<const double *>(p));
-            break;
-        case FieldType::Decimal: {
-            s.bindStatic(n, slot, static_cast<const Decimal *>(p)->toChars(slot, f.places));
-            break;
-        }
-        case FieldType::String:
-            s.bind(n, fixedWidth(*static_cast<const QString *>(p), f.size));
-            break;
-        case FieldType::Memo:
-            s.bind(n, *static_cast<const QString *>(p));
-            break;
-        case FieldType::Date: {
-            const int32_t d = *static_cast<const int32_t *>(p);
-            if (d) {
-                const Ymd y = stddate::toYmd(d);
-                s.bindStatic(n, slot, std::snprintf(slot, kSlot, "%04d-%02d-%02d", y.year, y.month, y.day));
-            } else {
-                s.bindNull(n);
-            }
-            break;
-        }
-        }
-    }
+    bindText_.clear();
+    boundTexts_.clear();
+    for (size_t i = 0; i < def_->fields.size(); ++i)
+        bindField(s, first + int(i), int(i));
     // The folded copies of the case-insensitive key fields follow the fields.
     int n = first + int(def_->fields.size());
-    for (int field : foldedFields()) {
-        const FieldDesc &f = def_->fields[size_t(field)];
-        const QString &v = *static_cast<const QString *>(fieldPtr(f, buf_));
-        s.bind(n++, foldCase(f.type == FieldType::String ? fixedWidth(v, f.size) : v));
+    for (int field : foldedFields())
+        bindFolded(s, n++, field);
+    bindTexts(s);
+}
+
+// Texts go into one buffer, bound by bindTexts when all are written: no
+// value of the row needs a string of its own.
+void TableHandle::bindField(Stmt &s, int n, int field)
+{
+    const FieldDesc &f = def_->fields[size_t(field)];
+    const void *p = fieldPtr(f, buf_);
+    switch (f.type) {
+    case FieldType::Long:
+        s.bind(n, int64_t(*static_cast<const int32_t *>(p)));
+        break;
+    case FieldType::Short:
+        s.bind(n, int64_t(*static_cast<const int16_t *>(p)));
+        break;
+    case FieldType::Byte:
+        s.bind(n, int64_t(*static_cast<const uint8_t *>(p)));
+        break;
+    case FieldType::Real:
+        s.bind(n, *static_cast<const double *>(p));
+        break;
+    case FieldType::Decimal:
+        bindText(n, [&] {
+            char slot[64];
+            bindText_.append(slot, size_t(static_cast<const Decimal *>(p)->toChars(slot, f.places)));
+        });
+        break;
+    case FieldType::String:
+        bindText(n, [&] { appendUtf8(bindText_, fixedView(*static_cast<const QString *>(p), f.size)); });
+        break;
+    case FieldType::Memo:
+        bindText(n, [&] { appendUtf8(bindText_, *static_cast<const QString *>(p)); });
+        break;
+    case FieldType::Date: {
+        const int32_t d = *static_cast<const int32_t *>(p);
+        if (!d) {
+            s.bindNull(n);
+            break;
+        }
+        bindText(n, [&] {
+            const Ymd y = stddate::toYmd(d);
+            char slot[16];
+            bindText_.append(slot, size_t(std::snprintf(slot, sizeof slot, "%04d-%02d-%02d", y.year, y.month, y.day)));
+        });
+        break;
     }
+    }
+}
+
+void TableHandle::bindFolded(Stmt &, int n, int field)
+{
+    const FieldDesc &f = def_->fields[size_t(field)];
+    const QString &v = *static_cast<const QString *>(fieldPtr(f, buf_));
+    bindText(n, [&] { appendUtf8(bindText_, f.type == FieldType::String ? fixedView(v, f.size) : v, true); });
+}
+
+void TableHandle::bindTexts(Stmt &s)
+{
+    for (const BoundText &t : boundTexts_)
+        s.bindStatic(t.param, bindText_.data() + t.at, int(t.size));
 }
 
 const std::vector<int> &TableHandle::foldedFields() const
@@ -874,7 +915,7 @@ Result TableHandle::add()
     release();
     pos_ = sqlite3_last_insert_rowid(db_->handle());
     ver_ = 0;
-    db_->noteWrite(def_->label);
+    noteWrite();
     return {};
 }
 
@@ -910,7 +951,7 @@ Result TableHandle::put(bool checked)
         return exists.result() ? Result(RecordNotFound) : exists.result();
     }
     ++ver_;
-    db_->noteWrite(def_->label);
+    noteWrite();
     if (keepScan)
         generation_ = db_->writeGeneration(def_->label);
     return {};
@@ -943,7 +984,7 @@ Result TableHandle::del()
         return r;
     release();
     pos_ = 0;
-    db_->noteWrite(def_->label);
+    noteWrite();
     if (keepScan)
         generation_ = db_->writeGeneration(def_->label);
     return {};
@@ -966,7 +1007,7 @@ Result TableHandle::changeWhere(const QString &sql, int firstWhereParam, const W
     if (count)
         *count = changed;
     if (changed)
-        db_->noteWrite(def_->label);
+        noteWrite();
     return {};
 }
 
@@ -977,22 +1018,36 @@ Result TableHandle::deleteWhere(const Where &where, int64_t *count)
 
 Result TableHandle::updateWhere(const std::vector<int> &fields, const Where &where, int64_t *count)
 {
-    // The buffer's values are bound as a whole row; the SET list names the
-    // columns wanted, and the folded copies of case-insensitive ones.
+    // The SET list names the columns wanted, and the folded copies of
+    // case-insensitive ones; only those are bound. A step updates many rows
+    // alike: the statement of the last call is kept.
     const std::vector<int> &folded = foldedFields();
-    QStringList sets;
-    for (int f : fields) {
-        const QString column = QString::fromLatin1(def_->fields[size_t(f)].name);
-        sets << column + QStringLiteral("=?") + QString::number(f + 1);
-        const auto at = std::find(folded.begin(), folded.end(), f);
-        if (at != folded.end())
-            sets << schema::foldedColumn(column) + QStringLiteral("=?")
-                        + QString::number(int(def_->fields.size() + size_t(at - folded.begin())) + 1);
+    if (fields != updateFields_ || where.sql != updateWhere_ || updateSql_.isEmpty()) {
+        QStringList sets;
+        int n = 0;
+        for (int f : fields) {
+            const QString column = QString::fromLatin1(def_->fields[size_t(f)].name);
+            sets << column + QStringLiteral("=?") + QString::number(++n);
+            if (std::find(folded.begin(), folded.end(), f) != folded.end())
+                sets << schema::foldedColumn(column) + QStringLiteral("=?") + QString::number(++n);
+        }
+        updateFields_ = fields;
+        updateWhere_ = where.sql;
+        updateParams_ = n;
+        updateSql_ = QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
+                     + QStringLiteral(",_ver=_ver+1");
     }
-    const int n = int(def_->fields.size() + folded.size());
-    return changeWhere(QStringLiteral("UPDATE ") + def_->label + QStringLiteral(" SET ") + sets.join(u',')
-                           + QStringLiteral(",_ver=_ver+1"),
-                       n + 1, where, count, [&](Stmt &s) { bindRow(s, 1); });
+    return changeWhere(updateSql_, updateParams_ + 1, where, count, [&](Stmt &s) {
+        bindText_.clear();
+        boundTexts_.clear();
+        int n = 0;
+        for (int f : fields) {
+            bindField(s, ++n, f);
+            if (std::find(folded.begin(), folded.end(), f) != folded.end())
+                bindFolded(s, ++n, f);
+        }
+        bindTexts(s);
+    });
 }
 
 Result TableHandle::deactivateWhere(const Where &where, int64_t *count)

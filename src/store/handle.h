@@ -9,6 +9,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace zev::store {
@@ -134,6 +135,11 @@ protected:
     void readRow(Stmt &s, int firstColumn);
     void readField(Stmt &s, int column, int field);
     void bindRow(Stmt &s, int firstParam);
+    void bindField(Stmt &s, int param, int field);
+    void bindFolded(Stmt &s, int param, int field);
+    template <class Write>
+    void bindText(int param, Write &&write);
+    void bindTexts(Stmt &s);
     void bindKey(Stmt &s, int key, int firstParam) const;
     QStringList boundColumns() const;
     Result readPage();
@@ -168,11 +174,29 @@ protected:
     QString filter_;
     std::vector<SqlValue> filterArgs_;
 
+    void noteWrite()
+    {
+        if (!writes_)
+            writes_ = &db_->tableWrites(def_->label);
+        ++*writes_;
+    }
+    uint64_t *writes_ = nullptr;
+
     bool held_ = false;
     int64_t heldPos_ = 0;
-    // Text of the decimal and date fields of the row being written; bound
-    // without copying, alive until the statement is reset.
-    std::vector<char> bindText_;
+    // Text of the row being written; bound without copying, alive until the
+    // statement is reset.
+    std::string bindText_;
+    struct BoundText {
+        int param;
+        size_t at, size;
+    };
+    std::vector<BoundText> boundTexts_;
+    // The statement of the last updateWhere.
+    std::vector<int> updateFields_;
+    QString updateWhere_;
+    QString updateSql_;
+    int updateParams_ = 0;
     const std::vector<int> &foldedFields() const;
     // A write of the row a scan stands on leaves the rows it read ahead
     // valid when nothing else wrote the table since and the row keeps its

@@ -283,6 +283,7 @@ Result Download::deleteEach(const Where &where)
 
 bool Download::run()
 {
+    const HandleWritesOnly handles(session_.local()); // the rows' folded copies come with them
     if (!begin())
         return false;
     session_.log(spec_.logText);
@@ -333,6 +334,7 @@ bool Download::run()
 
 bool Download::runRows(std::vector<FetchedRow> rows)
 {
+    const HandleWritesOnly handles(session_.local());
     for (const FetchedRow &f : rows)
         if (!writeRow(f))
             return false;
@@ -361,7 +363,7 @@ bool Download::writeRow(const FetchedRow &row)
     row_ = &row;
     if (row.column)
         return conversionError(row.failure);
-    if (spec_.action)
+    if (spec_.action && session_.actionWanted())
         session_.action(spec_.action(*this));
     def_.copy(target_.get(), blank_.get());
     const TableDef &source = spec_.server ? spec_.server->def() : def_;

@@ -19,6 +19,9 @@ public:
     virtual void log(const QString &text) = 0;
     // The record being processed.
     virtual void action(const QString &text) = 0;
+    // Whether the observer would take that text now: the engine builds the
+    // text of a record only then.
+    virtual bool actionWanted() { return true; }
 };
 
 // What the steps of a run work with: the local store, the connection to the
@@ -52,6 +55,7 @@ public:
 
     void log(const QString &text) const;
     void action(const QString &text) const;
+    bool actionWanted() const { return observer_ && observer_->actionWanted(); }
     Button show(const Message &m) const;
     void error(const QString &text) const { show(Message::error(text)); }
     void notice(const QString &text) const { show(Message::notice(text)); }

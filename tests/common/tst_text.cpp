@@ -18,6 +18,36 @@ private slots:
         QVERIFY(!(s == QString(" ab")));
         QVERIFY(sameText(u"João  ", u"João"));
         QCOMPARE(fixedWidth(u"ação ", 3), QString("açã"));
+        // The copy-free forms give what the others give.
+        for (const QString &t : {QString("ab  "), QString("abcdefgh"), QString("  "), QString(), QString("a b")}) {
+            QCOMPARE(fixedWidth(t, 5), fixedWidth(QStringView(t), 5));
+            QCOMPARE(clip(t), clip(QStringView(t)));
+        }
+    }
+
+    // The bytes written into the store: those of QString::toUtf8, and of
+    // foldCase(...).toUtf8 when folded.
+    void utf8_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ascii") << QString("Rua das Flores, 12 - apto. b");
+        QTest::newRow("accents") << QString::fromUtf8("àáâãäåæçèéêëìíîïðñòóôõöøùúûüýþÿ ÷ ×");
+        QTest::newRow("cp1252 letters") << QString::fromUtf8("šœž Ÿ € “aspas”");
+        QTest::newRow("three bytes") << QString::fromUtf8("中文 ＡＢ");
+        QTest::newRow("surrogate pair") << QString::fromUtf8("a😀b");
+        QTest::newRow("lone high half") << QString("a") + QChar(0xD83D) + QString("b");
+        QTest::newRow("lone low half at the end") << QString("a") + QChar(0xDE00);
+        QTest::newRow("control and zero") << QString("a") + QChar(0) + QString("\t\x7f");
+    }
+    void utf8()
+    {
+        QFETCH(QString, text);
+        std::string plain, folded;
+        appendUtf8(plain, text);
+        appendUtf8(folded, text, true);
+        QCOMPARE(QByteArray::fromStdString(plain), text.toUtf8());
+        QCOMPARE(QByteArray::fromStdString(folded), foldCase(text).toUtf8());
     }
 
     void cp1252RoundTrip()

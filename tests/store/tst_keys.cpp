@@ -147,6 +147,60 @@ private slots:
         QVERIFY(s.db->exec("INSERT INTO clientes(id, cgcpf, suf_cgcpf) VALUES (3, 'Ab', 'X')") != NoError);
     }
 
+    // A bulk writer turns the triggers off: every way a handle writes still
+    // keeps the case-insensitive keys, and outside writes get theirs again
+    // once it is gone.
+    void handleWritesKeepTheirKeysWithoutTriggers()
+    {
+        TempStore s;
+        Table<Clientes> c(*s);
+        {
+            const HandleWritesOnly bulk(*s.db);
+            c.rec.id = 1;
+            c.rec.razao = QString("ação ltda");
+            c.rec.cgcpf = QString("ab");
+            QCOMPARE(c.add(), NoError);
+            c.rec.id = 2;
+            c.rec.razao = QString("beta");
+            c.rec.cgcpf = QString("cd");
+            QCOMPARE(c.add(), NoError);
+            c.clear();
+            c.rec.id = 2;
+            QCOMPARE(c.get(Clientes::KEYID), NoError);
+            c.rec.razao = QString("ômega");
+            QCOMPARE(c.put(), NoError);
+            c.rec.nome = QString("fantasia");
+            QCOMPARE(
+                c.updateWhere({Clientes::def().fieldIndex("nome")}, {QStringLiteral("id=?"), {SqlValue::integer(2)}}),
+                NoError);
+            // an outside write meanwhile gets no folded copy
+            QCOMPARE(s.db->exec("INSERT INTO clientes(id, razao) VALUES (3, 'zeta')"), NoError);
+        }
+        const std::pair<int, QString> found[] = {{1, "AÇÃO LTDA"}, {2, "ÔMEGA"}};
+        for (const auto &[id, razao] : found) {
+            c.clear();
+            c.rec.razao = razao;
+            QCOMPARE(c.get(Clientes::KEYRAZAO), NoError);
+            QCOMPARE(c.rec.id, id);
+        }
+        c.clear();
+        c.rec.nome = QString("FANTASIA");
+        QCOMPARE(c.get(Clientes::KEYFANTA), NoError);
+        c.clear();
+        c.rec.cgcpf = QString("AB");
+        QCOMPARE(c.get(Clientes::KEYCGC), NoError);
+        QCOMPARE(c.rec.id, 1);
+        c.clear();
+        c.rec.razao = QString("ZETA");
+        QCOMPARE(c.get(Clientes::KEYRAZAO), RecordNotFound);
+
+        QCOMPARE(s.db->exec("INSERT INTO clientes(id, razao) VALUES (4, 'ípsilon')"), NoError);
+        c.clear();
+        c.rec.razao = QString("ÍPSILON");
+        QCOMPARE(c.get(Clientes::KEYRAZAO), NoError);
+        QCOMPARE(c.rec.id, 4);
+    }
+
     // Stores made when the folded copies were generated columns are brought
     // to plain copies when opened, their keys whole.
     void generatedCopiesOfOlderStoresBecomePlain()

@@ -59,6 +59,7 @@ class ConsoleObserver : public RunObserver {
 public:
     void log(const QString &text) override { out() << stamp() << "  " << text << Qt::endl; }
     void action(const QString &) override {}
+    bool actionWanted() override { return false; }
 };
 
 int usage(const QString &text)

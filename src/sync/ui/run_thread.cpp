@@ -32,11 +32,12 @@ public:
     // run: the window gets a few texts a second, enough to read.
     void action(const QString &text) override
     {
-        if (sinceAction_.elapsed() < 50)
+        if (!actionWanted())
             return;
         sinceAction_.restart();
         emit thread_->actionChanged(text);
     }
+    bool actionWanted() override { return sinceAction_.elapsed() >= 50; }
 
 private:
     RunThread *thread_;
