@@ -1,6 +1,7 @@
 #include "sync/download.h"
 
 #include "store/conventions.h"
+#include "store/schema.h"
 #include "sync/prefetch.h"
 
 #include <QStringList>
@@ -167,10 +168,15 @@ QString Download::statement() const
 
 int Download::extraIndex(const char *name) const
 {
+    for (const auto &[known, i] : byName_)
+        if (known == name)
+            return i;
     for (size_t i = 0; i < extraColumns_.size(); ++i) {
         const Column &c = spec_.columns[size_t(extraColumns_[i] - 1)];
-        if (c.name ? std::strcmp(c.name, name) == 0 : c.select == QLatin1String(name))
+        if (c.name ? std::strcmp(c.name, name) == 0 : c.select == QLatin1String(name)) {
+            byName_.emplace_back(name, int(i));
             return int(i);
+        }
     }
     throw std::logic_error(std::string("no column ") + name);
 }
@@ -286,6 +292,7 @@ bool Download::run()
     const HandleWritesOnly handles(session_.local()); // the rows' folded copies come with them
     if (!begin())
         return false;
+    startAddedOnly();
     session_.log(spec_.logText);
     const QString sql = statement();
     OdbcStatement s(session_.connection());
@@ -335,6 +342,7 @@ bool Download::run()
 bool Download::runRows(std::vector<FetchedRow> rows)
 {
     const HandleWritesOnly handles(session_.local());
+    startAddedOnly();
     for (const FetchedRow &f : rows)
         if (!writeRow(f))
             return false;
@@ -446,11 +454,70 @@ bool Download::locateHeld()
     return true;
 }
 
+size_t Download::WholeKeyHash::operator()(const WholeKey &k) const
+{
+    size_t h = 0;
+    for (int64_t v : k)
+        h = h * 1000003u ^ std::hash<int64_t>()(v);
+    return h;
+}
+
+void Download::startAddedOnly()
+{
+    added_.clear();
+    addedOnly_ = false;
+    if (spec_.find || spec_.preload || keyFields_.empty() || keyFields_.size() > WholeKey().size()
+        || !schema::optionalCondition(def_, spec_.key).isEmpty())
+        return;
+    for (int f : keyFields_) {
+        const FieldType t = def_.fields[size_t(f)].type;
+        if (t != FieldType::Long && t != FieldType::Short && t != FieldType::Byte)
+            return;
+    }
+    bool any = true;
+    if (!handle_->exists({QStringLiteral("1"), {}}, &any) || any)
+        return;
+    addedOnly_ = true;
+    tableWrites_ = session_.local().writeGeneration(def_.label);
+}
+
+Download::WholeKey Download::wholeKey() const
+{
+    WholeKey k{};
+    for (size_t i = 0; i < keyFields_.size(); ++i)
+        k[i] = integerField(def_, target_.get(), keyFields_[i]);
+    return k;
+}
+
+// False when the key must be looked for in the table after all.
+bool Download::locateAdded()
+{
+    if (session_.local().writeGeneration(def_.label) != tableWrites_)
+        addedOnly_ = false; // written by others too: the table knows best
+    if (!addedOnly_)
+        return false;
+    const auto it = added_.find(wholeKey());
+    if (it != added_.end())
+        return false; // brought twice: read as the table has it
+    found_ = false;
+    return true;
+}
+
+void Download::noteAdded()
+{
+    if (!addedOnly_)
+        return;
+    added_.emplace(wholeKey(), handle_->position());
+    tableWrites_ = session_.local().writeGeneration(def_.label);
+}
+
 bool Download::locate()
 {
     if (spec_.preload)
         return (preloaded_ || preload()) && locateHeld();
     def_.copy(fresh_.get(), target_.get());
+    if (locateAdded())
+        return true;
     Result r;
     if (spec_.find) {
         const int64_t pos = spec_.find(*this);
@@ -483,6 +550,10 @@ bool Download::writeLocated()
     }
     if (!r)
         return fail(r);
+    if (!found_)
+        noteAdded();
+    else if (addedOnly_)
+        tableWrites_ = session_.local().writeGeneration(def_.label);
     seen_.insert(handle_->position());
     ++counter_;
     return !spec_.written || spec_.written(*this);

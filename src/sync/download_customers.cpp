@@ -52,14 +52,21 @@ public:
             c.suf_cgcpf = num(c.id).left(3);
     }
 
-    // Name and state of a local municipality; blank when it is absent.
+    // Name and state of a local municipality; blank when it is absent. The
+    // step writes no municipality: each is read once.
     void municipality(int32_t id, Str<30> &name, Str<2> &state)
     {
-        municipality_.clear();
-        municipality_.rec.id = id;
-        const bool here = id != 0 && municipality_.get(Municip::KEYID);
-        name = here ? municipality_.rec.nome.value() : QString();
-        state = here ? municipality_.rec.estado.value() : QString();
+        auto it = municipalities_.constFind(id);
+        if (it == municipalities_.cend()) {
+            municipality_.clear();
+            municipality_.rec.id = id;
+            const bool here = id != 0 && municipality_.get(Municip::KEYID);
+            it = municipalities_.insert(
+                id, here ? std::pair(municipality_.rec.nome.value(), municipality_.rec.estado.value())
+                         : std::pair(QString(), QString()));
+        }
+        name = it->first;
+        state = it->second;
     }
 
     Table<Clientes> &others() { return others_; }
@@ -68,6 +75,7 @@ private:
     bool all_ = false;
     Table<Clientes> others_;
     Table<Municip> municipality_;
+    QHash<int32_t, std::pair<QString, QString>> municipalities_;
 };
 
 // A percentage kept as a whole number of one byte.

@@ -31,6 +31,9 @@ Prefetched prefetch(Read &&read, Use &&use)
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::vector<Item>> batches;
+    // Batches used up: the reader destroys their items, not the thread that
+    // writes.
+    std::vector<std::vector<Item>> spent;
     bool finished = false; // the reader is done: end of rows or an error
     bool failed = false;
     bool stop = false; // the items are no longer wanted
@@ -45,7 +48,9 @@ Prefetched prefetch(Read &&read, Use &&use)
                 if (batch.size() < kBatch)
                     continue;
             }
+            std::vector<std::vector<Item>> used;
             std::unique_lock lock(mutex);
+            used.swap(spent);
             if (!batch.empty())
                 batches.push_back(std::move(batch));
             batch.clear(); // moved from: valid, emptied
@@ -56,6 +61,9 @@ Prefetched prefetch(Read &&read, Use &&use)
             changed.notify_all();
             if (finished)
                 return;
+            lock.unlock();
+            used.clear();
+            lock.lock();
             changed.wait(lock, [&] { return batches.size() < kAhead || stop; });
             if (stop)
                 return;
@@ -63,10 +71,13 @@ Prefetched prefetch(Read &&read, Use &&use)
     });
 
     bool stopped = false;
+    std::vector<Item> batch;
     while (!stopped) {
-        std::vector<Item> batch;
         {
             std::unique_lock lock(mutex);
+            if (!batch.empty())
+                spent.push_back(std::move(batch));
+            batch.clear();
             changed.wait(lock, [&] { return !batches.empty() || finished; });
             if (batches.empty())
                 break;
