@@ -1,7 +1,6 @@
 #include "sync/download.h"
 
 #include "store/conventions.h"
-#include "store/schema.h"
 #include "sync/prefetch.h"
 
 #include <QStringList>
@@ -292,7 +291,6 @@ bool Download::run()
     const HandleWritesOnly handles(session_.local()); // the rows' folded copies come with them
     if (!begin())
         return false;
-    startAddedOnly();
     session_.log(spec_.logText);
     const QString sql = statement();
     OdbcStatement s(session_.connection());
@@ -342,7 +340,6 @@ bool Download::run()
 bool Download::runRows(std::vector<FetchedRow> rows)
 {
     const HandleWritesOnly handles(session_.local());
-    startAddedOnly();
     for (const FetchedRow &f : rows)
         if (!writeRow(f))
             return false;
@@ -454,70 +451,11 @@ bool Download::locateHeld()
     return true;
 }
 
-size_t Download::WholeKeyHash::operator()(const WholeKey &k) const
-{
-    size_t h = 0;
-    for (int64_t v : k)
-        h = h * 1000003u ^ std::hash<int64_t>()(v);
-    return h;
-}
-
-void Download::startAddedOnly()
-{
-    added_.clear();
-    addedOnly_ = false;
-    if (spec_.find || spec_.preload || keyFields_.empty() || keyFields_.size() > WholeKey().size()
-        || !schema::optionalCondition(def_, spec_.key).isEmpty())
-        return;
-    for (int f : keyFields_) {
-        const FieldType t = def_.fields[size_t(f)].type;
-        if (t != FieldType::Long && t != FieldType::Short && t != FieldType::Byte)
-            return;
-    }
-    bool any = true;
-    if (!handle_->exists({QStringLiteral("1"), {}}, &any) || any)
-        return;
-    addedOnly_ = true;
-    tableWrites_ = session_.local().writeGeneration(def_.label);
-}
-
-Download::WholeKey Download::wholeKey() const
-{
-    WholeKey k{};
-    for (size_t i = 0; i < keyFields_.size(); ++i)
-        k[i] = integerField(def_, target_.get(), keyFields_[i]);
-    return k;
-}
-
-// False when the key must be looked for in the table after all.
-bool Download::locateAdded()
-{
-    if (session_.local().writeGeneration(def_.label) != tableWrites_)
-        addedOnly_ = false; // written by others too: the table knows best
-    if (!addedOnly_)
-        return false;
-    const auto it = added_.find(wholeKey());
-    if (it != added_.end())
-        return false; // brought twice: read as the table has it
-    found_ = false;
-    return true;
-}
-
-void Download::noteAdded()
-{
-    if (!addedOnly_)
-        return;
-    added_.emplace(wholeKey(), handle_->position());
-    tableWrites_ = session_.local().writeGeneration(def_.label);
-}
-
 bool Download::locate()
 {
     if (spec_.preload)
         return (preloaded_ || preload()) && locateHeld();
     def_.copy(fresh_.get(), target_.get());
-    if (locateAdded())
-        return true;
     Result r;
     if (spec_.find) {
         const int64_t pos = spec_.find(*this);
@@ -550,10 +488,6 @@ bool Download::writeLocated()
     }
     if (!r)
         return fail(r);
-    if (!found_)
-        noteAdded();
-    else if (addedOnly_)
-        tableWrites_ = session_.local().writeGeneration(def_.label);
     seen_.insert(handle_->position());
     ++counter_;
     return !spec_.written || spec_.written(*this);

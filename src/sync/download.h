@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -277,22 +276,6 @@ private:
     bool preload();
     bool locateHeld();
     std::string keyBytes(const void *record) const;
-
-    // A table that held no rows when the step began holds only those the
-    // step added: their whole-number keys are kept here, and a row is looked
-    // for in the table only when its key is. Anything else writing the table
-    // meanwhile ends it.
-    using WholeKey = std::array<int64_t, 4>;
-    struct WholeKeyHash {
-        size_t operator()(const WholeKey &k) const;
-    };
-    std::unordered_map<WholeKey, int64_t, WholeKeyHash> added_;
-    bool addedOnly_ = false;
-    uint64_t tableWrites_ = 0; // the table's count of writes after the step's last one
-    void startAddedOnly();
-    WholeKey wholeKey() const;
-    bool locateAdded();
-    void noteAdded();
 
     // The extra columns looked up by name, by the name's address.
     mutable std::vector<std::pair<const char *, int>> byName_;

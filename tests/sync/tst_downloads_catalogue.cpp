@@ -458,6 +458,38 @@ private slots:
                  qPrintable(s.recorder.logs.join('\n')));
     }
 
+    // Two server rows that land on one local key (a product's variant and
+    // the variant itself): the second rewrites the first, whether the table
+    // had rows or not.
+    void oneLocalKeyBroughtTwice_data()
+    {
+        QTest::addColumn<bool>("rowsBefore");
+        QTest::newRow("empty table") << false;
+        QTest::newRow("another company's rows") << true;
+    }
+    void oneLocalKeyBroughtTwice()
+    {
+        QFETCH(bool, rowsBefore);
+        Setup s("zc_pauta_dupla", "sig");
+        QVERIFY(s.ok);
+        QVERIFY(s.setting("cod_pauta3", "25"));
+        QVERIFY(s.server(
+            "INSERT INTO gestao.pauta (id_pauta, id_empresa, codigo, num_pauta, descricao, ativo, dt_ini) VALUES "
+            "(9025, 1, 25, 'P-25', 'Pauta vinte e cinco', 1, DATE '2026-01-02');"
+            "INSERT INTO gestao.vpauxpro (id_pauta, id_produto, id_varprod, preco1, tp_pauta, divisor, tx_icms) VALUES "
+            "(9025, 100002, 100003, 7.25, 0, 0, 0), (9025, 100003, 0, 8.5, 0, 0, 0);"));
+        if (rowsBefore) {
+            Table<PauxPro> x(*s.store);
+            x.rec.id_pauta = 990002;
+            x.rec.id_prod = 100001;
+            QCOMPARE(x.add(), NoError);
+        }
+        QVERIFY(s.run(RunType::Total));
+        QCOMPARE(s.local("SELECT count(*)||' '||max(preco1) FROM pauxpro WHERE id_pauta=250001 AND id_prod=100003"),
+                 QString("1 8.5000"));
+        QCOMPARE(s.local("SELECT count(*) FROM pauxpro WHERE id_pauta=990002"), QString(rowsBefore ? "1" : "0"));
+    }
+
     void accessoriesOnlyForOrvane_data()
     {
         QTest::addColumn<QString>("flavour");
