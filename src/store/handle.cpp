@@ -660,8 +660,11 @@ Result TableHandle::readInto(Stmt &s, Result notFound)
 Result TableHandle::get(int key)
 {
     Stmt s = db_->prepare(def_, kGetByKey + key, [&] {
+        // A unique key holds one row at most: ordering it would cost a sort
+        // per read.
         return selectColumns(*def_) + QStringLiteral(" WHERE ") + keyCondition(*def_, key, 1)
-               + QStringLiteral(" ORDER BY rowid LIMIT 1");
+               + (def_->keys[size_t(key)].is(Unique) ? QString() : QStringLiteral(" ORDER BY rowid"))
+               + QStringLiteral(" LIMIT 1");
     });
     if (!s.valid())
         return s.result();
