@@ -108,9 +108,13 @@ void Database::setBusyTimeout(std::chrono::milliseconds t)
     sqlite3_busy_timeout(db_, int(t.count()));
 }
 
-void Database::setTriggers(bool on)
+bool Database::setTriggers(bool on)
 {
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr);
+    int before = 1;
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, -1, &before);
+    if (bool(before) != on)
+        sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, on ? 1 : 0, nullptr);
+    return before != 0;
 }
 
 Result Database::errorOf(int rc) const

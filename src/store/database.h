@@ -106,8 +106,9 @@ public:
     // Whether the store's triggers run on this connection. They give the
     // folded key copies to rows written without them (SQL from outside the
     // table handles); the handles write the copies themselves. Statements
-    // prepared before a change are prepared again when next used.
-    void setTriggers(bool on);
+    // prepared before a change are prepared again when next used. Returns
+    // whether they ran before.
+    bool setTriggers(bool on);
 
 private:
     friend class TableHandle;
@@ -140,16 +141,17 @@ private:
 Result salvageStore(const QString &path, int layoutVersion = 0);
 
 // Turns the store's triggers off for a writer that writes only through
-// table handles, and back on when it goes.
+// table handles, and back as they were when it goes.
 class HandleWritesOnly {
 public:
-    explicit HandleWritesOnly(Database &db) : db_(db) { db_.setTriggers(false); }
-    ~HandleWritesOnly() { db_.setTriggers(true); }
+    explicit HandleWritesOnly(Database &db) : db_(db), before_(db_.setTriggers(false)) {}
+    ~HandleWritesOnly() { db_.setTriggers(before_); }
     HandleWritesOnly(const HandleWritesOnly &) = delete;
     HandleWritesOnly &operator=(const HandleWritesOnly &) = delete;
 
 private:
     Database &db_;
+    bool before_;
 };
 
 // RAII transaction: rolls back unless committed.

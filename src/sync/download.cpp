@@ -289,9 +289,6 @@ Result Download::deleteEach(const Where &where)
 bool Download::run()
 {
     const HandleWritesOnly handles(session_.local()); // the rows' folded copies come with them
-    if (!begin())
-        return false;
-    session_.log(spec_.logText);
     const QString sql = statement();
     OdbcStatement s(session_.connection());
     auto refused = [&](const OdbcError &e) {
@@ -301,11 +298,18 @@ bool Download::run()
             session_.error(e.message);
         return false;
     };
-    if (!s.execute(sql)) {
-        refused(s.error());
-        return !spec_.statementErrorStops && finish();
-    }
+    if (spec_.readAllFirst)
+        return runAllFirst(s, sql, refused);
+    // The server works on the statement while this thread clears the
+    // table and reads what the step compares with.
+    bool sent = false, executed = false, began = true;
     auto read = [&](FetchedRow &f) {
+        if (!sent) {
+            sent = true;
+            executed = s.execute(sql);
+            if (!executed)
+                return ReadAhead::Error;
+        }
         switch (s.fetch()) {
         case OdbcStatement::Fetch::Row:
             convertInto(f, s.row());
@@ -317,24 +321,47 @@ bool Download::run()
         }
         return ReadAhead::Error;
     };
-    if (spec_.readAllFirst) {
-        std::vector<FetchedRow> rows;
-        for (;;) {
-            FetchedRow f;
-            const ReadAhead got = read(f);
-            if (got == ReadAhead::Error)
-                return refused(s.error());
-            if (got == ReadAhead::End)
-                break;
-            rows.push_back(std::move(f));
-        }
-        s.close();
-        return runRows(std::move(rows));
+    auto first = [&] {
+        began = begin();
+        if (!began)
+            return false;
+        session_.log(spec_.logText);
+        return !spec_.preload || preloaded_ || preload();
+    };
+    const Prefetched done = prefetch<FetchedRow>(
+        read, [&](const FetchedRow &f) { return writeRow(f); }, first);
+    if (!began)
+        return false;
+    if (done == Prefetched::Failed) {
+        refused(s.error());
+        return !executed && !spec_.statementErrorStops && finish();
     }
-    const Prefetched done = prefetch<FetchedRow>(read, [&](const FetchedRow &f) { return writeRow(f); });
-    if (done == Prefetched::Failed)
-        return refused(s.error());
     return done == Prefetched::Done && finish();
+}
+
+// For rules that send statements of their own: every row is read before
+// the first is written.
+template <class Refused>
+bool Download::runAllFirst(OdbcStatement &s, const QString &sql, Refused &&refused)
+{
+    if (!begin())
+        return false;
+    session_.log(spec_.logText);
+    if (!s.execute(sql)) {
+        refused(s.error());
+        return !spec_.statementErrorStops && finish();
+    }
+    std::vector<FetchedRow> rows;
+    for (;;) {
+        const OdbcStatement::Fetch got = s.fetch();
+        if (got == OdbcStatement::Fetch::Error)
+            return refused(s.error());
+        if (got == OdbcStatement::Fetch::End)
+            break;
+        rows.push_back(convert(s.row()));
+    }
+    s.close();
+    return runRows(std::move(rows));
 }
 
 bool Download::runRows(std::vector<FetchedRow> rows)

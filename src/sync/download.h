@@ -230,6 +230,8 @@ public:
     store::Result write(store::TableHandle &t, const void *before);
 
 private:
+    template <class Refused>
+    bool runAllFirst(OdbcStatement &s, const QString &sql, Refused &&refused);
     bool begin();
     store::Result deleteEach(const store::Where &where);
     bool writeRow(const FetchedRow &row);

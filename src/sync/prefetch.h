@@ -19,12 +19,14 @@ enum class Prefetched { Done, Stopped, Failed };
 
 // Hands every item that `read(Item &)` produces to `use(const Item &)`, in
 // order. `read` runs on a second thread and returns Item (filled), End or
-// Error; `use` runs on the calling thread and returns false to stop. The
-// result: Done after End, Stopped when `use` stopped, Failed after Error
-// (every item read before the error was used). Whatever `read` touches must
-// not be used by `use` until this returns.
-template <class Item, class Read, class Use>
-Prefetched prefetch(Read &&read, Use &&use)
+// Error; `use` runs on the calling thread and returns false to stop. `first`
+// runs on the calling thread once the reader has started, before any item is
+// used (its work overlaps the first reads); false from it stops too. The
+// result: Done after End, Stopped when `first` or `use` stopped, Failed
+// after Error (every item read before the error was used). Whatever `read`
+// touches must not be used by `first` or `use` until this returns.
+template <class Item, class Read, class Use, class First>
+Prefetched prefetch(Read &&read, Use &&use, First &&first)
 {
     constexpr size_t kBatch = 256; // items handed over at a time
     constexpr size_t kAhead = 8;   // batches read ahead at most
@@ -70,7 +72,7 @@ Prefetched prefetch(Read &&read, Use &&use)
         }
     });
 
-    bool stopped = false;
+    bool stopped = !first();
     std::vector<Item> batch;
     while (!stopped) {
         {
@@ -100,6 +102,12 @@ Prefetched prefetch(Read &&read, Use &&use)
     if (stopped)
         return Prefetched::Stopped;
     return failed ? Prefetched::Failed : Prefetched::Done;
+}
+
+template <class Item, class Read, class Use>
+Prefetched prefetch(Read &&read, Use &&use)
+{
+    return prefetch<Item>(std::forward<Read>(read), std::forward<Use>(use), [] { return true; });
 }
 
 } // namespace zev::sync

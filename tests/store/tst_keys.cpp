@@ -156,6 +156,9 @@ private slots:
         Table<Clientes> c(*s);
         {
             const HandleWritesOnly bulk(*s.db);
+            {
+                const HandleWritesOnly inner(*s.db);
+            } // leaves them off
             c.rec.id = 1;
             c.rec.razao = QString("ação ltda");
             c.rec.cgcpf = QString("ab");

@@ -60,6 +60,41 @@ private slots:
         // The reader stops soon after the writer: a few batches ahead at most.
         QVERIFY2(read.load() <= last + 9 * 256, qPrintable(QString::number(read.load())));
     }
+
+    // The caller's own work before the first item: it may stop the whole,
+    // and no item reaches the writer before it is done.
+    void workBeforeTheFirstItem_data()
+    {
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("goes on") << true;
+        QTest::newRow("stops") << false;
+    }
+    void workBeforeTheFirstItem()
+    {
+        QFETCH(bool, goOn);
+        int n = 0;
+        bool firstDone = false;
+        std::vector<int> used;
+        const Prefetched done = prefetch<int>(
+            [&](int &item) {
+                if (n == 5000)
+                    return ReadAhead::End;
+                item = n++;
+                return ReadAhead::Item;
+            },
+            [&](const int &item) {
+                if (!firstDone)
+                    return false;
+                used.push_back(item);
+                return true;
+            },
+            [&] {
+                firstDone = true;
+                return goOn;
+            });
+        QCOMPARE(done, goOn ? Prefetched::Done : Prefetched::Stopped);
+        QCOMPARE(int(used.size()), goOn ? 5000 : 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPrefetch)
