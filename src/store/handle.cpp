@@ -518,7 +518,7 @@ void TableHandle::bindRow(Stmt &s, int first)
     // The folded copies of the case-insensitive key fields follow the fields.
     int n = first + int(def_->fields.size());
     for (int field : foldedFields())
-        bindFolded(s, n++, field);
+        bindFolded(n++, field);
     bindTexts(s);
 }
 
@@ -569,7 +569,7 @@ void TableHandle::bindField(Stmt &s, int n, int field)
     }
 }
 
-void TableHandle::bindFolded(Stmt &, int n, int field)
+void TableHandle::bindFolded(int n, int field)
 {
     const FieldDesc &f = def_->fields[size_t(field)];
     const QString &v = *static_cast<const QString *>(fieldPtr(f, buf_));
@@ -1047,7 +1047,7 @@ Result TableHandle::updateWhere(const std::vector<int> &fields, const Where &whe
         for (int f : fields) {
             bindField(s, ++n, f);
             if (std::find(folded.begin(), folded.end(), f) != folded.end())
-                bindFolded(s, ++n, f);
+                bindFolded(++n, f);
         }
         bindTexts(s);
     });

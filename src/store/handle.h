@@ -136,7 +136,7 @@ protected:
     void readField(Stmt &s, int column, int field);
     void bindRow(Stmt &s, int firstParam);
     void bindField(Stmt &s, int param, int field);
-    void bindFolded(Stmt &s, int param, int field);
+    void bindFolded(int param, int field);
     template <class Write>
     void bindText(int param, Write &&write);
     void bindTexts(Stmt &s);
