@@ -195,8 +195,8 @@ int main(int argc, char **argv)
             return 1;
         }
         qint64 rows = 0;
-        while (s.fetch() == OdbcStatement::Fetch::Row) // every column arrives as text
-            ++rows;
+        while (s.fetch() == OdbcStatement::Fetch::Row)
+            rows += s.row().isEmpty() ? 0 : 1; // every column read as text
         rawRows += rows;
         if (rows > 100)
             std::printf("    %8lld linhas %7lld ms  %s...\n", static_cast<long long>(rows),

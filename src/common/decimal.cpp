@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace zev {
@@ -222,6 +223,16 @@ int Decimal::toChars(char *out, int places) const
         places = 0;
     if (places > kMaxScale)
         places = kMaxScale;
+    if (m_ == 0) { // most stored amounts: no arithmetic to do
+        int n = 0;
+        out[n++] = '0';
+        if (places > 0) {
+            out[n++] = '.';
+            std::memset(out + n, '0', size_t(places));
+            n += places;
+        }
+        return n;
+    }
     const Decimal r = rounded(places);
     i128 m = r.m_;
     // rounded() may keep a smaller scale; bring it to `places`.

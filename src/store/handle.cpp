@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -43,15 +44,27 @@ QByteArray isoDate(int32_t day)
     return QByteArray(buf);
 }
 
-int32_t parseIsoDate(const QByteArray &t)
+// "2026-12-13" (anything after the tenth character is ignored). The parts
+// are read as QByteArray::toInt reads them; plain digits, as the store
+// writes them, take the short way.
+int32_t parseIsoDate(std::string_view t)
 {
     if (t.size() < 10 || t[4] != '-' || t[7] != '-')
         return 0;
-    bool a, b, c;
-    const int y = t.left(4).toInt(&a), m = t.mid(5, 2).toInt(&b), d = t.mid(8, 2).toInt(&c);
-    if (!a || !b || !c)
-        return 0;
-    return stddate::fromYmd(y, m, d).value_or(0);
+    const size_t at[3][2] = {{0, 4}, {5, 2}, {8, 2}};
+    int parts[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const char *from = t.data() + at[i][0];
+        const char *to = from + at[i][1];
+        const auto [end, ec] = std::from_chars(from, to, parts[i]);
+        if (ec == std::errc() && end == to && *from != '-')
+            continue;
+        bool ok = false;
+        parts[i] = QByteArray(from, qsizetype(at[i][1])).toInt(&ok);
+        if (!ok)
+            return 0;
+    }
+    return stddate::fromYmd(parts[0], parts[1], parts[2]).value_or(0);
 }
 
 SqlValue columnValue(sqlite3_stmt *s, int col)
@@ -270,11 +283,11 @@ bool setWholeText(const FieldDesc &f, void *p, QStringView v)
 
 } // namespace
 
-bool setFieldText(const TableDef &t, void *record, int field, const QString &text)
+namespace {
+
+// A value of a field that is not text, from its trimmed text.
+bool setValueText(const FieldDesc &f, void *p, QStringView v)
 {
-    const FieldDesc &f = t.fields[size_t(field)];
-    void *p = fieldPtr(f, record);
-    const QStringView v = QStringView(text).trimmed();
     switch (f.type) {
     case FieldType::Long:
     case FieldType::Short:
@@ -293,20 +306,54 @@ bool setFieldText(const TableDef &t, void *record, int field, const QString &tex
             *static_cast<Decimal *>(p) = d->rounded(f.places);
         return d.has_value();
     }
+    case FieldType::Date: {
+        const int32_t d = v.isEmpty() ? 0 : parseIsoDate(v.left(10).toLatin1().toStdString());
+        if (d || v.isEmpty())
+            *static_cast<int32_t *>(p) = d;
+        return d || v.isEmpty();
+    }
+    case FieldType::String:
+    case FieldType::Memo:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+bool setFieldText(const TableDef &t, void *record, int field, const QString &text)
+{
+    const FieldDesc &f = t.fields[size_t(field)];
+    void *p = fieldPtr(f, record);
+    switch (f.type) {
     case FieldType::String:
         *static_cast<QString *>(p) = fixedWidth(text, f.size);
         return true;
     case FieldType::Memo:
         *static_cast<QString *>(p) = text;
         return true;
-    case FieldType::Date: {
-        const int32_t d = v.isEmpty() ? 0 : parseIsoDate(v.left(10).toLatin1());
-        if (d || v.isEmpty())
-            *static_cast<int32_t *>(p) = d;
-        return d || v.isEmpty();
+    default:
+        return setValueText(f, p, QStringView(text).trimmed());
     }
+}
+
+bool setFieldUtf8(const TableDef &t, void *record, int field, std::string_view utf8)
+{
+    // Numbers and dates arrive as short ASCII: read in place, as their
+    // text would be.
+    const FieldDesc &f = t.fields[size_t(field)];
+    std::array<char16_t, 64> wide;
+    if (f.type != FieldType::String && f.type != FieldType::Memo && utf8.size() < wide.size()) {
+        bool ascii = true;
+        for (size_t i = 0; ascii && i < utf8.size(); ++i) {
+            const auto c = static_cast<unsigned char>(utf8[i]);
+            ascii = c < 128;
+            wide[i] = char16_t(c);
+        }
+        if (ascii)
+            return setValueText(f, fieldPtr(f, record), QStringView(wide.data(), qsizetype(utf8.size())).trimmed());
     }
-    return false;
+    return setFieldText(t, record, field, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
 
 bool sameField(const TableDef &t, const void *a, const void *b, int field)
@@ -472,7 +519,7 @@ void TableHandle::readField(Stmt &s, int c, int field)
         *static_cast<double *>(p) = s.real(c);
         break;
     case FieldType::Decimal: {
-        const auto v = s.isNull(c) ? std::nullopt : Decimal::fromString(s.bytes(c).toStdString());
+        const auto v = s.isNull(c) ? std::nullopt : Decimal::fromString(s.view(c));
         *static_cast<Decimal *>(p) = v ? v->rounded(f.places) : Decimal();
         break;
     }
@@ -483,7 +530,7 @@ void TableHandle::readField(Stmt &s, int c, int field)
         *static_cast<QString *>(p) = s.text(c);
         break;
     case FieldType::Date:
-        *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.bytes(c));
+        *static_cast<int32_t *>(p) = s.isNull(c) ? 0 : parseIsoDate(s.view(c));
         break;
     }
 }

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zev::store {
@@ -220,6 +221,8 @@ public:
 // text does not fit the field's type; the field is then left as it was.
 QString fieldText(const TableDef &t, const void *record, int field);
 bool setFieldText(const TableDef &t, void *record, int field, const QString &text);
+// The same from UTF-8, as a driver hands it over.
+bool setFieldUtf8(const TableDef &t, void *record, int field, std::string_view utf8);
 
 // Reads/writes a whole-number field of any integer type (0 from another type).
 int64_t integerField(const TableDef &def, const void *record, int field);

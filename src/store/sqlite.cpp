@@ -124,6 +124,12 @@ QByteArray Stmt::bytes(int col) const
     return p ? QByteArray(p, sqlite3_column_bytes(s_, col)) : QByteArray();
 }
 
+std::string_view Stmt::view(int col) const
+{
+    const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(s_, col));
+    return p ? std::string_view(p, size_t(sqlite3_column_bytes(s_, col))) : std::string_view();
+}
+
 bool Stmt::isNull(int col) const
 {
     return sqlite3_column_type(s_, col) == SQLITE_NULL;

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -50,6 +51,9 @@ public:
     double real(int col) const;
     QString text(int col) const;
     QByteArray bytes(int col) const;
+    // The column's text, valid until the next step, reset or read of it as
+    // another type.
+    std::string_view view(int col) const;
     bool isNull(int col) const;
     int columnCount() const;
     sqlite3_stmt *raw() const { return s_; }

@@ -230,24 +230,39 @@ FetchedRow Download::convert(const QStringList &texts) const
 
 void Download::convertInto(FetchedRow &out, const QStringList &texts) const
 {
+    const auto text = [&](size_t c) { return c < size_t(texts.size()) ? texts[qsizetype(c)] : QString(); };
+    convertCells(out, text,
+                 [&](const TableDef &t, void *r, int f, size_t c) { return setFieldText(t, r, f, text(c)); });
+}
+
+// Straight from the driver's bytes: a number or a date needs no string.
+void Download::convertInto(FetchedRow &out, const OdbcStatement &s) const
+{
+    convertCells(
+        out, [&](size_t c) { return s.text(int(c + 1)); },
+        [&](const TableDef &t, void *r, int f, size_t c) { return setFieldUtf8(t, r, f, s.bytes(int(c + 1))); });
+}
+
+template <class Text, class Set>
+void Download::convertCells(FetchedRow &out, Text &&text, Set &&set) const
+{
     const TableDef &source = spec_.server ? spec_.server->def() : def_;
     out.source = Record(source);
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
         const int f = columnFields_[c];
         const int n = int(c + 1);
-        const QString text = c < size_t(texts.size()) ? texts[qsizetype(c)] : QString();
         if (f < 0) {
-            out.extra.push_back(text);
+            out.extra.push_back(text(c));
             continue;
         }
-        if (setFieldText(source, out.source.get(), f, text))
+        if (set(source, out.source.get(), f, c))
             continue;
         setFieldText(source, out.source.get(), f, QString()); // empty never fails
         if (out.column)
             continue;
         out.column = n;
         out.failure = QStringLiteral("Valor \"%1\" da coluna %2 não cabe no campo %3:%4.")
-                          .arg(text.left(40))
+                          .arg(text(c).left(40))
                           .arg(n)
                           .arg(spec_.server ? spec_.server->label : def_.prefix,
                                QString::fromLatin1(spec_.columns[c].field).toUpper());
@@ -312,7 +327,7 @@ bool Download::run()
         }
         switch (s.fetch()) {
         case OdbcStatement::Fetch::Row:
-            convertInto(f, s.row());
+            convertInto(f, s);
             return ReadAhead::Item;
         case OdbcStatement::Fetch::End:
             return ReadAhead::End;
@@ -358,7 +373,7 @@ bool Download::runAllFirst(OdbcStatement &s, const QString &sql, Refused &&refus
             return refused(s.error());
         if (got == OdbcStatement::Fetch::End)
             break;
-        rows.push_back(convert(s.row()));
+        convertInto(rows.emplace_back(), s);
     }
     s.close();
     return runRows(std::move(rows));

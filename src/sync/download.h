@@ -243,6 +243,9 @@ private:
     bool conversionError(const QString &message);
     bool unreadable();
     void convertInto(FetchedRow &out, const QStringList &texts) const;
+    void convertInto(FetchedRow &out, const OdbcStatement &s) const;
+    template <class Text, class Set>
+    void convertCells(FetchedRow &out, Text &&text, Set &&set) const;
     void overlay(const void *fresh);
     int extraIndex(const char *name) const;
 

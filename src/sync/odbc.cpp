@@ -242,8 +242,16 @@ void OdbcStatement::detach()
     stmt_ = nullptr;
     db_ = nullptr;
     columns_ = 0;
-    row_.clear();
+    clearRow();
+}
+
+void OdbcStatement::clearRow()
+{
+    cells_.clear();
+    ends_.clear();
     nulls_.clear();
+    row_.clear();
+    rowMade_ = true;
 }
 
 bool OdbcStatement::fail(short rc)
@@ -267,8 +275,7 @@ void OdbcStatement::close()
         SQLFreeStmt(static_cast<SQLHSTMT>(stmt_), SQL_CLOSE);
     columns_ = 0;
     affected_ = -1;
-    row_.clear();
-    nulls_.clear();
+    clearRow();
 }
 
 bool OdbcStatement::execute(const QString &sql)
@@ -311,8 +318,7 @@ bool OdbcStatement::execute(const QString &sql)
 
 OdbcStatement::Fetch OdbcStatement::fetch()
 {
-    row_.clear();
-    nulls_.assign(size_t(columns_), true);
+    clearRow();
     error_.clear();
     if (!stmt_ || columns_ == 0)
         return Fetch::End;
@@ -325,9 +331,7 @@ OdbcStatement::Fetch OdbcStatement::fetch()
         fail(rc);
         return Fetch::Error;
     }
-    std::string value;
     for (int c = 1; c <= columns_; ++c) {
-        value.clear();
         bool null = false;
         // A long value arrives in pieces: each call returns what fits (less
         // its terminating zero) and says how much was left.
@@ -338,7 +342,7 @@ OdbcStatement::Fetch OdbcStatement::fetch()
                 break;
             if (!SQL_SUCCEEDED(rc)) {
                 fail(rc);
-                row_.clear();
+                clearRow();
                 return Fetch::Error;
             }
             if (ind == SQL_NULL_DATA) {
@@ -347,28 +351,51 @@ OdbcStatement::Fetch OdbcStatement::fetch()
             }
             const bool truncated = ind == SQL_NO_TOTAL || size_t(ind) >= buffer_.size();
             if (!truncated) {
-                value.append(buffer_.data(), size_t(ind));
+                cells_.append(buffer_.data(), size_t(ind));
                 break;
             }
-            value.append(buffer_.data(), buffer_.size() - 1);
+            cells_.append(buffer_.data(), buffer_.size() - 1);
             const size_t rest = ind == SQL_NO_TOTAL ? buffer_.size() * 2 : size_t(ind) - (buffer_.size() - 1) + 1;
             if (rest > buffer_.size())
                 buffer_.resize(rest);
         }
-        nulls_[size_t(c - 1)] = null;
-        row_ << QString::fromUtf8(value.data(), qsizetype(value.size()));
+        ends_.push_back(cells_.size());
+        nulls_.push_back(null);
     }
+    rowMade_ = false;
     return Fetch::Row;
+}
+
+std::string_view OdbcStatement::bytes(int column) const
+{
+    if (column < 1 || size_t(column) > ends_.size())
+        return {};
+    const size_t from = column == 1 ? 0 : ends_[size_t(column - 2)];
+    return std::string_view(cells_).substr(from, ends_[size_t(column - 1)] - from);
+}
+
+const QStringList &OdbcStatement::row() const
+{
+    if (!rowMade_) {
+        row_.clear();
+        for (int c = 1; c <= int(ends_.size()); ++c) {
+            const std::string_view b = bytes(c);
+            row_ << QString::fromUtf8(b.data(), qsizetype(b.size()));
+        }
+        rowMade_ = true;
+    }
+    return row_;
 }
 
 QString OdbcStatement::text(int column) const
 {
-    return column >= 1 && column <= row_.size() ? row_.at(column - 1) : QString();
+    const std::string_view b = bytes(column);
+    return QString::fromUtf8(b.data(), qsizetype(b.size()));
 }
 
 bool OdbcStatement::isNull(int column) const
 {
-    return column < 1 || size_t(column) > nulls_.size() || column > row_.size() || nulls_[size_t(column - 1)];
+    return column < 1 || size_t(column) > nulls_.size() || nulls_[size_t(column - 1)];
 }
 
 } // namespace zev::sync

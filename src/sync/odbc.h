@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The ODBC layer under the communication run and the integration: one
@@ -147,7 +148,11 @@ public:
     // column the result does not have.
     QString text(int column) const;
     bool isNull(int column) const;
-    const QStringList &row() const { return row_; }
+    // Every column as text (made on the first call for the row).
+    const QStringList &row() const;
+    // Column n as the driver gave it (UTF-8), valid until the next fetch;
+    // empty for NULL and for a column the result does not have.
+    std::string_view bytes(int column) const;
 
     // Drops the result.
     void close();
@@ -157,13 +162,19 @@ private:
     friend class OdbcConnection;
     bool fail(short rc);
     void detach();
+    void clearRow();
 
     OdbcConnection *db_;
     void *stmt_ = nullptr;
     int columns_ = 0;
     int64_t affected_ = -1;
-    QStringList row_;
+    // The current row: its columns' bytes one after another, where each
+    // ends, and which are NULL.
+    std::string cells_;
+    std::vector<size_t> ends_;
     std::vector<bool> nulls_;
+    mutable QStringList row_;
+    mutable bool rowMade_ = false;
     std::vector<char> buffer_;
     OdbcError error_;
 };

@@ -84,6 +84,10 @@ private slots:
         QTest::newRow("already fewer places") << "1.5" << 4 << "1.5000";
         QTest::newRow("4 places") << "3.33335" << 4 << "3.3334";
         QTest::newRow("carry across") << "9.995" << 2 << "10.00";
+        QTest::newRow("zero with places") << "0" << 4 << "0.0000";
+        QTest::newRow("zero without places") << "0.000" << 0 << "0";
+        QTest::newRow("negative zero") << "-0.00" << 2 << "0.00";
+        QTest::newRow("rounds to zero") << "-0.004" << 2 << "0.00";
     }
     void rounding()
     {

@@ -142,6 +142,52 @@ private slots:
         QCOMPARE(labels.size(), 28);
     }
 
+    // The driver's bytes give every field what the same text gives it:
+    // numbers and dates read in place, the rest through a string.
+    void driverBytesReadAsTheirText()
+    {
+        const QString digits80(80, u'7');
+        const QStringList texts = {QString(),
+                                   QStringLiteral("12"),
+                                   QStringLiteral(" 12 "),
+                                   QStringLiteral("-7"),
+                                   QStringLiteral("+7"),
+                                   QStringLiteral("12.000"),
+                                   QStringLiteral("12.5"),
+                                   QStringLiteral("1.23456789"),
+                                   QStringLiteral("-0.005"),
+                                   QStringLiteral("99999999999"),
+                                   QStringLiteral("300"),
+                                   QStringLiteral("1e3"),
+                                   QStringLiteral("2026-12-13"),
+                                   QStringLiteral("2026-12-13 10:20:30"),
+                                   QStringLiteral("2026-02-30"),
+                                   QStringLiteral("2026- 1-05"),
+                                   QStringLiteral("abc"),
+                                   QStringLiteral("\uFF11\uFF12"),
+                                   QStringLiteral("ação  "),
+                                   digits80,
+                                   QStringLiteral("\t5\n")};
+        int compared = 0;
+        for (const TableDef *t : allTables()) {
+            std::unique_ptr<void, void (*)(void *)> byText(t->create(), t->destroy);
+            std::unique_ptr<void, void (*)(void *)> byBytes(t->create(), t->destroy);
+            for (int f = 0; f < int(t->fields.size()); ++f)
+                for (const QString &text : texts) {
+                    const QByteArray utf8 = text.toUtf8();
+                    const bool a = setFieldText(*t, byText.get(), f, text);
+                    const bool b =
+                        setFieldUtf8(*t, byBytes.get(), f, std::string_view(utf8.data(), size_t(utf8.size())));
+                    const QString where =
+                        t->label + u'.' + QString::fromLatin1(t->fields[size_t(f)].name) + u' ' + text;
+                    QVERIFY2(a == b, qPrintable(where));
+                    QVERIFY2(sameField(*t, byText.get(), byBytes.get(), f), qPrintable(where));
+                    ++compared;
+                }
+        }
+        QVERIFY(compared > 1000);
+    }
+
     void tableFileNames()
     {
         QCOMPARE(tableFileName("", Vendas::def()), QString("..\\dados\\pedidos.tps"));
