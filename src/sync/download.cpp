@@ -445,10 +445,18 @@ void Download::overlay(const void *fresh)
         copyField(def_, fresh, f, def_, target_.get(), f);
 }
 
+// Whole numbers go in as their four bytes: the usual keys of two of them
+// fit in the string itself, with nothing to allocate or format.
 std::string Download::keyBytes(const void *record) const
 {
     std::string key;
     for (int f : keyFields_) {
+        const FieldType type = def_.fields[size_t(f)].type;
+        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::Byte) {
+            const auto v = int32_t(integerField(def_, record, f));
+            key.append(reinterpret_cast<const char *>(&v), sizeof v);
+            continue;
+        }
         key += fieldText(def_, record, f).toStdString();
         key += '\x1f';
     }
