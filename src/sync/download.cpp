@@ -340,8 +340,8 @@ bool Download::run()
         began = begin();
         if (!began)
             return false;
-        session_.log(spec_.logText);
-        return !spec_.preload || preloaded_ || preload();
+        logStart();
+        return (!spec_.preload || preloaded_ || preload()) && (!spec_.beforeRows || spec_.beforeRows(*this));
     };
     const Prefetched done = prefetch<FetchedRow>(
         read, [&](const FetchedRow &f) { return writeRow(f); }, first);
@@ -361,11 +361,13 @@ bool Download::runAllFirst(OdbcStatement &s, const QString &sql, Refused &&refus
 {
     if (!begin())
         return false;
-    session_.log(spec_.logText);
+    logStart();
     if (!s.execute(sql)) {
         refused(s.error());
         return !spec_.statementErrorStops && finish();
     }
+    if (spec_.beforeRows && !spec_.beforeRows(*this))
+        return false;
     std::vector<FetchedRow> rows;
     for (;;) {
         const OdbcStatement::Fetch got = s.fetch();
@@ -377,6 +379,13 @@ bool Download::runAllFirst(OdbcStatement &s, const QString &sql, Refused &&refus
     }
     s.close();
     return runRows(std::move(rows));
+}
+
+// The step's first line in the log, when it has one of its own.
+void Download::logStart()
+{
+    if (!spec_.logText.isEmpty())
+        session_.log(spec_.logText);
 }
 
 bool Download::runRows(std::vector<FetchedRow> rows)

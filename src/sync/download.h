@@ -149,6 +149,11 @@ struct DownloadSpec {
     std::function<bool(Download &)> beforeUnlisted; // false stops the step
     QString unlistedError;                          // "ao excluir ...": after "Erro (" + code + ") "
 
+    // Once the statement is sent, before the first row is written: work
+    // that overlaps the server's (a scan of what the step compares with).
+    // False stops the step.
+    std::function<bool(Download &)> beforeRows;
+
     // --- the rules that differ
     // Before the row is looked for: the key fields it cannot take from the
     // columns, and whether it is wanted at all.
@@ -233,6 +238,7 @@ private:
     template <class Refused>
     bool runAllFirst(OdbcStatement &s, const QString &sql, Refused &&refused);
     bool begin();
+    void logStart();
     store::Result deleteEach(const store::Where &where);
     bool writeRow(const FetchedRow &row);
     bool locate();

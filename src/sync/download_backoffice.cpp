@@ -381,14 +381,16 @@ Result itemsHere(RunSession &s, int32_t company, const QSet<int32_t> &resent, It
 bool downloadBackOfficeItems(RunSession &s, const RunContext &c, Handover &h)
 {
     const int32_t company = c.cfg.id_empresa;
-    s.log(QStringLiteral("Atualizando Itens do Pedido Consulta..."));
     ItemsHere here;
-    if (const Result r = itemsHere(s, company, h.backOfficeResent, &here); !r) {
-        s.error(errorText(r, QStringLiteral("ao gravar item do pedido consulta!")));
-        return false;
-    }
-    DownloadSpec d;
-    d.doneText = QStringLiteral("Atualizados %1 Itens do Pedido Consulta...");
+    DownloadSpec d(QStringLiteral("Atualizando Itens do Pedido Consulta..."),
+                   QStringLiteral("Atualizados %1 Itens do Pedido Consulta..."));
+    // The items here are read while the server works on the statement.
+    d.beforeRows = [&here, &h, company](Download &w) {
+        const Result r = itemsHere(w.session(), company, h.backOfficeResent, &here);
+        if (!r)
+            w.session().error(errorText(r, QStringLiteral("ao gravar item do pedido consulta!")));
+        return bool(r);
+    };
     d.columns = itemColumns(c.sig());
     itemFrom(d, c.sig());
     d.table = &PedICon::def();

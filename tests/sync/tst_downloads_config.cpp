@@ -645,6 +645,9 @@ private slots:
                 .arg(flavour, orders));
         QCOMPARE(s.localRows("SELECT id_pedcon || '/' || ordem FROM pedicon WHERE num_pedido<99997 ORDER BY 1"), items);
         QVERIFY(s.logged(QStringLiteral("Atualizados %1 Itens do Pedido Consulta...").arg(items.size())));
+        // The item step says once what it does, and the run's log has no empty line.
+        QCOMPARE(s.recorder.logs.count(QStringLiteral("Atualizando Itens do Pedido Consulta...")), 1);
+        QVERIFY(!s.recorder.logs.contains(QString()));
 
         // An item of the server, field by field.
         const QString first = items.first().section('/', 0, 0), ordem = items.first().section('/', 1);
