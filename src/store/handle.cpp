@@ -666,6 +666,32 @@ SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyCo
     return {};
 }
 
+bool TableHandle::keyImage(int key, std::string *out) const
+{
+    out->clear();
+    const KeyDesc &k = def_->keys[size_t(key)];
+    for (const KeyComp &c : k.comps) {
+        const SqlValue v = componentValue(*def_, k.is(NoCase), c);
+        out->push_back(char(v.kind));
+        switch (v.kind) {
+        case SqlValue::Null:
+            break;
+        case SqlValue::Int:
+            out->append(reinterpret_cast<const char *>(&v.i), sizeof v.i);
+            break;
+        case SqlValue::Real:
+            return false;
+        case SqlValue::Text: {
+            const auto n = uint32_t(v.t.size());
+            out->append(reinterpret_cast<const char *>(&n), sizeof n);
+            out->append(v.t.constData(), size_t(v.t.size()));
+            break;
+        }
+        }
+    }
+    return true;
+}
+
 namespace {
 
 // The rows of a key equal to parameters first, first + 1, ... (one per

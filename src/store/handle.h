@@ -129,6 +129,10 @@ public:
 
     // The SQL value of a key component for the buffer's contents.
     SqlValue componentValue(const TableDef &t, bool noCase, const KeyComp &c) const;
+    // The values get(key) looks for, as bytes in *out: buffers whose images
+    // differ never find the same row. False when bytes cannot tell (a key
+    // of real numbers, which SQL compares after converting them).
+    bool keyImage(int key, std::string *out) const;
 
 protected:
     Result changeWhere(const QString &sql, int firstWhereParam, const Where &where, int64_t *count,

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <charconv>
 
 #include <cstring>
 #include <stdexcept>
@@ -180,28 +181,57 @@ int Download::extraIndex(const char *name) const
     throw std::logic_error(std::string("no column ") + name);
 }
 
-QString Download::text(const char *name) const
+std::string_view Download::bytes(const char *name) const
 {
     const size_t i = size_t(extraIndex(name));
-    return i < row_->extra.size() ? row_->extra[i] : QString();
+    return i < row_->extra.size() ? std::string_view(row_->extra[i]) : std::string_view();
 }
+
+QString Download::text(const char *name) const
+{
+    const std::string_view b = bytes(name);
+    return QString::fromUtf8(b.data(), qsizetype(b.size()));
+}
+
+namespace {
+
+// What the server sends for most numbers: digits, a minus sign, a point, and
+// nothing a text would have to trim or decode.
+bool plainNumber(std::string_view b, bool point)
+{
+    size_t i = !b.empty() && b[0] == '-' ? 1 : 0;
+    if (i == b.size() || b.size() > 18)
+        return false;
+    for (; i < b.size(); ++i)
+        if ((b[i] < '0' || b[i] > '9') && !(point && b[i] == '.'))
+            return false;
+    return true;
+}
+
+} // namespace
 
 int64_t Download::whole(const char *name, int64_t lo, int64_t hi)
 {
-    const QString t = text(name);
-    if (t.isEmpty())
+    const std::string_view b = bytes(name);
+    if (b.empty())
         return 0;
     bool ok = false;
-    int64_t v = t.toLongLong(&ok);
-    if (!ok) { // "12.000" from a numeric column
-        const auto d = Decimal::fromString(t.toStdString());
-        ok = d && d->truncated() == *d;
-        v = ok ? d->toInt64() : 0;
+    int64_t v = 0;
+    if (plainNumber(b, false)) {
+        ok = std::from_chars(b.data(), b.data() + b.size(), v).ec == std::errc();
+    } else {
+        const QString t = text(name);
+        v = t.toLongLong(&ok);
+        if (!ok) { // "12.000" from a numeric column
+            const auto d = Decimal::fromString(t.toStdString());
+            ok = d && d->truncated() == *d;
+            v = ok ? d->toInt64() : 0;
+        }
     }
     if (!ok || v < lo || v > hi) {
         if (!badColumn_) {
             badColumn_ = extraColumns_[size_t(extraIndex(name))];
-            badValue_ = t;
+            badValue_ = text(name);
         }
         return 0;
     }
@@ -210,13 +240,14 @@ int64_t Download::whole(const char *name, int64_t lo, int64_t hi)
 
 Decimal Download::number(const char *name)
 {
-    const QString t = text(name);
-    if (t.isEmpty())
+    const std::string_view b = bytes(name);
+    if (b.empty())
         return Decimal();
-    const auto d = Decimal::fromString(t.trimmed().toStdString());
+    const auto d =
+        plainNumber(b, true) ? Decimal::fromString(b) : Decimal::fromString(text(name).trimmed().toStdString());
     if (!d && !badColumn_) {
         badColumn_ = extraColumns_[size_t(extraIndex(name))];
-        badValue_ = t;
+        badValue_ = text(name);
     }
     return d ? *d : Decimal();
 }
@@ -231,8 +262,9 @@ FetchedRow Download::convert(const QStringList &texts) const
 void Download::convertInto(FetchedRow &out, const QStringList &texts) const
 {
     const auto text = [&](size_t c) { return c < size_t(texts.size()) ? texts[qsizetype(c)] : QString(); };
-    convertCells(out, text,
-                 [&](const TableDef &t, void *r, int f, size_t c) { return setFieldText(t, r, f, text(c)); });
+    convertCells(
+        out, text, [&](const TableDef &t, void *r, int f, size_t c) { return setFieldText(t, r, f, text(c)); },
+        [&](size_t c) { return text(c).toStdString(); });
 }
 
 // Straight from the driver's bytes: a number or a date needs no string.
@@ -240,11 +272,12 @@ void Download::convertInto(FetchedRow &out, const OdbcStatement &s) const
 {
     convertCells(
         out, [&](size_t c) { return s.text(int(c + 1)); },
-        [&](const TableDef &t, void *r, int f, size_t c) { return setFieldUtf8(t, r, f, s.bytes(int(c + 1))); });
+        [&](const TableDef &t, void *r, int f, size_t c) { return setFieldUtf8(t, r, f, s.bytes(int(c + 1))); },
+        [&](size_t c) { return std::string(s.bytes(int(c + 1))); });
 }
 
-template <class Text, class Set>
-void Download::convertCells(FetchedRow &out, Text &&text, Set &&set) const
+template <class Text, class Set, class Bytes>
+void Download::convertCells(FetchedRow &out, Text &&text, Set &&set, Bytes &&bytes) const
 {
     const TableDef &source = spec_.server ? spec_.server->def() : def_;
     out.source = Record(source);
@@ -252,7 +285,7 @@ void Download::convertCells(FetchedRow &out, Text &&text, Set &&set) const
         const int f = columnFields_[c];
         const int n = int(c + 1);
         if (f < 0) {
-            out.extra.push_back(text(c));
+            out.extra.push_back(bytes(c));
             continue;
         }
         if (set(source, out.source.get(), f, c))
@@ -520,7 +553,7 @@ bool Download::locate()
         const int64_t pos = spec_.find(*this);
         r = pos > 0 ? handle_->reget(pos) : Result(RecordNotFound);
     } else {
-        r = handle_->get(spec_.key);
+        r = knownMissing() ? Result(RecordNotFound) : handle_->get(spec_.key);
     }
     found_ = bool(r);
     if (!found_ && r != RecordNotFound)
@@ -547,7 +580,9 @@ bool Download::writeLocated()
     }
     if (!r)
         return fail(r);
-    seen_.insert(handle_->position());
+    noteWritten();
+    if (removesUnlisted())
+        seen_.insert(handle_->position());
     ++counter_;
     return !spec_.written || spec_.written(*this);
 }
@@ -560,12 +595,63 @@ bool Download::fail(const Result &r)
 
 Result Download::write(TableHandle &t, const void *before)
 {
+    if (&t.def() == &def_)
+        startedEmpty_ = Emptiness::NotEmpty; // a key it writes is not known here
     return before ? t.putChanged(before) : t.add();
+}
+
+namespace {
+
+constexpr size_t kWrittenBits = size_t(1) << 24; // 2 MB: 3% of 500,000 keys share a bit
+
+size_t writtenBit(const std::string &image)
+{
+    return std::hash<std::string>{}(image) & (kWrittenBits - 1);
+}
+
+} // namespace
+
+// The first lookup asks whether the table holds any row at all; from then
+// on the keys written are remembered.
+bool Download::knownMissing()
+{
+    if (startedEmpty_ == Emptiness::Unknown) {
+        bool any = true;
+        const Result r = handle_->exists({QStringLiteral("1"), {}}, &any);
+        startedEmpty_ = r && !any ? Emptiness::Empty : Emptiness::NotEmpty;
+        if (startedEmpty_ == Emptiness::Empty)
+            written_.assign(kWrittenBits / 64, 0);
+    }
+    if (startedEmpty_ != Emptiness::Empty)
+        return false;
+    if (!handle_->keyImage(spec_.key, &image_)) {
+        startedEmpty_ = Emptiness::NotEmpty;
+        return false;
+    }
+    const size_t bit = writtenBit(image_);
+    return (written_[bit / 64] & (uint64_t(1) << (bit % 64))) == 0;
+}
+
+void Download::noteWritten()
+{
+    if (startedEmpty_ != Emptiness::Empty)
+        return;
+    if (!handle_->keyImage(spec_.key, &image_)) {
+        startedEmpty_ = Emptiness::NotEmpty;
+        return;
+    }
+    const size_t bit = writtenBit(image_);
+    written_[bit / 64] |= uint64_t(1) << (bit % 64);
+}
+
+bool Download::removesUnlisted() const
+{
+    return (spec_.unlisted || spec_.unlistedRows) && (!spec_.unlistedOnTotal || context_.total());
 }
 
 bool Download::removeUnlisted()
 {
-    if ((!spec_.unlisted && !spec_.unlistedRows) || (spec_.unlistedOnTotal && !context_.total()))
+    if (!removesUnlisted())
         return true;
     std::vector<int64_t> here;
     Result r;

@@ -7,9 +7,12 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -73,10 +76,10 @@ private:
 
 // A row of a download's statement as the read-ahead converted it.
 struct FetchedRow {
-    Record source;              // the server declaration's record, or the local table's
-    std::vector<QString> extra; // the columns without a field, in their order
-    int column = 0;             // the column a value did not fit in (from 1), or 0
-    QString failure;            // then the reason
+    Record source;                  // the server declaration's record, or the local table's
+    std::vector<std::string> extra; // the columns without a field, in their order (UTF-8)
+    int column = 0;                 // the column a value did not fit in (from 1), or 0
+    QString failure;                // then the reason
 };
 
 class Download;
@@ -230,8 +233,9 @@ public:
         return *static_cast<const R *>(target_.get());
     }
 
-    // A row of another table the rules write: added when `before` is null,
-    // else written where it differs from `before`.
+    // A row the rules write: added when `before` is null, else written
+    // where it differs from `before`. Rules write the step's own table only
+    // through this.
     store::Result write(store::TableHandle &t, const void *before);
 
 private:
@@ -250,8 +254,9 @@ private:
     bool unreadable();
     void convertInto(FetchedRow &out, const QStringList &texts) const;
     void convertInto(FetchedRow &out, const OdbcStatement &s) const;
-    template <class Text, class Set>
-    void convertCells(FetchedRow &out, Text &&text, Set &&set) const;
+    template <class Text, class Set, class Bytes>
+    void convertCells(FetchedRow &out, Text &&text, Set &&set, Bytes &&bytes) const;
+    std::string_view bytes(const char *name) const;
     void overlay(const void *fresh);
     int extraIndex(const char *name) const;
 
@@ -274,7 +279,17 @@ private:
     int counter_ = 0;
     int badColumn_ = 0;
     QString badValue_;
-    std::unordered_set<int64_t> seen_; // positions found or added
+    std::unordered_set<int64_t> seen_; // positions found or added, when the unlisted go
+    // A table that held no row when the step began to write: a key this
+    // step did not write is known to be missing, without a lookup.
+    enum class Emptiness { Unknown, Empty, NotEmpty } startedEmpty_ = Emptiness::Unknown;
+    // The keys written, as one bit of their image's hash each: a clear bit
+    // is a key never written; a set bit may be another key's, and is looked up.
+    std::vector<uint64_t> written_;
+    std::string image_;
+    bool knownMissing();
+    void noteWritten();
+    bool removesUnlisted() const;
     // The rows read ahead: by the bytes of their key, the position and the
     // texts of the fields the columns fill.
     struct Held {

@@ -111,8 +111,13 @@ private slots:
         c.rec.id = 1;
         c.rec.razao = stored;
         QCOMPARE(c.add(), NoError);
+        std::string storedImage, typedImage;
+        QVERIFY(c.keyImage(Clientes::KEYRAZAO, &storedImage));
         c.clear();
         c.rec.razao = typed;
+        // The bytes a lookup is remembered by agree with the lookup.
+        QVERIFY(c.keyImage(Clientes::KEYRAZAO, &typedImage));
+        QCOMPARE(typedImage == storedImage, found);
         QCOMPARE(c.get(Clientes::KEYRAZAO) == NoError, found);
         if (found)
             QCOMPARE(c.rec.id, 1);
