@@ -373,6 +373,23 @@ void Database::rollback()
     noteWrite();
 }
 
+ScopedCacheSize::ScopedCacheSize(Database &db, int kib) : db_(db)
+{
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA cache_size", -1, &s, nullptr) == SQLITE_OK
+        && sqlite3_step(s) == SQLITE_ROW)
+        before_ = QByteArray::number(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    sqlite3_exec(db.handle(), QByteArray("PRAGMA cache_size=-" + QByteArray::number(kib)).constData(), nullptr, nullptr,
+                 nullptr);
+}
+
+ScopedCacheSize::~ScopedCacheSize()
+{
+    if (!before_.isEmpty())
+        sqlite3_exec(db_.handle(), QByteArray("PRAGMA cache_size=" + before_).constData(), nullptr, nullptr, nullptr);
+}
+
 Transaction::Transaction(Database &db, std::chrono::milliseconds wait) : db_(db)
 {
     result_ = db_.begin(wait);

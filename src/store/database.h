@@ -154,6 +154,20 @@ private:
     bool before_;
 };
 
+// While it lives, the connection keeps up to `kib` KiB of the file in
+// memory (SQLite's default is 2000 KiB); then the size it had before.
+class ScopedCacheSize {
+public:
+    ScopedCacheSize(Database &db, int kib);
+    ~ScopedCacheSize();
+    ScopedCacheSize(const ScopedCacheSize &) = delete;
+    ScopedCacheSize &operator=(const ScopedCacheSize &) = delete;
+
+private:
+    Database &db_;
+    QByteArray before_; // as PRAGMA cache_size gave it
+};
+
 // RAII transaction: rolls back unless committed.
 class Transaction {
 public:

@@ -147,6 +147,10 @@ bool CommunicationRun::runSteps()
         {step(downloadCosts), profit, true},                  // 27
         {step(downloadFreight), profit, true},                // 28
     };
+    // The downloads rewrite tables of tens of megabytes (the products four
+    // times over): kept in memory, their pages are not read back from the
+    // file nor written out before the commit.
+    const ScopedCacheSize cache(session_.local(), 32 * 1024);
     for (const Entry &s : steps) {
         if (!s.when(context_))
             continue; // a skipped step leaves the previous completion standing

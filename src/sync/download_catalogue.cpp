@@ -40,18 +40,14 @@ DownloadSpec catalogueSpec(const TableDef &table, int key, const QString &log, c
     return d;
 }
 
-// Marks a product of the company as on promotion.
-bool markPromotion(Download &w, int32_t company, int32_t id)
+// Marks a product of the company as on promotion, where it is not yet.
+bool markPromotion(RunSession &s, Table<Produto> &p, int32_t company, int32_t id)
 {
-    Table<Produto> p(w.session().local());
-    p.rec.id = id;
-    p.rec.id_empresa = company;
-    if (!p.get(Produto::KEYID))
-        return true;
-    const Produto before = p.rec;
     p.rec.preco_promocional = 1;
-    if (const Result r = w.write(p, &before); !r) {
-        w.session().error(errorText(r, QStringLiteral("ao gravar produto!")));
+    const Where product{QStringLiteral("id=? AND id_empresa=? AND preco_promocional<>1"),
+                        {SqlValue::integer(id), SqlValue::integer(company)}};
+    if (const Result r = p.updateWhere({Produto::def().fieldIndex("preco_promocional")}, product); !r) {
+        s.error(errorText(r, QStringLiteral("ao gravar produto!")));
         return false;
     }
     return true;
@@ -184,8 +180,10 @@ bool downloadPriceListProducts(RunSession &s, const RunContext &c, Handover &)
         (void)w.whole("tipo"); // a type that does not read stops the step before the write
         return Decision::Write;
     };
-    d.written = [](Download &w) {
-        return w.whole("tipo") != 1 || markPromotion(w, w.context().cfg.id_empresa, w.record<PauxPro>().id_prod);
+    Table<Produto> products(s.local());
+    d.written = [&products](Download &w) {
+        return w.whole("tipo") != 1
+               || markPromotion(w.session(), products, w.context().cfg.id_empresa, w.record<PauxPro>().id_prod);
     };
     d.action = [](const Download &w) {
         const qlonglong variant = w.text("variante").toLongLong();

@@ -409,6 +409,23 @@ private slots:
         QCOMPARE(scan(c, false), QList<int>({1, 3}));
     }
 
+    // A bigger page cache for a long piece of work, then the one before,
+    // whichever way it was given (pages or KiB).
+    void cacheSizeComesBack()
+    {
+        TempStore s;
+        const auto cacheSize = [&] { return countRows(*s, QStringLiteral("PRAGMA cache_size")); };
+        for (const int before : {-2000, 500}) {
+            QVERIFY(s.db->exec(QStringLiteral("PRAGMA cache_size=%1").arg(before)));
+            {
+                const ScopedCacheSize big(*s, 32768);
+                QCOMPARE(cacheSize(), -32768);
+                addCustomers(*s, {{before, "Um"}});
+            }
+            QCOMPARE(cacheSize(), before);
+        }
+    }
+
     void anotherWriterTimesOut()
     {
         TempStore s;
