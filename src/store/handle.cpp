@@ -232,6 +232,50 @@ QString fieldText(const TableDef &t, const void *record, int field)
 
 namespace {
 
+template <class T>
+void appendImage(std::string *out, const T &v)
+{
+    const auto n = uint32_t(sizeof v);
+    out->append(reinterpret_cast<const char *>(&n), sizeof n);
+    out->append(reinterpret_cast<const char *>(&v), sizeof v);
+}
+
+} // namespace
+
+void appendFieldImage(const TableDef &t, const void *record, int field, std::string *out)
+{
+    const FieldDesc &f = t.fields[size_t(field)];
+    const void *p = fieldPtr(f, record);
+    switch (f.type) {
+    case FieldType::Long:
+    case FieldType::Date: // isoDate tells the days apart
+        return appendImage(out, *static_cast<const int32_t *>(p));
+    case FieldType::Short:
+        return appendImage(out, *static_cast<const int16_t *>(p));
+    case FieldType::Byte:
+        return appendImage(out, *static_cast<const uint8_t *>(p));
+    case FieldType::Real: // 17 digits tell every double apart
+        return appendImage(out, *static_cast<const double *>(p));
+    case FieldType::Decimal: {
+        char text[64];
+        const auto n = uint32_t(static_cast<const Decimal *>(p)->toChars(text, f.places));
+        out->append(reinterpret_cast<const char *>(&n), sizeof n);
+        out->append(text, n);
+        return;
+    }
+    case FieldType::String:
+    case FieldType::Memo: {
+        const QString &v = *static_cast<const QString *>(p);
+        const auto n = uint32_t(size_t(v.size()) * sizeof(char16_t));
+        out->append(reinterpret_cast<const char *>(&n), sizeof n);
+        out->append(reinterpret_cast<const char *>(v.utf16()), n);
+        return;
+    }
+    }
+}
+
+namespace {
+
 // A number's text, which arrives as short ASCII, parsed without allocating.
 std::optional<Decimal> parseNumber(QStringView v)
 {

@@ -224,6 +224,10 @@ public:
 // the exchange with the central database). setFieldText is false when the
 // text does not fit the field's type; the field is then left as it was.
 QString fieldText(const TableDef &t, const void *record, int field);
+// Appends bytes that stand for the field's value, its length first: two
+// records give the same bytes exactly when fieldText gives them the same
+// text, and no text is made.
+void appendFieldImage(const TableDef &t, const void *record, int field, std::string *out);
 bool setFieldText(const TableDef &t, void *record, int field, const QString &text);
 // The same from UTF-8, as a driver hands it over.
 bool setFieldUtf8(const TableDef &t, void *record, int field, std::string_view utf8);

@@ -518,7 +518,7 @@ bool Download::preload()
     const Result r = t.scanFields(fields, spec_.preload(context_), [&](int64_t position) {
         Held h{position, {}};
         for (const auto &m : map_)
-            h.values.push_back(fieldText(def_, buffer.get(), m.second));
+            appendFieldImage(def_, buffer.get(), m.second, &h.values);
         held_.insert_or_assign(keyBytes(buffer.get()), std::move(h));
         return true;
     });
@@ -533,13 +533,24 @@ bool Download::locateHeld()
     if (!found_)
         return true;
     handle_->setPosition(it->second.position);
-    for (size_t i = 0; i < map_.size(); ++i) {
-        QString now = fieldText(def_, target_.get(), map_[i].second);
-        if (now == it->second.values[i])
-            continue;
-        changed_.push_back(map_[i].second);
-        it->second.values[i] = std::move(now);
-    }
+    image_.clear();
+    for (const auto &m : map_)
+        appendFieldImage(def_, target_.get(), m.second, &image_);
+    std::string &held = it->second.values;
+    if (held == image_)
+        return true;
+    // Each field's bytes start with their length.
+    const auto next = [](const std::string &image, size_t *at) {
+        uint32_t n = 0;
+        std::memcpy(&n, image.data() + *at, sizeof n);
+        const std::string_view field(image.data() + *at, sizeof n + n);
+        *at += field.size();
+        return field;
+    };
+    for (size_t i = 0, atHeld = 0, atNow = 0; i < map_.size(); ++i)
+        if (next(held, &atHeld) != next(image_, &atNow))
+            changed_.push_back(map_[i].second);
+    held = image_;
     return true;
 }
 

@@ -291,10 +291,10 @@ private:
     void noteWritten();
     bool removesUnlisted() const;
     // The rows read ahead: by the bytes of their key, the position and the
-    // texts of the fields the columns fill.
+    // images of the fields the columns fill (store/handle.h).
     struct Held {
         int64_t position;
-        std::vector<QString> values;
+        std::string values;
     };
     std::unordered_map<std::string, Held> held_;
     bool preloaded_ = false;

@@ -142,32 +142,38 @@ private slots:
         QCOMPARE(labels.size(), 28);
     }
 
+    // Texts a field may be given: numbers, dates, blanks, and what is neither.
+    static QStringList sampleTexts()
+    {
+        const QString digits80(80, u'7');
+        return {QString(),
+                QStringLiteral("12"),
+                QStringLiteral(" 12 "),
+                QStringLiteral("-7"),
+                QStringLiteral("+7"),
+                QStringLiteral("12.000"),
+                QStringLiteral("12.5"),
+                QStringLiteral("1.23456789"),
+                QStringLiteral("-0.005"),
+                QStringLiteral("99999999999"),
+                QStringLiteral("300"),
+                QStringLiteral("1e3"),
+                QStringLiteral("2026-12-13"),
+                QStringLiteral("2026-12-13 10:20:30"),
+                QStringLiteral("2026-02-30"),
+                QStringLiteral("2026- 1-05"),
+                QStringLiteral("abc"),
+                QStringLiteral("\uFF11\uFF12"),
+                QStringLiteral("ação  "),
+                digits80,
+                QStringLiteral("\t5\n")};
+    }
+
     // The driver's bytes give every field what the same text gives it:
     // numbers and dates read in place, the rest through a string.
     void driverBytesReadAsTheirText()
     {
-        const QString digits80(80, u'7');
-        const QStringList texts = {QString(),
-                                   QStringLiteral("12"),
-                                   QStringLiteral(" 12 "),
-                                   QStringLiteral("-7"),
-                                   QStringLiteral("+7"),
-                                   QStringLiteral("12.000"),
-                                   QStringLiteral("12.5"),
-                                   QStringLiteral("1.23456789"),
-                                   QStringLiteral("-0.005"),
-                                   QStringLiteral("99999999999"),
-                                   QStringLiteral("300"),
-                                   QStringLiteral("1e3"),
-                                   QStringLiteral("2026-12-13"),
-                                   QStringLiteral("2026-12-13 10:20:30"),
-                                   QStringLiteral("2026-02-30"),
-                                   QStringLiteral("2026- 1-05"),
-                                   QStringLiteral("abc"),
-                                   QStringLiteral("\uFF11\uFF12"),
-                                   QStringLiteral("ação  "),
-                                   digits80,
-                                   QStringLiteral("\t5\n")};
+        const QStringList texts = sampleTexts();
         int compared = 0;
         for (const TableDef *t : allTables()) {
             std::unique_ptr<void, void (*)(void *)> byText(t->create(), t->destroy);
@@ -186,6 +192,33 @@ private slots:
                 }
         }
         QVERIFY(compared > 1000);
+    }
+
+    // The bytes the downloads compare a field by agree with its text, for
+    // every field and every pair of values the sample texts give.
+    void imagesTellWhatTheTextTells()
+    {
+        const QStringList texts = sampleTexts();
+        int different = 0;
+        for (const TableDef *t : allTables()) {
+            std::unique_ptr<void, void (*)(void *)> a(t->create(), t->destroy);
+            std::unique_ptr<void, void (*)(void *)> b(t->create(), t->destroy);
+            for (int f = 0; f < int(t->fields.size()); ++f)
+                for (qsizetype i = 0; i < texts.size(); ++i)
+                    for (qsizetype j = i; j < texts.size(); ++j) {
+                        setFieldText(*t, a.get(), f, texts[i]);
+                        setFieldText(*t, b.get(), f, texts[j]);
+                        std::string imageA, imageB;
+                        appendFieldImage(*t, a.get(), f, &imageA);
+                        appendFieldImage(*t, b.get(), f, &imageB);
+                        const bool sameText = fieldText(*t, a.get(), f) == fieldText(*t, b.get(), f);
+                        different += sameText ? 0 : 1;
+                        QVERIFY2((imageA == imageB) == sameText,
+                                 qPrintable(t->label + u'.' + QString::fromLatin1(t->fields[size_t(f)].name) + u' '
+                                            + texts[i] + u'/' + texts[j]));
+                    }
+        }
+        QVERIFY(different > 10000);
     }
 
     void tableFileNames()
