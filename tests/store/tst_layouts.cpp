@@ -91,6 +91,53 @@ void compareAll(const TableDef &t, const void *written, const void *read, const 
                                      fieldText(t, read, int(i)).left(80))));
 }
 
+// Texts a field may be given: numbers, dates, blanks, and what is neither.
+QStringList sampleTexts()
+{
+    const QString digits80(80, u'7');
+    return {QString(),
+            QStringLiteral("12"),
+            QStringLiteral(" 12 "),
+            QStringLiteral("-7"),
+            QStringLiteral("+7"),
+            QStringLiteral("12.000"),
+            QStringLiteral("12.5"),
+            QStringLiteral("1.23456789"),
+            QStringLiteral("-0.005"),
+            QStringLiteral("99999999999"),
+            QStringLiteral("300"),
+            QStringLiteral("1e3"),
+            QStringLiteral("2026-12-13"),
+            QStringLiteral("2026-12-13 10:20:30"),
+            QStringLiteral("2026-02-30"),
+            QStringLiteral("2026- 1-05"),
+            QStringLiteral("abc"),
+            QStringLiteral("\uFF11\uFF12"),
+            QStringLiteral("ação  "),
+            digits80,
+            QStringLiteral("\t5\n")};
+}
+
+// Hands `check` two records of every table and each of its fields with a
+// pair of the sample texts (each text with itself when `pairs` is off);
+// returns where `check` first said false, or an empty text.
+template <class Check>
+QString everyField(bool pairs, Check &&check)
+{
+    const QStringList texts = sampleTexts();
+    for (const TableDef *t : allTables()) {
+        std::unique_ptr<void, void (*)(void *)> a(t->create(), t->destroy);
+        std::unique_ptr<void, void (*)(void *)> b(t->create(), t->destroy);
+        for (int f = 0; f < int(t->fields.size()); ++f)
+            for (qsizetype i = 0; i < texts.size(); ++i)
+                for (qsizetype j = i; j < (pairs ? texts.size() : i + 1); ++j)
+                    if (!check(*t, a.get(), b.get(), f, texts[i], texts[j]))
+                        return t->label + u'.' + QString::fromLatin1(t->fields[size_t(f)].name) + u' ' + texts[i] + u'/'
+                               + texts[j];
+    }
+    return {};
+}
+
 } // namespace
 
 // The layouts as the program and technicians see them: every field of every
@@ -142,55 +189,20 @@ private slots:
         QCOMPARE(labels.size(), 28);
     }
 
-    // Texts a field may be given: numbers, dates, blanks, and what is neither.
-    static QStringList sampleTexts()
-    {
-        const QString digits80(80, u'7');
-        return {QString(),
-                QStringLiteral("12"),
-                QStringLiteral(" 12 "),
-                QStringLiteral("-7"),
-                QStringLiteral("+7"),
-                QStringLiteral("12.000"),
-                QStringLiteral("12.5"),
-                QStringLiteral("1.23456789"),
-                QStringLiteral("-0.005"),
-                QStringLiteral("99999999999"),
-                QStringLiteral("300"),
-                QStringLiteral("1e3"),
-                QStringLiteral("2026-12-13"),
-                QStringLiteral("2026-12-13 10:20:30"),
-                QStringLiteral("2026-02-30"),
-                QStringLiteral("2026- 1-05"),
-                QStringLiteral("abc"),
-                QStringLiteral("\uFF11\uFF12"),
-                QStringLiteral("ação  "),
-                digits80,
-                QStringLiteral("\t5\n")};
-    }
-
     // The driver's bytes give every field what the same text gives it:
     // numbers and dates read in place, the rest through a string.
     void driverBytesReadAsTheirText()
     {
-        const QStringList texts = sampleTexts();
         int compared = 0;
-        for (const TableDef *t : allTables()) {
-            std::unique_ptr<void, void (*)(void *)> byText(t->create(), t->destroy);
-            std::unique_ptr<void, void (*)(void *)> byBytes(t->create(), t->destroy);
-            for (int f = 0; f < int(t->fields.size()); ++f)
-                for (const QString &text : texts) {
-                    const QByteArray utf8 = text.toUtf8();
-                    const bool a = setFieldText(*t, byText.get(), f, text);
-                    const bool b =
-                        setFieldUtf8(*t, byBytes.get(), f, std::string_view(utf8.data(), size_t(utf8.size())));
-                    const QString where =
-                        t->label + u'.' + QString::fromLatin1(t->fields[size_t(f)].name) + u' ' + text;
-                    QVERIFY2(a == b, qPrintable(where));
-                    QVERIFY2(sameField(*t, byText.get(), byBytes.get(), f), qPrintable(where));
-                    ++compared;
-                }
-        }
+        const QString failed = everyField(
+            false, [&](const TableDef &t, void *byText, void *byBytes, int f, const QString &text, const QString &) {
+                const QByteArray utf8 = text.toUtf8();
+                const bool a = setFieldText(t, byText, f, text);
+                const bool b = setFieldUtf8(t, byBytes, f, std::string_view(utf8.data(), size_t(utf8.size())));
+                ++compared;
+                return a == b && sameField(t, byText, byBytes, f);
+            });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(compared > 1000);
     }
 
@@ -198,26 +210,19 @@ private slots:
     // every field and every pair of values the sample texts give.
     void imagesTellWhatTheTextTells()
     {
-        const QStringList texts = sampleTexts();
         int different = 0;
-        for (const TableDef *t : allTables()) {
-            std::unique_ptr<void, void (*)(void *)> a(t->create(), t->destroy);
-            std::unique_ptr<void, void (*)(void *)> b(t->create(), t->destroy);
-            for (int f = 0; f < int(t->fields.size()); ++f)
-                for (qsizetype i = 0; i < texts.size(); ++i)
-                    for (qsizetype j = i; j < texts.size(); ++j) {
-                        setFieldText(*t, a.get(), f, texts[i]);
-                        setFieldText(*t, b.get(), f, texts[j]);
-                        std::string imageA, imageB;
-                        appendFieldImage(*t, a.get(), f, &imageA);
-                        appendFieldImage(*t, b.get(), f, &imageB);
-                        const bool sameText = fieldText(*t, a.get(), f) == fieldText(*t, b.get(), f);
-                        different += sameText ? 0 : 1;
-                        QVERIFY2((imageA == imageB) == sameText,
-                                 qPrintable(t->label + u'.' + QString::fromLatin1(t->fields[size_t(f)].name) + u' '
-                                            + texts[i] + u'/' + texts[j]));
-                    }
-        }
+        const QString failed =
+            everyField(true, [&](const TableDef &t, void *a, void *b, int f, const QString &one, const QString &other) {
+                setFieldText(t, a, f, one);
+                setFieldText(t, b, f, other);
+                std::string imageA, imageB;
+                appendFieldImage(t, a, f, &imageA);
+                appendFieldImage(t, b, f, &imageB);
+                const bool sameText = fieldText(t, a, f) == fieldText(t, b, f);
+                different += sameText ? 0 : 1;
+                return (imageA == imageB) == sameText;
+            });
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(different > 10000);
     }
 
