@@ -232,12 +232,19 @@ QString fieldText(const TableDef &t, const void *record, int field)
 
 namespace {
 
+// Bytes with their length first, so that images of several values never
+// run into each other.
+void appendSized(std::string *out, const void *data, size_t size)
+{
+    const auto n = uint32_t(size);
+    out->append(reinterpret_cast<const char *>(&n), sizeof n);
+    out->append(static_cast<const char *>(data), size);
+}
+
 template <class T>
 void appendImage(std::string *out, const T &v)
 {
-    const auto n = uint32_t(sizeof v);
-    out->append(reinterpret_cast<const char *>(&n), sizeof n);
-    out->append(reinterpret_cast<const char *>(&v), sizeof v);
+    appendSized(out, &v, sizeof v);
 }
 
 } // namespace
@@ -258,18 +265,12 @@ void appendFieldImage(const TableDef &t, const void *record, int field, std::str
         return appendImage(out, *static_cast<const double *>(p));
     case FieldType::Decimal: {
         char text[64];
-        const auto n = uint32_t(static_cast<const Decimal *>(p)->toChars(text, f.places));
-        out->append(reinterpret_cast<const char *>(&n), sizeof n);
-        out->append(text, n);
-        return;
+        return appendSized(out, text, size_t(static_cast<const Decimal *>(p)->toChars(text, f.places)));
     }
     case FieldType::String:
     case FieldType::Memo: {
         const QString &v = *static_cast<const QString *>(p);
-        const auto n = uint32_t(size_t(v.size()) * sizeof(char16_t));
-        out->append(reinterpret_cast<const char *>(&n), sizeof n);
-        out->append(reinterpret_cast<const char *>(v.utf16()), n);
-        return;
+        return appendSized(out, v.utf16(), size_t(v.size()) * sizeof(char16_t));
     }
     }
 }
@@ -710,27 +711,33 @@ SqlValue TableHandle::componentValue(const TableDef &t, bool noCase, const KeyCo
     return {};
 }
 
+// A whole number that fits goes in as four bytes: the usual keys of two of
+// them fit in the string itself, with nothing to allocate.
 bool TableHandle::keyImage(int key, std::string *out) const
 {
     out->clear();
     const KeyDesc &k = def_->keys[size_t(key)];
     for (const KeyComp &c : k.comps) {
         const SqlValue v = componentValue(*def_, k.is(NoCase), c);
-        out->push_back(char(v.kind));
         switch (v.kind) {
         case SqlValue::Null:
+            out->push_back('n');
             break;
         case SqlValue::Int:
-            out->append(reinterpret_cast<const char *>(&v.i), sizeof v.i);
+            if (const auto small = int32_t(v.i); small == v.i) {
+                out->push_back('i');
+                out->append(reinterpret_cast<const char *>(&small), sizeof small);
+            } else {
+                out->push_back('l');
+                out->append(reinterpret_cast<const char *>(&v.i), sizeof v.i);
+            }
             break;
         case SqlValue::Real:
             return false;
-        case SqlValue::Text: {
-            const auto n = uint32_t(v.t.size());
-            out->append(reinterpret_cast<const char *>(&n), sizeof n);
-            out->append(v.t.constData(), size_t(v.t.size()));
+        case SqlValue::Text:
+            out->push_back('t');
+            appendSized(out, v.t.constData(), size_t(v.t.size()));
             break;
-        }
         }
     }
     return true;

@@ -487,24 +487,6 @@ void Download::overlay(const void *fresh)
         copyField(def_, fresh, f, def_, target_.get(), f);
 }
 
-// Whole numbers go in as their four bytes: the usual keys of two of them
-// fit in the string itself, with nothing to allocate or format.
-std::string Download::keyBytes(const void *record) const
-{
-    std::string key;
-    for (int f : keyFields_) {
-        const FieldType type = def_.fields[size_t(f)].type;
-        if (type == FieldType::Long || type == FieldType::Short || type == FieldType::Byte) {
-            const auto v = int32_t(integerField(def_, record, f));
-            key.append(reinterpret_cast<const char *>(&v), sizeof v);
-            continue;
-        }
-        key += fieldText(def_, record, f).toStdString();
-        key += '\x1f';
-    }
-    return key;
-}
-
 // Reads the rows the preload chooses: their key and the mapped fields.
 bool Download::preload()
 {
@@ -513,13 +495,16 @@ bool Download::preload()
     for (const auto &m : map_)
         if (std::find(fields.begin(), fields.end(), m.second) == fields.end())
             fields.push_back(m.second);
+    if (!handle_->keyImage(spec_.key, &key_))
+        throw std::logic_error("a preload needs a key of whole numbers, texts or dates");
     Record buffer(def_);
     TableHandle t(session_.local(), def_, buffer.get());
     const Result r = t.scanFields(fields, spec_.preload(context_), [&](int64_t position) {
         Held h{position, {}};
         for (const auto &m : map_)
             appendFieldImage(def_, buffer.get(), m.second, &h.values);
-        held_.insert_or_assign(keyBytes(buffer.get()), std::move(h));
+        t.keyImage(spec_.key, &key_);
+        held_.insert_or_assign(key_, std::move(h));
         return true;
     });
     return r || fail(r);
@@ -527,7 +512,8 @@ bool Download::preload()
 
 bool Download::locateHeld()
 {
-    const auto it = held_.find(keyBytes(target_.get()));
+    handle_->keyImage(spec_.key, &key_); // the preload saw it could
+    const auto it = held_.find(key_);
     found_ = it != held_.end();
     changed_.clear();
     if (!found_)
@@ -615,9 +601,9 @@ namespace {
 
 constexpr size_t kWrittenBits = size_t(1) << 24; // 2 MB: 3% of 500,000 keys share a bit
 
-size_t writtenBit(const std::string &image)
+size_t writtenBit(const std::string &key)
 {
-    return std::hash<std::string>{}(image) & (kWrittenBits - 1);
+    return std::hash<std::string>{}(key) & (kWrittenBits - 1);
 }
 
 } // namespace
@@ -635,11 +621,11 @@ bool Download::knownMissing()
     }
     if (startedEmpty_ != Emptiness::Empty)
         return false;
-    if (!handle_->keyImage(spec_.key, &image_)) {
+    if (!handle_->keyImage(spec_.key, &key_)) {
         startedEmpty_ = Emptiness::NotEmpty;
         return false;
     }
-    const size_t bit = writtenBit(image_);
+    const size_t bit = writtenBit(key_);
     return (written_[bit / 64] & (uint64_t(1) << (bit % 64))) == 0;
 }
 
@@ -647,11 +633,11 @@ void Download::noteWritten()
 {
     if (startedEmpty_ != Emptiness::Empty)
         return;
-    if (!handle_->keyImage(spec_.key, &image_)) {
+    if (!handle_->keyImage(spec_.key, &key_)) {
         startedEmpty_ = Emptiness::NotEmpty;
         return;
     }
-    const size_t bit = writtenBit(image_);
+    const size_t bit = writtenBit(key_);
     written_[bit / 64] |= uint64_t(1) << (bit % 64);
 }
 

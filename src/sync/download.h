@@ -285,11 +285,12 @@ private:
     // The keys written, as one bit of their image's hash each: a clear bit
     // is a key never written; a set bit may be another key's, and is looked up.
     std::vector<uint64_t> written_;
-    std::string image_;
+    std::string key_;   // the image of the key looked for (TableHandle::keyImage)
+    std::string image_; // the images of the fields the columns fill
     bool knownMissing();
     void noteWritten();
     bool removesUnlisted() const;
-    // The rows read ahead: by the bytes of their key, the position and the
+    // The rows read ahead: by the image of their key, the position and the
     // images of the fields the columns fill (store/handle.h).
     struct Held {
         int64_t position;
@@ -300,7 +301,6 @@ private:
     std::vector<int> changed_; // the fields to write over a held row
     bool preload();
     bool locateHeld();
-    std::string keyBytes(const void *record) const;
 
     // The extra columns looked up by name, by the name's address.
     mutable std::vector<std::pair<const char *, int>> byName_;
