@@ -110,6 +110,9 @@ std::optional<Decimal> Decimal::fromString(std::string_view t)
         neg = t[i] == '-';
         ++i;
     }
+    // The digits gather in 64 bits while they fit (most numbers), then in
+    // 128.
+    uint64_t small = 0;
     i128 m = 0;
     int scale = 0, digits = 0, sigDigits = 0;
     bool seenPoint = false;
@@ -132,16 +135,21 @@ std::optional<Decimal> Decimal::fromString(std::string_view t)
             ++dropped;
             continue;
         }
-        if (m != 0 || c != '0')
+        if (sigDigits > 0 || c != '0')
             ++sigDigits;
         if (sigDigits > 37)
             return std::nullopt; // beyond the range we carry
-        m = m * 10 + (c - '0');
+        if (sigDigits <= 18)
+            small = small * 10 + uint64_t(c - '0');
+        else
+            m = (sigDigits == 19 ? i128(small) : m) * 10 + (c - '0');
         if (seenPoint)
             ++scale;
     }
     if (digits == 0)
         return std::nullopt;
+    if (sigDigits <= 18)
+        m = i128(small);
     int exp = 0;
     if (i < n && (t[i] == 'e' || t[i] == 'E')) {
         ++i;

@@ -382,11 +382,104 @@ bool setFieldText(const TableDef &t, void *record, int field, const QString &tex
     }
 }
 
+namespace {
+
+// ASCII text (what most cells hold) goes into the string's own storage when
+// the string has it alone: a record filled again needs no allocation. The
+// same text as fixedWidth(QString::fromUtf8(...)) gives, or false when the
+// text is not plain ASCII.
+bool setAsciiText(const FieldDesc &f, QString &to, std::string_view utf8)
+{
+    size_t n = f.type == FieldType::String ? std::min(utf8.size(), size_t(std::max(f.size, 0))) : utf8.size();
+    for (size_t i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(utf8[i]) >= 128)
+            return false;
+    if (f.type == FieldType::String)
+        while (n > 0 && utf8[n - 1] == ' ')
+            --n;
+    to.resize(qsizetype(n));
+    char16_t *d = reinterpret_cast<char16_t *>(to.data());
+    for (size_t i = 0; i < n; ++i)
+        d[i] = char16_t(utf8[i]);
+    return true;
+}
+
+// What QStringView::trimmed() leaves of ASCII text.
+std::string_view trimmedAscii(std::string_view v)
+{
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!v.empty() && space(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && space(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+// A whole number, a decimal or a date from trimmed ASCII, as setValueText
+// reads the same text (a decimal's text is read by Decimal::fromString
+// there too). False when the text is one setValueText is left to read:
+// a whole number with a plus sign, a point or more digits.
+bool setAsciiValue(const FieldDesc &f, void *p, std::string_view v)
+{
+    switch (f.type) {
+    case FieldType::Long:
+    case FieldType::Short:
+    case FieldType::Byte: {
+        const size_t digits = v.size() - (!v.empty() && v[0] == '-' ? 1 : 0);
+        int64_t n = 0;
+        if (!v.empty()
+            && (digits == 0 || digits > 18
+                || std::from_chars(v.data(), v.data() + v.size(), n).ptr != v.data() + v.size()))
+            return false;
+        const int64_t lo = f.type == FieldType::Long ? INT32_MIN : f.type == FieldType::Short ? INT16_MIN : 0;
+        const int64_t hi = f.type == FieldType::Long ? INT32_MAX : f.type == FieldType::Short ? INT16_MAX : 255;
+        if (n < lo || n > hi)
+            return false;
+        if (f.type == FieldType::Long)
+            *static_cast<int32_t *>(p) = int32_t(n);
+        else if (f.type == FieldType::Short)
+            *static_cast<int16_t *>(p) = int16_t(n);
+        else
+            *static_cast<uint8_t *>(p) = uint8_t(n);
+        return true;
+    }
+    case FieldType::Decimal: {
+        const auto d = v.empty() ? std::optional<Decimal>(Decimal()) : Decimal::fromString(v);
+        if (d)
+            *static_cast<Decimal *>(p) = d->rounded(f.places);
+        return d.has_value();
+    }
+    case FieldType::Date: {
+        const int32_t d = v.empty() ? 0 : parseIsoDate(v.substr(0, 10));
+        if (d || v.empty())
+            *static_cast<int32_t *>(p) = d;
+        return d || v.empty();
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
 bool setFieldUtf8(const TableDef &t, void *record, int field, std::string_view utf8)
 {
+    const FieldDesc &f = t.fields[size_t(field)];
+    if (f.type == FieldType::String || f.type == FieldType::Memo)
+        return setAsciiText(f, *static_cast<QString *>(fieldPtr(f, record)), utf8)
+               || setFieldText(t, record, field, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     // Numbers and dates arrive as short ASCII: read in place, as their
     // text would be.
-    const FieldDesc &f = t.fields[size_t(field)];
+    const bool ascii =
+        std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
+    if (ascii && f.type != FieldType::Real) {
+        void *p = fieldPtr(f, record);
+        const std::string_view v = trimmedAscii(utf8);
+        if (setAsciiValue(f, p, v))
+            return true;
+        if (f.type != FieldType::Long && f.type != FieldType::Short && f.type != FieldType::Byte)
+            return false; // what setValueText would say of the same text
+    }
     std::array<char16_t, 64> wide;
     if (f.type != FieldType::String && f.type != FieldType::Memo && utf8.size() < wide.size()) {
         bool ascii = true;
@@ -1236,8 +1329,8 @@ Result TableHandle::scanFields(const std::vector<int> &fields, const Where &wher
     int n = 1;
     for (const SqlValue &v : where.args)
         bindValue(s, n++, v);
+    clear(); // once: only `fields` are read into, and `row` only reads
     while (s.row()) {
-        clear();
         for (size_t i = 0; i < fields.size(); ++i)
             readField(s, int(i + 1), fields[i]);
         pos_ = s.int64(0);

@@ -118,7 +118,8 @@ public:
     Result positions(const Where &where, std::vector<int64_t> *out);
     // Reads only `fields` of the rows the condition chooses, in position
     // order, into the buffer (the other fields cleared) and hands each
-    // position to `row`; false from it stops.
+    // position to `row`, which reads the buffer and does not write it;
+    // false from it stops.
     Result scanFields(const std::vector<int> &fields, const Where &where,
                       const std::function<bool(int64_t position)> &row);
 

@@ -273,19 +273,27 @@ void Download::convertInto(FetchedRow &out, const OdbcStatement &s) const
     convertCells(
         out, [&](size_t c) { return s.text(int(c + 1)); },
         [&](const TableDef &t, void *r, int f, size_t c) { return setFieldUtf8(t, r, f, s.bytes(int(c + 1))); },
-        [&](size_t c) { return std::string(s.bytes(int(c + 1))); });
+        [&](size_t c) { return s.bytes(int(c + 1)); });
 }
 
+// A row read before is filled again where it is: its record and its texts
+// keep their storage. The fields no column fills were never written since
+// the record was made: they are still blank.
 template <class Text, class Set, class Bytes>
 void Download::convertCells(FetchedRow &out, Text &&text, Set &&set, Bytes &&bytes) const
 {
     const TableDef &source = spec_.server ? spec_.server->def() : def_;
-    out.source = Record(source);
+    if (!out.source.get() || out.source.def() != &source)
+        out.source = Record(source);
+    out.column = 0;
+    out.failure.clear();
+    out.extra.resize(extraColumns_.size());
+    size_t extra = 0;
     for (size_t c = 0; c < spec_.columns.size(); ++c) {
         const int f = columnFields_[c];
         const int n = int(c + 1);
         if (f < 0) {
-            out.extra.push_back(bytes(c));
+            out.extra[extra++] = bytes(c);
             continue;
         }
         if (set(source, out.source.get(), f, c))

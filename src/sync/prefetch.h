@@ -19,12 +19,14 @@ enum class Prefetched { Done, Stopped, Failed };
 
 // Hands every item that `read(Item &)` produces to `use(const Item &)`, in
 // order. `read` runs on a second thread and returns Item (filled), End or
-// Error; `use` runs on the calling thread and returns false to stop. `first`
-// runs on the calling thread once the reader has started, before any item is
-// used (its work overlaps the first reads); false from it stops too. The
-// result: Done after End, Stopped when `first` or `use` stopped, Failed
-// after Error (every item read before the error was used). Whatever `read`
-// touches must not be used by `first` or `use` until this returns.
+// Error; the item it is given is a new one or one used already, which it
+// fills again whole (what the item holds saves allocations). `use` runs on
+// the calling thread and returns false to stop. `first` runs on the calling
+// thread once the reader has started, before any item is used (its work
+// overlaps the first reads); false from it stops too. The result: Done
+// after End, Stopped when `first` or `use` stopped, Failed after Error
+// (every item read before the error was used). Whatever `read` touches must
+// not be used by `first` or `use` until this returns.
 template <class Item, class Read, class Use, class First>
 Prefetched prefetch(Read &&read, Use &&use, First &&first)
 {
@@ -33,8 +35,7 @@ Prefetched prefetch(Read &&read, Use &&use, First &&first)
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::vector<Item>> batches;
-    // Batches used up: the reader destroys their items, not the thread that
-    // writes.
+    // Batches used up: the reader reads into their items again.
     std::vector<std::vector<Item>> spent;
     bool finished = false; // the reader is done: end of rows or an error
     bool failed = false;
@@ -42,20 +43,25 @@ Prefetched prefetch(Read &&read, Use &&use, First &&first)
 
     std::thread reader([&] {
         std::vector<Item> batch;
+        std::vector<Item> reuse; // a used batch whose items are read into again
+        size_t next = 0;
         for (;;) {
-            Item item{};
+            Item item = next < reuse.size() ? std::move(reuse[next++]) : Item{};
             const ReadAhead got = read(item);
             if (got == ReadAhead::Item) {
                 batch.push_back(std::move(item));
                 if (batch.size() < kBatch)
                     continue;
             }
-            std::vector<std::vector<Item>> used;
             std::unique_lock lock(mutex);
-            used.swap(spent);
             if (!batch.empty())
                 batches.push_back(std::move(batch));
             batch.clear(); // moved from: valid, emptied
+            if (next == reuse.size() && !spent.empty()) {
+                reuse.swap(spent.back()); // the items moved out of it go with the used batch
+                spent.pop_back();
+                next = 0;
+            }
             if (got != ReadAhead::Item) {
                 finished = true;
                 failed = got == ReadAhead::Error;
@@ -63,9 +69,6 @@ Prefetched prefetch(Read &&read, Use &&use, First &&first)
             changed.notify_all();
             if (finished)
                 return;
-            lock.unlock();
-            used.clear();
-            lock.lock();
             changed.wait(lock, [&] { return batches.size() < kAhead || stop; });
             if (stop)
                 return;

@@ -167,6 +167,15 @@ private slots:
         QTest::newRow("comma is not a point here") << "1,5" << false << "";
         QTest::newRow("sign only") << "-" << false << "";
         QTest::newRow("too many digits") << "123456789012345678901234567890123456789" << false << "";
+        // Past 18 digits the digits no longer fit in 64 bits.
+        QTest::newRow("18 digits") << "123456789012345678" << true << "123456789012345678";
+        QTest::newRow("19 digits") << "9999999999999999999" << true << "9999999999999999999";
+        QTest::newRow("20 digits, negative") << "-98765432109876543210" << true << "-98765432109876543210";
+        QTest::newRow("26 digits with a point")
+            << "123456789012345678901234.55" << true << "123456789012345678901234.55";
+        QTest::newRow("37 digits") << "1234567890123456789012345678901234567" << true
+                                   << "1234567890123456789012345678901234567";
+        QTest::newRow("leading zeros are not digits") << "0000000000000000000000012.25" << true << "12.25";
     }
     void textAndRealConversions()
     {

@@ -61,6 +61,43 @@ private slots:
         QVERIFY2(read.load() <= last + 9 * 256, qPrintable(QString::number(read.load())));
     }
 
+    // Items used up go back to the reader, which fills them again whole:
+    // nothing a used item held reaches the writer.
+    void usedItemsAreFilledAgain()
+    {
+        struct Item {
+            int value = -1;
+            std::vector<int> seen; // what the fill wrote, as a heap value
+            int fills = 0;
+        };
+        constexpr int kCount = 20000;
+        int n = 0, refills = 0;
+        std::vector<int> used;
+        bool whole = true;
+        const Prefetched done = prefetch<Item>(
+            [&](Item &item) {
+                if (n == kCount)
+                    return ReadAhead::End;
+                refills += item.fills > 0 ? 1 : 0;
+                ++item.fills;
+                item.value = n;
+                item.seen.assign(1, n++);
+                return ReadAhead::Item;
+            },
+            [&](const Item &item) {
+                whole = whole && item.seen.size() == 1 && item.seen[0] == item.value;
+                used.push_back(item.value);
+                return true;
+            });
+        QCOMPARE(done, Prefetched::Done);
+        QVERIFY(whole);
+        QCOMPARE(int(used.size()), kCount);
+        for (int i = 0; i < kCount; ++i)
+            QCOMPARE(used[size_t(i)], i);
+        // After the first batches the reader works with used items only.
+        QVERIFY2(refills > kCount / 2, qPrintable(QString::number(refills)));
+    }
+
     // The caller's own work before the first item: it may stop the whole,
     // and no item reaches the writer before it is done.
     void workBeforeTheFirstItem_data()
