@@ -358,7 +358,7 @@ bool Download::run()
         return runAllFirst(s, sql, refused);
     // The server works on the statement while this thread clears the
     // table and reads what the step compares with.
-    bool sent = false, executed = false, began = true;
+    bool sent = false, executed = false, began = true, any = false;
     auto read = [&](FetchedRow &f) {
         if (!sent) {
             sent = true;
@@ -368,9 +368,12 @@ bool Download::run()
         }
         switch (s.fetch()) {
         case OdbcStatement::Fetch::Row:
+            any = true;
             convertInto(f, s);
             return ReadAhead::Item;
         case OdbcStatement::Fetch::End:
+            if (!any)
+                noRows_.store(true, std::memory_order_relaxed);
             return ReadAhead::End;
         case OdbcStatement::Fetch::Error:
             break;
@@ -508,6 +511,8 @@ bool Download::preload()
     Record buffer(def_);
     TableHandle t(session_.local(), def_, buffer.get());
     const Result r = t.scanFields(fields, spec_.preload(context_), [&](int64_t position) {
+        if (noRows_.load(std::memory_order_relaxed))
+            return false; // the statement brought nothing to compare
         Held h{position, {}};
         for (const auto &m : map_)
             appendFieldImage(def_, buffer.get(), m.second, &h.values);

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -298,6 +299,9 @@ private:
     };
     std::unordered_map<std::string, Held> held_;
     bool preloaded_ = false;
+    // The statement ended without a row: a preload under way stops (a
+    // "Parcial" run often brings nothing of the stock).
+    std::atomic<bool> noRows_{false};
     std::vector<int> changed_; // the fields to write over a held row
     bool preload();
     bool locateHeld();
