@@ -465,31 +465,21 @@ bool setAsciiValue(const FieldDesc &f, void *p, std::string_view v)
 bool setFieldUtf8(const TableDef &t, void *record, int field, std::string_view utf8)
 {
     const FieldDesc &f = t.fields[size_t(field)];
+    void *p = fieldPtr(f, record);
     if (f.type == FieldType::String || f.type == FieldType::Memo)
-        return setAsciiText(f, *static_cast<QString *>(fieldPtr(f, record)), utf8)
+        return setAsciiText(f, *static_cast<QString *>(p), utf8)
                || setFieldText(t, record, field, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
     // Numbers and dates arrive as short ASCII: read in place, as their
-    // text would be.
+    // text would be; what the bytes alone do not settle goes through the
+    // text without allocating.
     const bool ascii =
         std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 128; });
-    if (ascii && f.type != FieldType::Real) {
-        void *p = fieldPtr(f, record);
-        const std::string_view v = trimmedAscii(utf8);
-        if (setAsciiValue(f, p, v))
-            return true;
-        if (f.type != FieldType::Long && f.type != FieldType::Short && f.type != FieldType::Byte)
-            return false; // what setValueText would say of the same text
-    }
+    if (ascii && setAsciiValue(f, p, trimmedAscii(utf8)))
+        return true;
     std::array<char16_t, 64> wide;
-    if (f.type != FieldType::String && f.type != FieldType::Memo && utf8.size() < wide.size()) {
-        bool ascii = true;
-        for (size_t i = 0; ascii && i < utf8.size(); ++i) {
-            const auto c = static_cast<unsigned char>(utf8[i]);
-            ascii = c < 128;
-            wide[i] = char16_t(c);
-        }
-        if (ascii)
-            return setValueText(f, fieldPtr(f, record), QStringView(wide.data(), qsizetype(utf8.size())).trimmed());
+    if (ascii && utf8.size() < wide.size()) {
+        std::copy(utf8.begin(), utf8.end(), wide.begin());
+        return setValueText(f, p, QStringView(wide.data(), qsizetype(utf8.size())).trimmed());
     }
     return setFieldText(t, record, field, QString::fromUtf8(utf8.data(), qsizetype(utf8.size())));
 }
