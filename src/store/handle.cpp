@@ -292,8 +292,8 @@ std::optional<Decimal> parseNumber(QStringView v)
     return Decimal::fromString(std::string_view(buf.data(), size_t(v.size())));
 }
 
-// A whole number within [lo, hi]; "12.000" from a numeric column too.
-std::optional<int64_t> parseWhole(QStringView v, int64_t lo, int64_t hi)
+// A whole number; "12.000" from a numeric column too.
+std::optional<int64_t> parseWhole(QStringView v)
 {
     if (v.isEmpty())
         return 0;
@@ -305,17 +305,16 @@ std::optional<int64_t> parseWhole(QStringView v, int64_t lo, int64_t hi)
             return std::nullopt;
         n = d->toInt64();
     }
-    if (n < lo || n > hi)
-        return std::nullopt;
     return n;
 }
 
-bool setWholeText(const FieldDesc &f, void *p, QStringView v)
+// The values read from a text or from the driver's bytes, into their field;
+// false for no value, or one the field cannot hold (the field unchanged).
+bool storeWhole(const FieldDesc &f, void *p, std::optional<int64_t> n)
 {
     const int64_t lo = f.type == FieldType::Long ? INT32_MIN : f.type == FieldType::Short ? INT16_MIN : 0;
     const int64_t hi = f.type == FieldType::Long ? INT32_MAX : f.type == FieldType::Short ? INT16_MAX : 255;
-    const auto n = parseWhole(v, lo, hi);
-    if (!n)
+    if (!n || *n < lo || *n > hi)
         return false;
     if (f.type == FieldType::Long)
         *static_cast<int32_t *>(p) = int32_t(*n);
@@ -324,6 +323,21 @@ bool setWholeText(const FieldDesc &f, void *p, QStringView v)
     else
         *static_cast<uint8_t *>(p) = uint8_t(*n);
     return true;
+}
+
+bool storeDecimal(const FieldDesc &f, void *p, const std::optional<Decimal> &d)
+{
+    if (d)
+        *static_cast<Decimal *>(p) = d->rounded(f.places);
+    return d.has_value();
+}
+
+// A date; an empty text is the blank date, another that gives no day is refused.
+bool storeDate(void *p, int32_t day, bool empty)
+{
+    if (day || empty)
+        *static_cast<int32_t *>(p) = day;
+    return day || empty;
 }
 
 } // namespace
@@ -337,7 +351,7 @@ bool setValueText(const FieldDesc &f, void *p, QStringView v)
     case FieldType::Long:
     case FieldType::Short:
     case FieldType::Byte:
-        return setWholeText(f, p, v);
+        return storeWhole(f, p, parseWhole(v));
     case FieldType::Real: {
         bool ok = v.isEmpty();
         const double d = ok ? 0 : v.toDouble(&ok);
@@ -345,18 +359,10 @@ bool setValueText(const FieldDesc &f, void *p, QStringView v)
             *static_cast<double *>(p) = d;
         return ok;
     }
-    case FieldType::Decimal: {
-        const auto d = v.isEmpty() ? std::optional<Decimal>(Decimal()) : parseNumber(v);
-        if (d)
-            *static_cast<Decimal *>(p) = d->rounded(f.places);
-        return d.has_value();
-    }
-    case FieldType::Date: {
-        const int32_t d = v.isEmpty() ? 0 : parseIsoDate(v.left(10).toLatin1().toStdString());
-        if (d || v.isEmpty())
-            *static_cast<int32_t *>(p) = d;
-        return d || v.isEmpty();
-    }
+    case FieldType::Decimal:
+        return storeDecimal(f, p, v.isEmpty() ? std::optional<Decimal>(Decimal()) : parseNumber(v));
+    case FieldType::Date:
+        return storeDate(p, v.isEmpty() ? 0 : parseIsoDate(v.left(10).toLatin1().toStdString()), v.isEmpty());
     case FieldType::String:
     case FieldType::Memo:
         break;
@@ -431,30 +437,12 @@ bool setAsciiValue(const FieldDesc &f, void *p, std::string_view v)
             && (digits == 0 || digits > 18
                 || std::from_chars(v.data(), v.data() + v.size(), n).ptr != v.data() + v.size()))
             return false;
-        const int64_t lo = f.type == FieldType::Long ? INT32_MIN : f.type == FieldType::Short ? INT16_MIN : 0;
-        const int64_t hi = f.type == FieldType::Long ? INT32_MAX : f.type == FieldType::Short ? INT16_MAX : 255;
-        if (n < lo || n > hi)
-            return false;
-        if (f.type == FieldType::Long)
-            *static_cast<int32_t *>(p) = int32_t(n);
-        else if (f.type == FieldType::Short)
-            *static_cast<int16_t *>(p) = int16_t(n);
-        else
-            *static_cast<uint8_t *>(p) = uint8_t(n);
-        return true;
+        return storeWhole(f, p, n);
     }
-    case FieldType::Decimal: {
-        const auto d = v.empty() ? std::optional<Decimal>(Decimal()) : Decimal::fromString(v);
-        if (d)
-            *static_cast<Decimal *>(p) = d->rounded(f.places);
-        return d.has_value();
-    }
-    case FieldType::Date: {
-        const int32_t d = v.empty() ? 0 : parseIsoDate(v.substr(0, 10));
-        if (d || v.empty())
-            *static_cast<int32_t *>(p) = d;
-        return d || v.empty();
-    }
+    case FieldType::Decimal:
+        return storeDecimal(f, p, v.empty() ? std::optional<Decimal>(Decimal()) : Decimal::fromString(v));
+    case FieldType::Date:
+        return storeDate(p, v.empty() ? 0 : parseIsoDate(v.substr(0, 10)), v.empty());
     default:
         return false;
     }
