@@ -387,8 +387,11 @@ bool Download::run()
         logStart();
         return (!spec_.preload || preloaded_ || preload()) && (!spec_.beforeRows || spec_.beforeRows(*this));
     };
+    // The reader takes a whole round trip's rows ahead: the writer has rows
+    // to write while the server makes the next ones.
+    const size_t ahead = size_t(session_.connection().rowsPerFetch()) + kPrefetchAhead;
     const Prefetched done = prefetch<FetchedRow>(
-        read, [&](const FetchedRow &f) { return writeRow(f); }, first);
+        read, [&](const FetchedRow &f) { return writeRow(f); }, first, ahead);
     if (!began)
         return false;
     if (done == Prefetched::Failed) {

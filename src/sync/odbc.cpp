@@ -145,6 +145,7 @@ bool OdbcConnection::open(const ConnectionSettings &settings)
     close();
     error_.clear();
     password_ = settings.password;
+    rowsPerFetch_ = settings.useDeclareFetch ? std::max(1, settings.fetchRows) : 0;
     std::string conn = connectionString(settings, &error_);
     if (conn.empty())
         return false;

@@ -97,6 +97,9 @@ public:
     bool open(const ConnectionSettings &settings);
     void close();
     bool isOpen() const { return dbc_ != nullptr; }
+    // Rows the driver brings from the server at a time; 0 when it holds
+    // each whole result.
+    int rowsPerFetch() const { return rowsPerFetch_; }
     const OdbcError &error() const { return error_; }
 
     // Statements sent through this connection since it was created, and an
@@ -117,6 +120,7 @@ private:
     OdbcError error_;
     ConnectionWatchdog watchdog_;
     uint64_t statements_ = 0;
+    int rowsPerFetch_ = 0;
     std::function<void(const QString &)> observer_;
     // Statements alive on this connection: closing it frees them first and
     // leaves them harmless.

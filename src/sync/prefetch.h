@@ -4,6 +4,7 @@
 // overlap instead of taking turns.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -17,6 +18,8 @@ namespace zev::sync {
 enum class ReadAhead { Item, End, Error };
 enum class Prefetched { Done, Stopped, Failed };
 
+constexpr size_t kPrefetchAhead = 2048; // items read ahead when the caller does not say
+
 // Hands every item that `read(Item &)` produces to `use(const Item &)`, in
 // order. `read` runs on a second thread and returns Item (filled), End or
 // Error; the item it is given is a new one or one used already, which it
@@ -26,12 +29,13 @@ enum class Prefetched { Done, Stopped, Failed };
 // overlaps the first reads); false from it stops too. The result: Done
 // after End, Stopped when `first` or `use` stopped, Failed after Error
 // (every item read before the error was used). Whatever `read` touches must
-// not be used by `first` or `use` until this returns.
+// not be used by `first` or `use` until this returns. The reader runs at
+// most about `ahead` items ahead of `use`.
 template <class Item, class Read, class Use, class First>
-Prefetched prefetch(Read &&read, Use &&use, First &&first)
+Prefetched prefetch(Read &&read, Use &&use, First &&first, size_t ahead = kPrefetchAhead)
 {
     constexpr size_t kBatch = 256; // items handed over at a time
-    constexpr size_t kAhead = 8;   // batches read ahead at most
+    const size_t batchesAhead = std::max<size_t>(2, (ahead + kBatch - 1) / kBatch);
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::vector<Item>> batches;
@@ -69,7 +73,7 @@ Prefetched prefetch(Read &&read, Use &&use, First &&first)
             changed.notify_all();
             if (finished)
                 return;
-            changed.wait(lock, [&] { return batches.size() < kAhead || stop; });
+            changed.wait(lock, [&] { return batches.size() < batchesAhead || stop; });
             if (stop)
                 return;
         }

@@ -3,8 +3,11 @@
 // repeating a row.
 #include "sync/prefetch.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+#include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <vector>
 
@@ -96,6 +99,46 @@ private slots:
             QCOMPARE(used[size_t(i)], i);
         // After the first batches the reader works with used items only.
         QVERIFY2(refills > kCount / 2, qPrintable(QString::number(refills)));
+    }
+
+    // While the writer is busy, the reader goes on up to the distance asked
+    // for (a whole round trip of the driver's rows), and no further.
+    void readerRunsAheadAsFarAsAsked_data()
+    {
+        QTest::addColumn<int>("ahead");
+        QTest::newRow("nothing asked: two batches") << 0;
+        QTest::newRow("the usual distance") << int(kPrefetchAhead);
+        QTest::newRow("a round trip of 10000 rows and more") << 12048;
+    }
+    void readerRunsAheadAsFarAsAsked()
+    {
+        QFETCH(int, ahead);
+        const int reachable = std::max(ahead, 2 * 256);
+        std::atomic<int> read{0};
+        int readWhileBusy = -1, used = 0;
+        const Prefetched done = prefetch<int>(
+            [&](int &item) {
+                if (read.load() == 50000)
+                    return ReadAhead::End;
+                item = read.fetch_add(1);
+                return ReadAhead::Item;
+            },
+            [&](const int &) {
+                if (used++ == 0) {
+                    QElapsedTimer t;
+                    t.start();
+                    while (read.load() < reachable && t.elapsed() < 10000)
+                        QThread::msleep(1);
+                    QThread::msleep(50); // time to go too far, if it would
+                    readWhileBusy = read.load();
+                }
+                return true;
+            },
+            [] { return true; }, size_t(ahead));
+        QCOMPARE(done, Prefetched::Done);
+        QCOMPARE(used, 50000);
+        QVERIFY2(readWhileBusy >= reachable && readWhileBusy <= reachable + 2 * 256,
+                 qPrintable(QString::number(readWhileBusy)));
     }
 
     // The caller's own work before the first item: it may stop the whole,
