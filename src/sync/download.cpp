@@ -388,8 +388,8 @@ bool Download::run()
         return (!spec_.preload || preloaded_ || preload()) && (!spec_.beforeRows || spec_.beforeRows(*this));
     };
     // The reader takes a whole round trip's rows ahead: the writer has rows
-    // to write while the server makes the next ones. Bounded, as the rows
-    // held are memory.
+    // to write while the driver brings in and parses the next round trip's,
+    // all in one call. Bounded, as the rows held are memory.
     constexpr size_t kMostAhead = 16384;
     const size_t ahead = std::min(size_t(session_.connection().rowsPerFetch()), kMostAhead) + kPrefetchAhead;
     const Prefetched done = prefetch<FetchedRow>(
