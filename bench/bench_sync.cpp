@@ -4,14 +4,16 @@
 //       the run's statements returned, wall time, peak memory;
 //   (b) the floor: the same statements fetched through the same driver, each
 //       row read as text, nothing written;
-//   (c) a Parcial run right after (a), with nothing changed on the server.
+//   (c) a Parcial run right after (a), with nothing changed on the server;
+//   (d) the floor of (c): its statements read as in (b).
 //
 //   bench_sync DATABASE
 // The connection comes from ZEV_CENTRAL_HOST, ZEV_CENTRAL_PORT,
 // ZEV_CENTRAL_USER and ZEV_CENTRAL_PASSWORD (as in the cluster's conn.env).
 // ZEV_BENCH_KEEP=1 keeps the local store and prints its folder;
 // ZEV_BENCH_STORE=FOLDER runs only (c) on a store kept before, as many times
-// as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone;
+// as ZEV_BENCH_REPEAT says (1 when unset), to time or profile it alone, and
+// with ZEV_BENCH_FLOOR=1 (d) after them;
 // ZEV_BENCH_TOTAL_ONLY=1 runs only (a).
 #include "central_store.h"
 #include "store/table_rules.h"
@@ -104,6 +106,50 @@ void printSteps(const char *title, const Recorder &rec)
         std::printf("    %8lld  %s\n", static_cast<long long>(l.first), qPrintable(l.second));
 }
 
+struct ReadBack {
+    bool ok = false;
+    qint64 rows = 0;
+    qint64 ms = 0;
+};
+
+// The SELECTs of a run read again through the run's driver and fetch
+// settings, every column as text, nothing written: the floor of the run.
+ReadBack readBack(Database &db, ConnectionSettings settings, const QStringList &statements, bool printBig)
+{
+    CommunicationRun defaults(db, 1, nullptr, nullptr);
+    settings.useDeclareFetch = defaults.useDeclareFetch;
+    settings.fetchRows = defaults.fetchRows;
+    OdbcConnection c;
+    if (!c.open(settings)) {
+        std::fprintf(stderr, "conexão: %s\n", qPrintable(c.error().message));
+        return {};
+    }
+    ReadBack out;
+    QElapsedTimer clock;
+    clock.start();
+    for (const QString &sql : statements) {
+        if (!sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
+            continue;
+        QElapsedTimer one;
+        one.start();
+        OdbcStatement s(c);
+        if (!s.execute(sql)) {
+            std::fprintf(stderr, "consulta recusada: %s\n", qPrintable(s.error().message));
+            return {};
+        }
+        qint64 rows = 0;
+        while (s.fetch() == OdbcStatement::Fetch::Row)
+            rows += s.row().isEmpty() ? 0 : 1; // every column read as text
+        out.rows += rows;
+        if (printBig && (rows > 100 || one.elapsed() > 20))
+            std::printf("    %8lld linhas %7lld ms  %s...\n", static_cast<long long>(rows),
+                        static_cast<long long>(one.elapsed()), qPrintable(sql.simplified().left(70)));
+    }
+    out.ms = clock.elapsed();
+    out.ok = true;
+    return out;
+}
+
 double perSecond(qint64 rows, qint64 ms)
 {
     return ms > 0 ? double(rows) * 1000.0 / double(ms) : 0.0;
@@ -128,6 +174,7 @@ int main(int argc, char **argv)
             return 1;
         }
         const int repeat = std::max(1, env("ZEV_BENCH_REPEAT").toInt());
+        QStringList statements;
         for (int i = 0; i < repeat; ++i) {
             RunResult partial;
             runOnce(*db, RunType::Parcial, partial);
@@ -136,9 +183,17 @@ int main(int argc, char **argv)
                              qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
                 return 1;
             }
-            if (i == 0)
+            if (i == 0) {
                 printSteps("Parcial", partial.rec);
+                statements = partial.statements;
+            }
             std::printf("  (c) comunicação Parcial sem mudanças: %.2f s\n", double(partial.ms) / 1000.0);
+        }
+        if (!qEnvironmentVariableIsEmpty("ZEV_BENCH_FLOOR")) {
+            const ReadBack floorRun = readBack(*db, connection, statements, true);
+            if (!floorRun.ok)
+                return 1;
+            std::printf("  (d) as consultas de (c), só leitura ODBC: %.2f s\n", double(floorRun.ms) / 1000.0);
         }
         return 0;
     }
@@ -171,39 +226,11 @@ int main(int argc, char **argv)
     }
 
     // (b) the run's queries again, through the same driver and fetch settings.
-    ConnectionSettings raw = connection;
-    CommunicationRun defaults(*db, 1, nullptr, nullptr);
-    raw.useDeclareFetch = defaults.useDeclareFetch;
-    raw.fetchRows = defaults.fetchRows;
-    OdbcConnection c;
-    if (!c.open(raw)) {
-        std::fprintf(stderr, "conexão: %s\n", qPrintable(c.error().message));
-        return 1;
-    }
-    qint64 rawRows = 0;
-    QElapsedTimer rawClock;
-    rawClock.start();
     std::printf("  consultas da comunicação, lidas sem gravar:\n");
-    for (const QString &sql : total.statements) {
-        if (!sql.trimmed().startsWith(QStringLiteral("SELECT"), Qt::CaseInsensitive))
-            continue;
-        QElapsedTimer one;
-        one.start();
-        OdbcStatement s(c);
-        if (!s.execute(sql)) {
-            std::fprintf(stderr, "consulta recusada: %s\n", qPrintable(s.error().message));
-            return 1;
-        }
-        qint64 rows = 0;
-        while (s.fetch() == OdbcStatement::Fetch::Row)
-            rows += s.row().isEmpty() ? 0 : 1; // every column read as text
-        rawRows += rows;
-        if (rows > 100)
-            std::printf("    %8lld linhas %7lld ms  %s...\n", static_cast<long long>(rows),
-                        static_cast<long long>(one.elapsed()), qPrintable(sql.simplified().left(70)));
-    }
-    const qint64 rawMs = rawClock.elapsed();
-    c.close();
+    const ReadBack raw = readBack(*db, connection, total.statements, true);
+    if (!raw.ok)
+        return 1;
+    const qint64 rawRows = raw.rows, rawMs = raw.ms;
 
     // (c) nothing changed since (a).
     RunResult partial;
@@ -213,6 +240,10 @@ int main(int argc, char **argv)
                      qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
         return 1;
     }
+
+    const ReadBack partialRaw = readBack(*db, connection, partial.statements, false);
+    if (!partialRaw.ok)
+        return 1;
 
     printSteps("Total", total.rec);
     printSteps("Parcial", partial.rec);
@@ -234,5 +265,7 @@ int main(int argc, char **argv)
     std::printf("  %-44s %10lld %10.2f %12s   meta < 1.5 s %s\n", "(c) comunicação Parcial sem mudanças",
                 static_cast<long long>(rowsWritten(partial.rec)), double(partial.ms) / 1000.0, "",
                 partial.ms < 1500 ? "ok" : "NÃO");
+    std::printf("  %-44s %10lld %10.2f\n", "(d) as consultas de (c), só leitura ODBC",
+                static_cast<long long>(partialRaw.rows), double(partialRaw.ms) / 1000.0);
     return 0;
 }
