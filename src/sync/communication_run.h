@@ -6,9 +6,13 @@
 #include "sync/run_context.h"
 #include "sync/run_session.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 // The communication run: connect to the central database, validate the
 // seller, upload the released orders, download the commercial tables, write
@@ -114,5 +118,11 @@ bool downloadStRates(RunSession &s, const RunContext &c, Handover &h);          
 bool downloadStock(RunSession &s, const RunContext &c, Handover &h);             // 26
 bool downloadCosts(RunSession &s, const RunContext &c, Handover &h);             // 27
 bool downloadFreight(RunSession &s, const RunContext &c, Handover &h);           // 28
+
+// Step 17 reads the orders' volumes ahead (rows of an order id and its volume
+// or ""): the non-empty volumes of these orders go into *volumes; the orders
+// the rows do not name are returned, to be asked again.
+std::vector<int32_t> volumesFromAhead(const std::vector<int32_t> &ids, const std::vector<QStringList> &ahead,
+                                      QHash<int32_t, QString> *volumes);
 
 } // namespace zev::sync

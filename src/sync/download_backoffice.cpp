@@ -2,6 +2,7 @@
 // and their items.
 #include "sync/communication_run.h"
 #include "sync/download.h"
+#include "sync/side_query.h"
 
 #include "common/picture.h"
 #include "store/schema.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <optional>
 
 namespace zev::sync {
 
@@ -140,7 +142,37 @@ struct Brought {
 // The volumes of the "sig" orders: sum(qtd*vol_m3) of each order's items,
 // with the products of the head company, as ExecutaSQL reads the first
 // column. Orders without items, or whose products have no volume, get "".
-// Sent for many orders at a time; false after the box.
+constexpr char kVolumeSum[] = "sum(a.qtd*b.vol_m3)";
+QString productVolumes(const RunContext &c)
+{
+    return QStringLiteral(" LEFT OUTER JOIN gestao.produto b ON (b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod "
+                          "ELSE a.produ END) AND b.id_empresa=")
+           + num(c.headCompany()) + u')';
+}
+
+// A row of a volume statement (id, volume) kept as ExecutaSQL keeps it.
+void keepVolume(const QStringList &row, QHash<int32_t, QString> *volumes)
+{
+    Sql value;
+    setFieldText(Sql::def(), &value, 0, row.value(1));
+    volumes->insert(row.value(0).toInt(), fieldText(Sql::def(), &value, 0));
+}
+
+// The volumes of the orders the order statement brings, asked on a
+// connection of its own while the step reads the orders: every order of
+// the statement's two ways, with its volume or NULL.
+QString volumesAhead(const RunContext &c)
+{
+    return QStringLiteral("SELECT v.id_pedido, ") + QLatin1String(kVolumeSum)
+           + QStringLiteral(" FROM (SELECT a.id_pedido FROM sig.pedidos A LEFT OUTER JOIN sig.pedidos B ON "
+                            "(a.numer_ped_vinc=b.numero AND a.id_empresa=b.id_empresa AND b.tipo='P')")
+           + sigDeliveryOrders(c) + QStringLiteral(" UNION SELECT a.id_pedido FROM sig.pedidos A") + sigOpenOrders(c)
+           + QStringLiteral(") V LEFT OUTER JOIN sig.peditens A ON (a.id_pedido=v.id_pedido)") + productVolumes(c)
+           + QStringLiteral(" GROUP BY v.id_pedido");
+}
+
+// The volumes of these orders, sent for many orders at a time; false after
+// the box.
 bool orderVolumes(RunSession &s, const RunContext &c, const std::vector<int32_t> &ids, QHash<int32_t, QString> *volumes)
 {
     constexpr size_t kBatch = 20000; // one statement for the orders of most sellers
@@ -148,19 +180,15 @@ bool orderVolumes(RunSession &s, const RunContext &c, const std::vector<int32_t>
         QStringList list;
         for (size_t i = from; i < std::min(ids.size(), from + kBatch); ++i)
             list << num(ids[i]);
-        const QString statement =
-            QStringLiteral(
-                "SELECT a.id_pedido, sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON "
-                "(b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND b.id_empresa=")
-            + num(c.headCompany()) + QStringLiteral(") WHERE a.id_pedido IN (") + list.join(u',')
-            + QStringLiteral(") GROUP BY a.id_pedido");
+        const QString statement = QStringLiteral("SELECT a.id_pedido, ") + QLatin1String(kVolumeSum)
+                                  + QStringLiteral(" from sig.peditens A") + productVolumes(c)
+                                  + QStringLiteral(" WHERE a.id_pedido IN (") + list.join(u',')
+                                  + QStringLiteral(") GROUP BY a.id_pedido");
         OdbcError error;
         const bool read = eachRow(
             s.connection(), statement,
             [&](const QStringList &row) {
-                Sql value;
-                setFieldText(Sql::def(), &value, 0, row.value(1));
-                volumes->insert(row.value(0).toInt(), fieldText(Sql::def(), &value, 0));
+                keepVolume(row, volumes);
                 return true;
             },
             &error);
@@ -172,9 +200,32 @@ bool orderVolumes(RunSession &s, const RunContext &c, const std::vector<int32_t>
     return true;
 }
 
+} // namespace
+
+std::vector<int32_t> volumesFromAhead(const std::vector<int32_t> &ids, const std::vector<QStringList> &ahead,
+                                      QHash<int32_t, QString> *volumes)
+{
+    QHash<int32_t, QString> all;
+    for (const QStringList &row : ahead)
+        keepVolume(row, &all);
+    std::vector<int32_t> missing;
+    for (const int32_t id : ids) {
+        const auto it = all.constFind(id);
+        if (it == all.constEnd())
+            missing.push_back(id);
+        else if (!it->isEmpty())
+            volumes->insert(id, *it);
+    }
+    return missing;
+}
+
+namespace {
+
 // The volume of each order brought, from its items. PEDCON:SIT_PED keeps
-// the status the order download brought: nothing else fills it.
-bool volumePass(Download &d, const std::vector<Brought> &brought)
+// the status the order download brought: nothing else fills it. What the
+// statement sent ahead did not see (an order that came meanwhile, or the
+// statement failed) is asked for here.
+bool volumePass(Download &d, const std::vector<Brought> &brought, SideQuery *ahead)
 {
     std::vector<int32_t> ids;
     QSet<int32_t> asked;
@@ -184,6 +235,8 @@ bool volumePass(Download &d, const std::vector<Brought> &brought)
             ids.push_back(b.id);
         }
     QHash<int32_t, QString> volumes;
+    if (ahead && ahead->wait())
+        ids = volumesFromAhead(ids, ahead->rows(), &volumes);
     if (!orderVolumes(d.session(), d.context(), ids, &volumes))
         return false;
     Table<PedCon> t(d.session().local());
@@ -280,8 +333,13 @@ bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
         return true;
     };
     d.unlistedError = QStringLiteral("ao excluir pedido consulta!");
+    // The server works out the volumes while the step reads the orders.
+    std::optional<SideQuery> ahead;
+    if (c.sig())
+        ahead.emplace(s.connection(), s.settings(), volumesAhead(c));
     d.finishing = [&](Download &w) {
-        return deleteItems(w.session(), company, gone) && (!w.context().sig() || volumePass(w, brought));
+        return deleteItems(w.session(), company, gone)
+               && (!w.context().sig() || volumePass(w, brought, ahead ? &*ahead : nullptr));
     };
     return Download(s, c, std::move(d)).run();
 }

@@ -106,6 +106,13 @@ public:
     // observer told each one (tests count the statements a routine sends).
     uint64_t statementCount() const { return statements_; }
     void setStatementObserver(std::function<void(const QString &sql)> observer) { observer_ = std::move(observer); }
+    // Tells the observer of a statement sent for this connection's user on
+    // another connection (see SideQuery); it is not counted here.
+    void tellObserver(const QString &sql) const
+    {
+        if (observer_)
+            observer_(sql);
+    }
 
     // Runs one statement and drops any result; false with error() on failure.
     bool exec(const QString &sql);

@@ -233,6 +233,13 @@ def statements(flavour, today):
                         and any(r[11] == 'P' for r in rows)) or 'expected open orders and invoiced deliveries')
         q('back-office order volume', 'SELECT sum(a.qtd*b.vol_m3) from sig.peditens A LEFT OUTER JOIN gestao.produto b ON (b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND b.id_empresa=%d) WHERE a.id_pedido=1' % H,
           lambda rows: rows[0][0] != '' or 'no volume for order 1')
+        ahead = ("SELECT v.id_pedido, sum(a.qtd*b.vol_m3) FROM (SELECT a.id_pedido FROM sig.pedidos A LEFT OUTER JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND a.id_empresa=b.id_empresa AND b.tipo='P')"
+                 + " WHERE a.id_empresa=%d AND a.tipo='E' AND a.cod_vendedor=%d and b.id_pedido is not null AND coalesce(a.data,b.data)>='%s'" % (E, S, HIST)
+                 + " UNION SELECT a.id_pedido FROM sig.pedidos A WHERE a.id_empresa=%d AND a.tipo='P' AND a.cod_vendedor=%d" % (E, S)
+                 + " AND (a.situa NOT IN (3,4,5,6) or (a.situa=5 AND a.data>='%s'))) V" % D60
+                 + " LEFT OUTER JOIN sig.peditens A ON (a.id_pedido=v.id_pedido) LEFT OUTER JOIN gestao.produto b ON (b.id_erp=(CASE WHEN a.id_varprod>0 THEN a.id_varprod ELSE a.produ END) AND b.id_empresa=%d) GROUP BY v.id_pedido" % H)
+        q('back-office order volumes (read ahead)', ahead,
+          lambda rows: (len(rows) >= 5 and any(r[1] != '' for r in rows)) or 'expected the volumes of the orders')
         items = ('SELECT b.numero,CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END,c.obs,c.qtd,CASE WHEN c.total>0 THEN c.descv/c.total*100 ELSE 0 END as tx_desc,c.pruni,a.numero,p.descr_det,a.id_pedido,c.ordem   FROM sig.peditens C    LEFT OUTER JOIN sig.pedidos A ON (a.id_pedido=c.id_pedido)      LEFT OUTER JOIN sig.pedidos B ON (a.numer_ped_vinc=b.numero AND a.id_empresa=b.id_empresa AND b.tipo=\'P\')      LEFT OUTER JOIN gestao.produto P ON (p.id_erp=(CASE WHEN c.id_varprod>0 THEN c.id_varprod ELSE c.produ END) AND p.id_empresa=%d)' % H
                  + "  WHERE a.id_empresa=%d AND a.tipo='E' AND a.cod_vendedor=%d and b.id_pedido is not null" % (E, S)
                  + " AND coalesce(a.data,b.data)>='%s'" % HIST + ' UNION ALL '

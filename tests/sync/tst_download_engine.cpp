@@ -6,10 +6,12 @@
 #include "temp_store.h"
 
 #include "store/tables.h"
+#include "sync/communication_run.h"
 #include "sync/download.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace zev;
@@ -206,6 +208,42 @@ private slots:
                                           : QStringLiteral("1=Lages de novo 2=Blumenau de novo 3=Joinville");
         QCOMPARE(names(), rowBefore ? QStringLiteral("99=Antes ") + loaded : loaded);
         QVERIFY(observer.logs.contains(QStringLiteral("Atualizados 5 Municípios...")));
+    }
+
+    // The order volumes read ahead give each order brought its volume; an
+    // order they do not name (it came after they were read, or they were
+    // not read) is left to be asked again, and an order without a volume
+    // gets none.
+    void volumesReadAhead_data()
+    {
+        QTest::addColumn<QList<int>>("ids");
+        QTest::addColumn<QList<QStringList>>("ahead");
+        QTest::addColumn<QString>("volumes"); // id=volume, by id
+        QTest::addColumn<QList<int>>("missing");
+        QTest::newRow("every order read ahead")
+            << QList<int>{12, 10, 11}
+            << QList<QStringList>{{"10", "1.250000"}, {"11", ""}, {"12", "0.000000"}, {"99", "5.000000"}}
+            << "10=1.250000 12=0.000000" << QList<int>{};
+        QTest::newRow("an order that came meanwhile")
+            << QList<int>{10, 13, 14} << QList<QStringList>{{"10", "2.000000"}} << "10=2.000000" << QList<int>{13, 14};
+        QTest::newRow("nothing read ahead") << QList<int>{2, 1} << QList<QStringList>{} << "" << QList<int>{2, 1};
+    }
+    void volumesReadAhead()
+    {
+        QFETCH(QList<int>, ids);
+        QFETCH(QList<QStringList>, ahead);
+        QFETCH(QString, volumes);
+        QFETCH(QList<int>, missing);
+        QHash<int32_t, QString> got;
+        const std::vector<int32_t> left = volumesFromAhead(std::vector<int32_t>(ids.begin(), ids.end()),
+                                                           std::vector<QStringList>(ahead.begin(), ahead.end()), &got);
+        QCOMPARE(QList<int>(left.begin(), left.end()), missing);
+        QList<int> keys = got.keys();
+        std::sort(keys.begin(), keys.end());
+        QStringList pairs;
+        for (const int k : keys)
+            pairs << QString::number(k) + u'=' + got.value(k);
+        QCOMPARE(pairs.join(u' '), volumes);
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "central.h"
 #include "sync/odbc.h"
+#include "sync/side_query.h"
 #include "sync/sql_helpers.h"
 
 #include <QDir>
@@ -79,6 +80,8 @@ private slots:
     void connectionDroppedMidFetch_data();
     void connectionDroppedMidFetch();
     void statementsOutliveTheirConnection();
+    void sideQuery_data();
+    void sideQuery();
 };
 
 // --- The connection string, without a server
@@ -551,6 +554,53 @@ void TestOdbc::statementsOutliveTheirConnection()
     QVERIFY(!s.execute(QStringLiteral("SELECT 1")));
     db.reset(); // the statement is destroyed after its connection without harm
     QVERIFY(!s.execute(QStringLiteral("SELECT 1")));
+}
+
+// A statement read on a connection of its own while the first connection
+// goes on; told to the first connection's observer, and a failure (of the
+// statement or of the login) leaves no rows and says why.
+void TestOdbc::sideQuery_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("badLogin");
+    QTest::addColumn<QString>("sqlState"); // "" when it reads every row
+    QTest::newRow("rows") << "SELECT g, 'linha ' || g FROM generate_series(1, 2500) g ORDER BY g" << false << "";
+    QTest::newRow("refused statement") << "SELECT nada FROM tabela_que_nao_existe" << false << "42P01";
+    QTest::newRow("refused login") << "SELECT 1" << true << "08001";
+}
+
+void TestOdbc::sideQuery()
+{
+    REQUIRE_CENTRAL();
+    QFETCH(QString, sql);
+    QFETCH(bool, badLogin);
+    QFETCH(QString, sqlState);
+    ConnectionSettings cs = central::settings(QStringLiteral("zs_sig"));
+    cs.useDeclareFetch = true;
+    cs.fetchRows = 100;
+    OdbcConnection db;
+    QVERIFY2(db.open(cs), qPrintable(db.error().message));
+    QStringList told;
+    db.setStatementObserver([&](const QString &text) { told << text; });
+    const uint64_t sent = db.statementCount();
+    if (badLogin)
+        cs.password = QStringLiteral("senha-errada");
+    SideQuery side(db, cs, sql);
+    OdbcStatement mine(db); // the first connection is free meanwhile
+    QVERIFY2(mine.execute(QStringLiteral("SELECT 7")), qPrintable(mine.error().message));
+    QCOMPARE(mine.fetch(), OdbcStatement::Fetch::Row);
+    QCOMPARE(mine.text(1), QStringLiteral("7"));
+    QCOMPARE(side.wait(), sqlState.isEmpty());
+    QCOMPARE(told, QStringList({sql, QStringLiteral("SELECT 7")}));
+    QCOMPARE(db.statementCount(), sent + 1);
+    if (!sqlState.isEmpty()) {
+        QCOMPARE(side.error().sqlState, sqlState);
+        QVERIFY(side.rows().empty());
+        return;
+    }
+    QCOMPARE(side.rows().size(), size_t(2500));
+    QCOMPARE(side.rows().front(), QStringList({"1", "linha 1"}));
+    QCOMPARE(side.rows().back(), QStringList({"2500", "linha 2500"}));
 }
 
 QTEST_GUILESS_MAIN(TestOdbc)
