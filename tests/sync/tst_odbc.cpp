@@ -38,6 +38,16 @@ ConnectionSettings make(const QString &db, const QString &host, int port, const 
     return s;
 }
 
+// The test database's settings, reading `rows` rows per round trip or
+// (declareFetch off) each whole result at once.
+ConnectionSettings fetching(bool declareFetch, int rows)
+{
+    ConnectionSettings cs = central::settings(QStringLiteral("zs_sig"));
+    cs.useDeclareFetch = declareFetch;
+    cs.fetchRows = rows;
+    return cs;
+}
+
 // The first row of a query as text, or the error.
 QStringList firstRow(OdbcConnection &db, const QString &sql)
 {
@@ -352,11 +362,8 @@ void TestOdbc::readsText()
 {
     REQUIRE_CENTRAL();
     QFETCH(bool, declareFetch);
-    ConnectionSettings cs = central::settings(QStringLiteral("zs_sig"));
-    cs.useDeclareFetch = declareFetch;
-    cs.fetchRows = 3;
     OdbcConnection db;
-    QVERIFY2(db.open(cs), qPrintable(db.error().message));
+    QVERIFY2(db.open(fetching(declareFetch, 3)), qPrintable(db.error().message));
 
     // A value longer than the read buffer arrives whole, accents included.
     const QString longText = QString(QStringLiteral("ação É € ")).repeated(500);
@@ -575,9 +582,7 @@ void TestOdbc::sideQuery()
     QFETCH(QString, sql);
     QFETCH(bool, badLogin);
     QFETCH(QString, sqlState);
-    ConnectionSettings cs = central::settings(QStringLiteral("zs_sig"));
-    cs.useDeclareFetch = true;
-    cs.fetchRows = 100;
+    ConnectionSettings cs = fetching(true, 100);
     OdbcConnection db;
     QVERIFY2(db.open(cs), qPrintable(db.error().message));
     QStringList told;
