@@ -1,5 +1,7 @@
 #include "sync/side_query.h"
 
+#include <malloc.h>
+
 #include <utility>
 
 namespace zev::sync {
@@ -43,8 +45,14 @@ SideQuery::~SideQuery()
 
 bool SideQuery::wait()
 {
-    if (thread_.joinable())
+    if (thread_.joinable()) {
         thread_.join();
+        // The thread's malloc arena outlives it, and the next threads of
+        // the run may take it up while the arena they used before keeps the
+        // memory they freed: give that memory back now (about 20 MB at the
+        // peak of a Total run otherwise).
+        malloc_trim(0);
+    }
     return ok_;
 }
 
