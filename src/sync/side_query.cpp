@@ -49,8 +49,8 @@ bool SideQuery::wait()
         thread_.join();
         // The thread's malloc arena outlives it, and the next threads of
         // the run may take it up while the arena they used before keeps the
-        // memory they freed: give that memory back now (about 20 MB at the
-        // peak of a Total run otherwise).
+        // memory they freed: give that memory back now (up to 20 MB more at
+        // the peak of a Total run otherwise).
         malloc_trim(0);
     }
     return ok_;

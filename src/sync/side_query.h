@@ -22,7 +22,8 @@ public:
     SideQuery &operator=(const SideQuery &) = delete;
 
     // Waits for every row; false when the connection or the statement
-    // failed (error() says why), and the caller reads another way.
+    // failed (error() says why), and the caller reads another way. The rows
+    // and the error are read after it.
     bool wait();
     const std::vector<QStringList> &rows() const { return rows_; }
     const OdbcError &error() const { return error_; }
