@@ -1,5 +1,7 @@
 #include "sync/side_query.h"
 
+#include "sync/download.h"
+
 #include <malloc.h>
 
 #include <utility>
@@ -15,25 +17,15 @@ SideQuery::SideQuery(OdbcConnection &from, const ConnectionSettings &settings, Q
             error_ = db.error();
             return;
         }
-        OdbcStatement s(db);
-        if (!s.execute(sql)) {
-            error_ = s.error();
-            return;
-        }
-        for (;;) {
-            switch (s.fetch()) {
-            case OdbcStatement::Fetch::Row:
-                rows_.push_back(s.row());
-                continue;
-            case OdbcStatement::Fetch::End:
-                ok_ = true;
-                return;
-            case OdbcStatement::Fetch::Error:
-                error_ = s.error();
-                rows_.clear();
-                return;
-            }
-        }
+        ok_ = eachRow(
+            db, sql,
+            [this](const QStringList &row) {
+                rows_.push_back(row);
+                return true;
+            },
+            &error_);
+        if (!ok_)
+            rows_.clear();
     });
 }
 
