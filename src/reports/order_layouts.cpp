@@ -148,13 +148,19 @@ std::vector<Row> signatures(double width)
             Row({label(0, width, kCreditLine).centred().bold().pt(9)}).spaced(4)};
 }
 
+// A line of the portrait totals in a row of its own, under those beside the
+// payment and the seller.
+Row totalsLine(const Cell &line)
+{
+    return Row({stacked(120, 70, {line})});
+}
+
 Band portraitFooter(int number)
 {
     std::vector<Cell> totals = {total(QStringLiteral("Total dos Produtos"), QStringLiteral("VDA:TOTPR"))};
     if (number != RetratoSemIpi)
         totals.push_back(total(QStringLiteral("Total do I.P.I."), QStringLiteral("VDA:IPI")));
     totals.push_back(total(QStringLiteral("Valor do Frete"), QStringLiteral("VDA:FRETE")));
-    totals.push_back(total(QStringLiteral("Total do Pedido"), QStringLiteral("VDA:TOTAL")).bold());
     std::vector<Row> rows;
     if (number == RetratoComComissao)
         rows.push_back(
@@ -172,6 +178,10 @@ Band portraitFooter(int number)
                                  boxed(0, 0, QStringLiteral("Representante / Vendedor"), QStringLiteral("VEN:NOME"))}),
                         stacked(120, 70, totals)})
                        .spaced(number == RetratoSemIpi ? 0 : 3));
+    // The order's total holds its ICMS-ST: a line of its own, when there is any.
+    rows.push_back(totalsLine(total(QStringLiteral("Total do ICMS-ST"), QStringLiteral("VDA:VL_ICMSST")))
+                       .when(QStringLiteral("VDA:VL_ICMSST")));
+    rows.push_back(totalsLine(total(QStringLiteral("Total do Pedido"), QStringLiteral("VDA:TOTAL")).bold()));
     for (Row &r : signatures(190))
         rows.push_back(r);
     return Band(kFooter, rows);

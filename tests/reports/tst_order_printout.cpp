@@ -33,6 +33,29 @@ QStringList pdfLines(const QString &file)
     return lines;
 }
 
+// The value in the box captioned `caption`; empty when there is no such box.
+QString boxedValue(const Page &page, const QString &caption)
+{
+    for (const TextRun &c : page.texts) {
+        if (c.text != caption)
+            continue;
+        const QRectF *box = nullptr; // the innermost frame around the caption
+        for (const QRectF &f : page.frames)
+            if (f.contains(c.origin) && (!box || f.height() < box->height()))
+                box = &f;
+        for (const TextRun &t : page.texts)
+            if (box && &t != &c && box->contains(t.origin))
+                return t.text;
+    }
+    return {};
+}
+
+// "1.548,53" as a number; none for a text that is not an amount.
+std::optional<Decimal> amount(QString shown)
+{
+    return Decimal::fromString(shown.remove(u'.').replace(u',', u'.').toStdString());
+}
+
 } // namespace
 
 class TestOrderPrintout : public QObject {
@@ -228,6 +251,64 @@ private slots:
         const QString all = text.join(u'\n');
         for (const QString &a : absent)
             QVERIFY2(!all.contains(a), qPrintable(a));
+    }
+
+    // Each amount of the order's total on a line of its own, and the lines
+    // give that total. The ICMS-ST has its line when there is any, except in
+    // the landscape layout, which always had it. Layout 4 prints no IPI.
+    void totalsAddUpToTheOrder_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<bool>("withSt");
+        QTest::addColumn<QStringList>("added");      // captions of the lines
+        QTest::addColumn<QStringList>("subtracted"); // captions of the lines
+        QTest::addColumn<QString>("unprinted");      // what the total holds besides the lines
+        const QString products = QStringLiteral("Total dos Produtos"), ipi = QStringLiteral("Total do I.P.I."),
+                      freight = QStringLiteral("Valor do Frete"), st = QStringLiteral("Total do ICMS-ST");
+        for (bool withSt : {true, false}) {
+            const QStringList stLine = withSt ? QStringList{st} : QStringList{};
+            const char *which = withSt ? "com ICMS-ST" : "sem ICMS-ST";
+            QTest::addRow("1 %s", which) << 1 << withSt << QStringList{products, ipi, freight} + stLine << QStringList{}
+                                         << QStringLiteral("0");
+            QTest::addRow("2 %s", which) << 2 << withSt << QStringList{products, ipi, freight} + stLine << QStringList{}
+                                         << QStringLiteral("0");
+            QTest::addRow("3 %s", which) << 3 << withSt
+                                         << QStringList{products, QStringLiteral("Total do IPI"), freight, st}
+                                         << QStringList{QStringLiteral("Total do Desconto")} << QStringLiteral("0");
+            QTest::addRow("4 %s", which) << 4 << withSt << QStringList{products, freight} + stLine << QStringList{}
+                                         << QStringLiteral("54,38");
+        }
+    }
+    void totalsAddUpToTheOrder()
+    {
+        QFETCH(int, layout);
+        QFETCH(bool, withSt);
+        QFETCH(QStringList, added);
+        QFETCH(QStringList, subtracted);
+        QFETCH(QString, unprinted);
+        PrintOrder p = load();
+        if (!withSt) {
+            p.order.total -= p.order.vl_icmsst.value().toDouble();
+            p.order.vl_icmsst = Decimal();
+            for (PrintItem &it : p.items)
+                it.item.vl_icmsst = Decimal();
+        }
+        const Pages pages = orderPages(p, layout);
+        const Page &page = pages.pages.at(0);
+        Decimal lines = *amount(unprinted);
+        for (const QString &caption : added + subtracted) {
+            const std::optional<Decimal> a = amount(boxedValue(page, caption));
+            QVERIFY2(a, qPrintable(caption));
+            lines += subtracted.contains(caption) ? -*a : *a;
+        }
+        const QString total = boxedValue(page, QStringLiteral("Total do Pedido"));
+        QCOMPARE(total, withSt ? QStringLiteral("1.548,53") : QStringLiteral("1.518,13"));
+        QCOMPARE(lines, *amount(total));
+        const QString st = QStringLiteral("Total do ICMS-ST");
+        if (added.contains(st))
+            QCOMPARE(boxedValue(page, st), withSt ? QStringLiteral("30,40") : QStringLiteral("0,00"));
+        else
+            QVERIFY(!pagesText(pages).contains(st));
     }
 
     void itemsInEntryOrProductOrder()
