@@ -54,6 +54,15 @@ ProfileFile bdVer(const QString &folderName)
     return ProfileFile(install::dataDir(folderName) + QStringLiteral("/bd.ver"));
 }
 
+QStringList configProblems()
+{
+    QStringList problems;
+    for (const ProfileFile &f : {zevCfg(), windowIni(), zevIni(), vornelIni()})
+        if (const QString why = f.problem(); !why.isEmpty())
+            problems << why;
+    return problems;
+}
+
 QString currentFolder()
 {
     const QString v = zevCfg().readString(kZev, QStringLiteral("Pasta")).trimmed();

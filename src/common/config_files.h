@@ -25,6 +25,11 @@ ProfileFile zevIni();
 ProfileFile vornelIni();
 ProfileFile bdVer(const QString &folderName);
 
+// Why a configuration file of the program or the user cannot be read (a
+// FIFO, a device, a folder, one too big), one text per file; such a file
+// gives its defaults and is never written over.
+QStringList configProblems();
+
 // --- zev.cfg, section "Zev"
 // The current data folder; empty or absent gives "dados".
 QString currentFolder();

@@ -1,11 +1,11 @@
 #include "common/profile.h"
 
 #include "common/text.h"
+#include "common/write_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <optional>
@@ -99,20 +99,14 @@ Location locate(const QStringList &lines, const QString &section, const QString 
 
 bool writeLines(const QString &path, const QStringList &lines)
 {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     QByteArray out;
     for (const QString &l : lines) {
         out += l.toUtf8();
         out += '\n';
     }
-    if (f.write(out) != out.size())
-        return false;
-    return f.commit();
+    return files::writeFile(path, out);
 }
 
 } // namespace
@@ -126,11 +120,10 @@ std::optional<QByteArray> readConfigFile(const QString &path, QString *problem)
     };
     if (problem)
         problem->clear();
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return QByteArray();
-    if (info.isDir())
-        return fail(QStringLiteral("O arquivo de configuração %1 é uma pasta.").arg(QDir::toNativeSeparators(path)));
+    if (const QString why = files::notAConfigFile(path); !why.isEmpty())
+        return fail(why);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("O arquivo de configuração %1 não pode ser lido (%2).")

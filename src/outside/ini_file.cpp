@@ -1,5 +1,7 @@
 #include "outside/ini_file.h"
 
+#include "common/safe_file.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -64,6 +66,8 @@ std::string trim(const std::string &s)
 bool readLines(const std::string &path, std::vector<std::string> *lines)
 {
     lines->clear();
+    if (!files::notAConfigFile(path).empty())
+        return false; // a FIFO would wait for a writer for ever
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open())
         return true; // a missing file holds no lines

@@ -14,7 +14,8 @@ inline constexpr size_t kMaxIniBytes = 1024 * 1024;
 
 std::string trim(const std::string &s);
 // The lines of a file (none for a missing file); false, with no lines, for a
-// file over kMaxIniBytes or one that cannot be read through.
+// file over kMaxIniBytes, one that cannot be read through, and anything but
+// a regular file (a FIFO, a device, a folder).
 bool readLines(const std::string &path, std::vector<std::string> *lines);
 // "[Name]" gives "Name"; anything else gives false.
 bool sectionName(const std::string &line, std::string *name);

@@ -1,5 +1,6 @@
 #include "outside/zevutils.h"
 
+#include "common/safe_file.h"
 #include "outside/documents.h"
 #include "outside/ini_file.h"
 #include "outside/mail_send.h"
@@ -7,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <sys/stat.h>
@@ -155,15 +155,10 @@ int GRAVAREGISTRO(const char *a, const char *b, const char *c, const char *d)
             lines.insert(lines.begin() + static_cast<long>(insertAt), key + "=" + value);
         }
     }
-    const std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        for (const auto &l : lines)
-            out << l << '\n';
-        if (!out.good())
-            return 0;
-    }
-    return std::rename(tmp.c_str(), path.c_str()) == 0 ? 1 : 0;
+    std::string text;
+    for (const auto &l : lines)
+        text += l + '\n';
+    return zev::files::writeFile(path, text, nullptr) ? 1 : 0;
 }
 
 int SENDMAIL(const char *to, const char *subject, const char *body, const char *attachment, int)

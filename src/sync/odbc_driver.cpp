@@ -25,12 +25,12 @@
 // manager reports the missing driver (IM002) at connection time.
 
 #include "common/profile.h"
+#include "common/write_file.h"
 #include "sync/odbc.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdlib>
@@ -147,14 +147,10 @@ QString registerDriver()
     const QString folder = privateFolder();
     if (folder.isEmpty())
         return {};
-    QSaveFile out(folder + QStringLiteral("/odbcinst.ini"));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
-        return {};
     const QString text = QStringLiteral("[%1]\nDescription=PostgreSQL ODBC driver (ANSI) for ZEV+\n"
                                         "Driver=%2\nDebug=0\nCommLog=0\n")
                              .arg(QLatin1String(kDriverName), library);
-    out.write(text.toUtf8());
-    if (!out.commit())
+    if (!files::writeFile(folder + QStringLiteral("/odbcinst.ini"), text.toUtf8()))
         return {};
     qputenv("ODBCSYSINI", QFile::encodeName(folder));
     return folder;

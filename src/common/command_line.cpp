@@ -1,0 +1,40 @@
+#include "common/command_line.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTextStream>
+#include <QTranslator>
+
+namespace zev::cli {
+
+bool loadQtTranslations()
+{
+    static QTranslator translator; // lives as long as the application
+    if (!translator.isEmpty())
+        return true;
+    if (!translator.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return false;
+    return QCoreApplication::installTranslator(&translator);
+}
+
+int parse(QCommandLineParser &parser, const QString &tool)
+{
+    QString wrong;
+    if (!parser.parse(QCoreApplication::arguments()))
+        wrong = parser.unknownOptionNames().isEmpty()
+                    ? QStringLiteral("opção sem valor ou inválida (%1).").arg(parser.errorText())
+                    : QStringLiteral("opção desconhecida: %1 (veja %2 --help).")
+                          .arg(parser.unknownOptionNames().first(), tool);
+    else if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    else if (!parser.positionalArguments().isEmpty())
+        wrong = QStringLiteral("argumento inesperado: \"%1\" (as opções começam com --; veja %2 --help).")
+                    .arg(parser.positionalArguments().first(), tool);
+    if (wrong.isEmpty())
+        return 0;
+    QTextStream(stderr) << tool << ": " << wrong << Qt::endl;
+    return 2;
+}
+
+} // namespace zev::cli

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class QCommandLineParser;
+
+// What the command-line tools share: Qt's own texts in Portuguese and one
+// way to read the command line.
+namespace zev::cli {
+
+// Loads Qt's Brazilian Portuguese texts (command-line help and errors,
+// standard dialogs) into the running application; false when they are not
+// installed. Called before the options are declared: the help option's
+// description is translated when it is added.
+bool loadQtTranslations();
+
+// Parses the application's command line. A wrong option or an argument
+// without an option prints why on stderr, prefixed by the tool's name, and
+// gives 2; --help prints the help and ends the program. 0 when the command
+// line is sound.
+int parse(QCommandLineParser &parser, const QString &tool);
+
+} // namespace zev::cli
