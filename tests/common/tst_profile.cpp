@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace zev;
 
 namespace {
@@ -107,6 +109,9 @@ private slots:
         if (QFile::exists("/dev/zero"))
             QTest::newRow("endless device") << QString("/dev/zero") << qint64(0) << false;
         QTest::newRow("a folder") << root.path() << qint64(0) << false;
+        const QString fifo = root.path() + "/fila.ini"; // read, it would wait for a writer for ever
+        if (QFileInfo::exists(fifo) || ::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0)
+            QTest::newRow("a FIFO") << fifo << qint64(0) << false;
     }
     void sizeLimit()
     {
