@@ -18,6 +18,15 @@ bool loadQtTranslations()
     return QCoreApplication::installTranslator(&translator);
 }
 
+void silenceQtWarnings()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            QTextStream(stderr) << QCoreApplication::applicationName() << ": erro interno do Qt (" << message << ")"
+                                << Qt::endl;
+    });
+}
+
 int parse(QCommandLineParser &parser, const QString &tool)
 {
     QString wrong;

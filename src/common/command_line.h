@@ -14,6 +14,12 @@ namespace zev::cli {
 // description is translated when it is added.
 bool loadQtTranslations();
 
+// Qt's own debug and warning messages are English notes for developers
+// ("QStandardPaths: XDG_RUNTIME_DIR not set"): a tool does not print them. A
+// critical or fatal one is printed after the words "erro interno do Qt".
+// Called before the application is made.
+void silenceQtWarnings();
+
 // Parses the application's command line. A wrong option or an argument
 // without an option prints why on stderr, prefixed by the tool's name, and
 // gives 2; --help prints the help and ends the program. 0 when the command

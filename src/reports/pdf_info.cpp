@@ -1,7 +1,6 @@
 #include "reports/pdf_output.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -53,27 +52,24 @@ bool readTrailer(const QByteArray &pdf, Trailer *t)
 
 } // namespace
 
-bool setPdfInfo(const QString &path, const PdfInfo &info)
+bool addPdfInfo(QByteArray *pdf, const PdfInfo &info)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite))
-        return false;
-    const QByteArray pdf = f.readAll();
     Trailer t;
-    if (!pdf.startsWith("%PDF-") || !readTrailer(pdf, &t))
+    if (!pdf->startsWith("%PDF-") || !readTrailer(*pdf, &t))
         return false;
-    QByteArray update = pdf.endsWith('\n') ? QByteArray() : QByteArray("\n");
-    const long long objAt = pdf.size() + update.size();
+    QByteArray update = pdf->endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const long long objAt = pdf->size() + update.size();
     const QByteArray id = QByteArray::number(t.size);
     update += id + " 0 obj\n<<\n/Title " + pdfString(info.title) + "\n/Author " + pdfString(info.author) + "\n/Subject "
               + pdfString(info.subject) + "\n/Creator " + pdfString(info.creator) + "\n/CreationDate "
               + pdfDate(QDateTime::currentDateTime()) + "\n>>\nendobj\n";
-    const long long xrefAt = pdf.size() + update.size();
+    const long long xrefAt = pdf->size() + update.size();
     update += "xref\n" + id + " 1\n" + QByteArray::number(objAt).rightJustified(10, '0') + " 00000 n\r\n";
     update += "trailer\n<<\n/Size " + QByteArray::number(t.size + 1) + "\n/Root " + t.root + "\n/Info " + id
               + " 0 R\n/Prev " + QByteArray::number(t.startXref) + "\n>>\nstartxref\n" + QByteArray::number(xrefAt)
               + "\n%%EOF\n";
-    return f.seek(pdf.size()) && f.write(update) == update.size() && f.flush();
+    *pdf += update;
+    return true;
 }
 
 } // namespace zev::reports

@@ -2,8 +2,10 @@
 
 #include "reports/page_painter.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "common/write_file.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QPdfWriter>
 
 namespace zev::reports {
@@ -38,36 +40,34 @@ QByteArray xmp(const PdfInfo &info)
              "</rdf:Description>\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end='w'?>";
 }
 
-void fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-}
-
 } // namespace
 
 bool writePdf(const Pages &pages, const QString &path, const PdfInfo &info, QString *error)
 {
-    const QString cannot =
-        QStringLiteral("Não foi possível gravar o arquivo %1!").arg(QFileInfo(path).absoluteFilePath());
+    if (const QString refused = files::refusal(path, files::Use::Output); !refused.isEmpty()) {
+        if (error)
+            *error = refused; // before the pages are painted
+        return false;
+    }
+    QByteArray pdf;
+    bool painted;
     {
-        QPdfWriter writer(path);
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
         writer.setResolution(1200);
         writer.setTitle(info.title);
         writer.setCreator(info.creator);
         writer.setDocumentXmpMetadata(xmp(info));
         setUpPage(writer, pages);
-        if (!paintPages(writer, pages)) {
-            fail(error, cannot);
-            return false;
-        }
-    }
-    if (!setPdfInfo(path, info)) {
-        QFile::remove(path);
-        fail(error, cannot);
+        painted = paintPages(writer, pages);
+    } // the document is finished when its writer goes
+    if (!painted || !addPdfInfo(&pdf, info)) {
+        if (error)
+            *error = QStringLiteral("Não foi possível gerar o PDF de %1.").arg(QDir::toNativeSeparators(path));
         return false;
     }
-    return true;
+    return files::writeFile(path, pdf, error, {files::Use::Output});
 }
 
 } // namespace zev::reports

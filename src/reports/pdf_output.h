@@ -14,13 +14,14 @@ struct PdfInfo {
     QString creator;
 };
 
-// Writes the pages to a PDF file with these information fields. On failure
-// returns false, leaves no file behind and puts a Portuguese text in *error.
+// Writes the pages to a PDF file with these information fields, through the
+// safe writer: the file is whole or the old one stays; "-" writes to the
+// standard output. On failure returns false and puts a Portuguese text in
+// *error.
 bool writePdf(const Pages &pages, const QString &path, const PdfInfo &info, QString *error = nullptr);
 
-// Replaces the information dictionary of a PDF file by appending an update
-// (the way PDF files are amended). False when the file is not a PDF this can
-// amend.
-bool setPdfInfo(const QString &path, const PdfInfo &info);
+// Replaces the information dictionary of a PDF by appending an update (the
+// way PDF files are amended). False when it is not a PDF this can amend.
+bool addPdfInfo(QByteArray *pdf, const PdfInfo &info);
 
 } // namespace zev::reports

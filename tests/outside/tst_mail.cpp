@@ -266,7 +266,7 @@ private slots:
         QCOMPARE(got[0].toObject()[QStringLiteral("Subject")].toString(), QStringLiteral("Teste do ZEV+"));
         std::tie(code, said) = run({QStringLiteral("--teste"), QStringLiteral("fulano@")});
         QCOMPARE(code, 1);
-        QVERIFY(said.contains(QStringLiteral("Endereço de e-mail inválido. (Error number 25)")));
+        QVERIFY(said.contains(QStringLiteral("Endereço de e-mail inválido. (erro 25)")));
         QCOMPARE(run({}).first, 2);
         QCOMPARE(run({QStringLiteral("--senha")}, "\n").first, 2);
     }

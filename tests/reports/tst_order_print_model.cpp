@@ -339,13 +339,13 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::newRow("not an address") << "fulano@"
-                                        << QStringList{QStringLiteral("Erro"), QStringLiteral("Mail delivery error")}
+                                        << QStringList{QStringLiteral("Erro"), QStringLiteral("Erro no envio do e-mail")}
                                         << "E-mail inválido: fulano@!\nVerifique!!"
-                                        << "Endereço de e-mail inválido.\nError number 25\nArquivo: ";
+                                        << "Endereço de e-mail inválido.\nErro número 25\nArquivo: ";
         QTest::newRow("server unreachable")
-            << "compras@ferragens.com.br" << QStringList{QStringLiteral("Mail delivery error")}
+            << "compras@ferragens.com.br" << QStringList{QStringLiteral("Erro no envio do e-mail")}
             << "Não foi possível comunicar com o servidor de e-mail. (127.0.0.1:" + QString::number(kClosedPort) + ": "
-            << "\nError number 23\nArquivo: ";
+            << "\nErro número 23\nArquivo: ";
     }
     void mailFailures()
     {

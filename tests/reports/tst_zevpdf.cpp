@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Outcome {
@@ -12,13 +14,27 @@ struct Outcome {
     QString out, err;
 };
 
-Outcome zevpdf(const QStringList &args, const QString &program = QStringLiteral(ZEVPDF_PATH))
+Outcome zevpdf(const QStringList &args, const QString &program = QStringLiteral(ZEVPDF_PATH),
+              QByteArray *stdoutBytes = nullptr)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-2, {}, QStringLiteral("<não terminou>")};
+    }
+    const QByteArray out = p.readAllStandardOutput();
+    if (stdoutBytes)
+        *stdoutBytes = out;
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(out),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A data folder with the fixture order, its company allowing `mask`.
@@ -135,6 +151,96 @@ private slots:
                                   QStringLiteral("123"), QStringLiteral("--saida"), file});
         QCOMPARE(o.code, 0);
         QVERIFY(o.out.contains(QStringLiteral("Retrato s/IPI")));
+    }
+
+    // Whatever the output names, only a regular file (or nothing) is
+    // written, through a temporary file and a rename; nothing that was
+    // there is damaged or removed, and the tool never hangs. "-" (and the
+    // names of the standard output) gives the PDF on stdout, the message on
+    // stderr.
+    void outputTargets_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a new file") << "novo.pdf" << 0 << "";
+        QTest::newRow("an existing file") << "velho.pdf" << 0 << "";
+        QTest::newRow("/dev/null") << "/dev/null" << 1 << "não é um arquivo comum";
+        QTest::newRow("/dev/full") << "/dev/full" << 1 << "não é um arquivo comum";
+        QTest::newRow("a FIFO") << "fila.pdf" << 1 << "não é um arquivo comum";
+        QTest::newRow("a folder") << "pasta" << 1 << "é uma pasta";
+        QTest::newRow("the store") << "@store" << 1 << "banco de dados";
+        QTest::newRow("bd.ver of the data folder") << "@bdver" << 1 << "configuração ou de controle";
+        QTest::newRow("-") << "-" << 0 << "";
+        QTest::newRow("/dev/stdout") << "/dev/stdout" << 0 << "";
+        QTest::newRow("/proc/self/fd/1") << "/proc/self/fd/1" << 0 << "";
+    }
+    void outputTargets()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, code);
+        QFETCH(QString, says);
+        const QString folder = out(QStringLiteral("alvos"));
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/pasta")));
+        QFile old(folder + QStringLiteral("/velho.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("o pedido de ontem") > 0);
+        old.close();
+        QCOMPARE(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fila.pdf")).constData(), 0600), 0);
+        QString file = target.startsWith(u'/') || target == u"-" ? target : folder + u'/' + target;
+        if (target == u"@store")
+            file = all + QStringLiteral("/zevplus.db");
+        if (target == u"@bdver") {
+            file = all + QStringLiteral("/bd.ver");
+            QFile ver(file);
+            QVERIFY(ver.open(QIODevice::WriteOnly) && ver.write("[ZEVPlus]\nVersaoBD=187\n") > 0);
+        }
+        const bool wasFile = QFileInfo(file).isFile();
+        const QByteArray before = wasFile ? bytesOf(file) : QByteArray();
+
+        QByteArray stdoutBytes;
+        const Outcome o = zevpdf({QStringLiteral("--dados"), all, QStringLiteral("--pedido"), QStringLiteral("123"),
+                                  QStringLiteral("--saida"), file},
+                                 QStringLiteral(ZEVPDF_PATH), &stdoutBytes);
+        QVERIFY2(o.code == code, qPrintable(o.err));
+        QVERIFY2(o.err.contains(says), qPrintable(o.err));
+        const bool toStdout = target == u"-" || target.startsWith(u"/dev/std") || target.startsWith(u"/proc/");
+        if (code == 0 && toStdout) {
+            QVERIFY(stdoutBytes.startsWith("%PDF-"));
+            QVERIFY(stdoutBytes.trimmed().endsWith("%%EOF"));
+            QVERIFY2(o.err.contains(QStringLiteral("gravado em a saída padrão")), qPrintable(o.err));
+        } else if (code == 0) {
+            QVERIFY(bytesOf(file).startsWith("%PDF-"));
+            QVERIFY(o.out.contains(QStringLiteral("gravado em")));
+        } else if (wasFile) {
+            QCOMPARE(bytesOf(file), before);
+        }
+        QVERIFY(QFileInfo(folder + QStringLiteral("/pasta")).isDir());
+        QVERIFY(QFileInfo(folder + QStringLiteral("/fila.pdf")).exists());
+        QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral(".")).size(),
+                 QDir(folder).entryList(QDir::Files).filter(QStringLiteral(".")).size()); // no temporary file left
+        QVERIFY(QFile::remove(all + QStringLiteral("/bd.ver")) || target != u"@bdver");
+    }
+
+    // Runs writing the same file at once: each one's file is whole, the
+    // last one stays, and each says it wrote it.
+    void runsWritingOneFile()
+    {
+        const QString file = out(QStringLiteral("mesmo.pdf"));
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 3; ++i) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(QStringLiteral(ZEVPDF_PATH),
+                               {QStringLiteral("--dados"), all, QStringLiteral("--pedido"), QStringLiteral("123"),
+                                QStringLiteral("--modelo"), QString::number(i + 1), QStringLiteral("--saida"), file});
+        }
+        for (auto &r : runs) {
+            QVERIFY(r->waitForFinished(60000));
+            QCOMPARE(r->exitCode(), 0);
+        }
+        QVERIFY(pdf::info(file, QStringLiteral("Title")) == QStringLiteral("Pedido # 00000123"));
+        QCOMPARE(QDir(tmp.path()).entryList({QStringLiteral(".mesmo.pdf-*")}, QDir::Files | QDir::Hidden).size(), 0);
     }
 
     // --pasta names a data folder beside the program's folder.

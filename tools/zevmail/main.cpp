@@ -4,6 +4,8 @@
 //   zevmail --teste ENDERECO    sends a test message with the settings of
 //                               section [Mail] of vornel.ini
 // Exit 0 when done; 1 with the reason when not; 2 for a wrong command line.
+#include "common/command_line.h"
+#include "common/config_files.h"
 #include "outside/zevutils.h"
 #include "reports/mail_password.h"
 
@@ -40,7 +42,7 @@ int sendTest(const QString &to)
     const int rc = SENDMAIL(to.toUtf8().constData(), "Teste do ZEV+", body.constData(), "", 0);
     SETMAILPASSWORD(nullptr);
     if (rc != 0)
-        return fail(1, QString::fromUtf8(GETMAPIERRORTEXT(rc)) + QStringLiteral(" (Error number %1)").arg(rc));
+        return fail(1, QString::fromUtf8(GETMAPIERRORTEXT(rc)) + QStringLiteral(" (erro %1)").arg(rc));
     QTextStream(stdout) << "Mensagem enviada para " << to << "." << Qt::endl;
     return 0;
 }
@@ -49,17 +51,19 @@ int sendTest(const QString &to)
 
 int main(int argc, char **argv)
 {
+    cli::silenceQtWarnings();
     QCoreApplication app(argc, argv);
+    cli::loadQtTranslations();
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Configuração do envio de e-mail."));
     p.addOptions(
         {{QStringLiteral("senha"), QStringLiteral("Guarda a senha lida da entrada padrão.")},
          {QStringLiteral("teste"), QStringLiteral("Envia uma mensagem de teste."), QStringLiteral("ENDERECO")}});
     p.addHelpOption();
-    if (!p.parse(app.arguments()))
-        return fail(2, p.errorText());
-    if (p.isSet(QStringLiteral("help")))
-        p.showHelp(0);
+    if (const int wrong = cli::parse(p, QStringLiteral("zevmail")))
+        return wrong;
+    for (const QString &problem : cfg::configProblems())
+        QTextStream(stderr) << "zevmail: aviso: " << problem << Qt::endl;
     if (p.isSet(QStringLiteral("senha")) == p.isSet(QStringLiteral("teste")))
         return fail(2, QStringLiteral("use --senha ou --teste ENDERECO."));
     return p.isSet(QStringLiteral("senha")) ? storePassword() : sendTest(p.value(QStringLiteral("teste")));

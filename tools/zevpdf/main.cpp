@@ -9,7 +9,9 @@
 // exist or has no items, a layout the company does not allow, or a file
 // that cannot be written; 2 for a wrong command line or a data folder that
 // cannot be used.
+#include "common/command_line.h"
 #include "common/config_files.h"
+#include "common/write_file.h"
 #include "common/installation.h"
 #include "reports/order_data.h"
 #include "reports/order_layouts.h"
@@ -121,10 +123,13 @@ int writeOrder(store::Database &db, const Options &o)
     QString error;
     if (!writePdf(order::orderPages(p, layout), o.output, {title, zev, zev, zev}, &error))
         return fail(1, error);
-    QTextStream(stdout) << QStringLiteral("Pedido %1 (%2) gravado em %3")
-                               .arg(order.numer)
-                               .arg(order::layoutName(layout), QFileInfo(o.output).absoluteFilePath())
-                        << Qt::endl;
+    const bool toStdout = files::isStandardOutput(QFile::encodeName(o.output).toStdString());
+    QTextStream(toStdout ? stderr : stdout)
+        << QStringLiteral("Pedido %1 (%2) gravado em %3")
+               .arg(order.numer)
+               .arg(order::layoutName(layout),
+                    toStdout ? QStringLiteral("a saída padrão") : QFileInfo(o.output).absoluteFilePath())
+        << Qt::endl;
     return 0;
 }
 
@@ -135,7 +140,9 @@ int main(int argc, char **argv)
     // No window: the offscreen platform gives fonts without a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    cli::silenceQtWarnings();
     QGuiApplication app(argc, argv);
+    cli::loadQtTranslations();
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Grava a impressão de um pedido em PDF, sem janela."));
     p.addOptions(
@@ -147,23 +154,24 @@ int main(int argc, char **argv)
           QStringLiteral("1-4")},
          {QStringLiteral("ordem"), QStringLiteral("Itens por produto ou na ordem de entrada."),
           QStringLiteral("produto|entrada")},
-         {QStringLiteral("saida"), QStringLiteral("Arquivo PDF a gravar."), QStringLiteral("ARQUIVO.pdf")}});
+         {QStringLiteral("saida"), QStringLiteral("Arquivo PDF a gravar (- para a saída padrão)."),
+          QStringLiteral("ARQUIVO.pdf")}});
     p.addHelpOption();
-    if (!p.parse(app.arguments()))
-        return fail(2, p.errorText());
-    if (p.isSet(QStringLiteral("help")))
-        p.showHelp(0);
-    if (!p.positionalArguments().isEmpty())
-        return fail(2, QStringLiteral("argumento inesperado: %1").arg(p.positionalArguments().first()));
+    if (const int wrong = cli::parse(p, QStringLiteral("zevpdf")))
+        return wrong;
+    for (const QString &problem : cfg::configProblems())
+        QTextStream(stderr) << "zevpdf: aviso: " << problem << Qt::endl;
     Options o;
     if (const QString wrong = readOptions(p, &o); !wrong.isEmpty())
         return fail(2, wrong);
+    if (const QString refused = files::refusal(o.output, files::Use::Output); !refused.isEmpty())
+        return fail(1, refused);
     if (!QFile::exists(QDir(o.folder).filePath(QString::fromLatin1(store::Database::kFileName))))
         return fail(2, QStringLiteral("a pasta %1 não tem tabelas do ZEV+.").arg(o.folder));
     ConsolePresenter presenter;
-    store::OpenResult opened = store::openStore(o.folder, &presenter);
+    store::OpenResult opened = store::openStore(o.folder, &presenter, store::Asking::Never);
     if (!opened.ok())
-        return fail(2, opened.endMessage.isEmpty() ? QStringLiteral("não foi possível abrir as tabelas.")
-                                                   : opened.endMessage);
+        return fail(2, QStringLiteral("não foi possível usar o banco de dados: %1.")
+                           .arg(store::openFailureText(opened.error, o.folder)));
     return writeOrder(*opened.db, o);
 }
