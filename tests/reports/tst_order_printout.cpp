@@ -254,8 +254,8 @@ private slots:
     }
 
     // Each amount of the order's total on a line of its own, and the lines
-    // give that total. The ICMS-ST has its line when there is any, except in
-    // the landscape layout, which always had it. Layout 4 prints no IPI.
+    // give that total. The ICMS-ST has its line when there is any; the
+    // landscape layout prints it always. Layout 4 prints no IPI.
     void totalsAddUpToTheOrder_data()
     {
         QTest::addColumn<int>("layout");
@@ -290,8 +290,6 @@ private slots:
         if (!withSt) {
             p.order.total -= p.order.vl_icmsst.value().toDouble();
             p.order.vl_icmsst = Decimal();
-            for (PrintItem &it : p.items)
-                it.item.vl_icmsst = Decimal();
         }
         const Pages pages = orderPages(p, layout);
         const Page &page = pages.pages.at(0);
