@@ -51,14 +51,28 @@ QString clip(const QString &s)
     return n == s.size() ? s : s.left(n);
 }
 
+namespace {
+
+// The length of the first n units of s, one less when the cut would split
+// a character in two (its surrogate pair).
+qsizetype cutLength(QStringView s, int n)
+{
+    qsizetype k = std::min<qsizetype>(s.size(), std::max(n, 0));
+    if (k > 0 && k < s.size() && s[k - 1].isHighSurrogate() && s[k].isLowSurrogate())
+        --k;
+    return k;
+}
+
+} // namespace
+
 QString fixedWidth(QStringView s, int n)
 {
-    return clip(s.left(n));
+    return clip(s.left(cutLength(s, n)));
 }
 
 QString fixedWidth(const QString &s, int n)
 {
-    qsizetype k = std::min<qsizetype>(s.size(), n);
+    qsizetype k = cutLength(s, n);
     while (k > 0 && s[k - 1] == u' ')
         --k;
     return k == s.size() ? s : s.left(k);

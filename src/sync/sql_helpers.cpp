@@ -2,6 +2,7 @@
 
 #include "common/picture.h"
 #include "store/handle.h"
+#include "sync/server_errors.h"
 
 namespace zev::sync {
 
@@ -13,22 +14,18 @@ QString sqlTexto(const QString &text, int mode)
     const qsizetype nul = t.indexOf(QChar(0));
     if (nul >= 0)
         t.truncate(nul);
-    const bool blank = clip(t).isEmpty();
-    if (!blank || mode == 0) {
-        if (!t.contains(u'\'') && !t.contains(u'\\'))
-            return u'\'' + t + u'\'';
-        QString body = clip(t);
-        body.remove(u'\r');
-        body.replace(QStringLiteral("'"), QStringLiteral("''"));
-        if (!body.contains(u'\\'))
-            return u'\'' + body + u'\'';
-        // In E'...' a backslash escapes; doubled, it stands for itself on
-        // every server. In a plain '...' it would stand for itself only where
-        // standard_conforming_strings is on.
-        body.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-        return QStringLiteral("E'") + body + u'\'';
-    }
-    return mode == 2 ? QStringLiteral("' '") : QStringLiteral("Null");
+    QString body = clip(t);
+    if (body.isEmpty() && mode != 0)
+        return mode == 2 ? QStringLiteral("' '") : QStringLiteral("Null");
+    body.remove(u'\r');
+    body.replace(QStringLiteral("'"), QStringLiteral("''"));
+    if (!body.contains(u'\\'))
+        return u'\'' + body + u'\'';
+    // In E'...' a backslash escapes; doubled, it stands for itself on every
+    // server. In a plain '...' it would stand for itself only where
+    // standard_conforming_strings is on.
+    body.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    return QStringLiteral("E'") + body + u'\'';
 }
 
 QString numberText(long long value)
@@ -88,7 +85,7 @@ SqlSession::~SqlSession() = default;
 
 Message SqlSession::errorBox(const OdbcError &e, const QString &statement)
 {
-    Message m = Message::error(e.message + QStringLiteral("|Comando SQL: ") + statement);
+    Message m = Message::error(serverErrorText(e) + QStringLiteral("|Comando SQL: ") + statement);
     m.caption = QStringLiteral("Erro SQL (") + e.sqlState + u')';
     return m;
 }
@@ -192,7 +189,7 @@ int32_t SqlSession::empresaTabComp(const QString &name, int32_t idEmpresa)
     } else if (f == OdbcStatement::Fetch::Error) {
         lastError_ = stmt2_->error();
         if (presenter_)
-            presenter_->show(Message::error(lastError_.message));
+            presenter_->show(Message::error(serverErrorText(lastError_)));
     }
     stmt2_->close();
     tabCompKnown_ = true;

@@ -23,18 +23,17 @@ namespace zev::sync {
 // SqlTexto. Mode 0: always a literal; mode 1: "Null" for a blank text; mode
 // 2: "' '" for a blank text. A text whose first character is NUL counts as
 // blank (the text ends at its first NUL, as a cstring field does).
-// A text with an apostrophe or a backslash loses its trailing blanks and its
-// carriage returns, and its apostrophes are doubled; with a backslash the
-// literal is written E'...' with the backslashes doubled, which the server
-// reads back as the field held it whether standard_conforming_strings is on
-// or off. Any other text goes between apostrophes unchanged.
+// Every text goes one way: without its trailing blanks (as the downloads
+// read texts back) and its carriage returns, apostrophes doubled; with a
+// backslash the literal is written E'...' with the backslashes doubled,
+// which the server reads back as the field held it whether
+// standard_conforming_strings is on or off.
 QString sqlTexto(const QString &text, int mode = 0);
-// A string(n) field keeps its width: the text padded with blanks to n. (A
-// cstring field holds just its text: pass its value().)
+// A string(n) field: its text, at most n characters (never half of one).
 template <int N>
 QString sqlTexto(const Str<N> &field, int mode = 0)
 {
-    return sqlTexto(field.value().leftJustified(N, u' '), mode);
+    return sqlTexto(field.value(), mode);
 }
 
 // SqlNumero: the plain text of the number (no grouping, "." as decimal

@@ -18,6 +18,13 @@ private slots:
         QVERIFY(!(s == QString(" ab")));
         QVERIFY(sameText(u"João  ", u"João"));
         QCOMPARE(fixedWidth(u"ação ", 3), QString("açã"));
+        // A character of two units is never cut in half (its half would
+        // travel as "?"): it goes whole or not at all.
+        const QString face = QString("abc") + QString::fromUcs4(U"\U0001F600");
+        QCOMPARE(fixedWidth(face, 4), QString("abc"));
+        QCOMPARE(fixedWidth(QStringView(face), 4), QString("abc"));
+        QCOMPARE(fixedWidth(face, 5), face);
+        QCOMPARE(Str<4>(face).value().toUtf8(), QByteArray("abc"));
         // The copy-free forms give what the others give.
         for (const QString &t : {QString("ab  "), QString("abcdefgh"), QString("  "), QString(), QString("a b")}) {
             QCOMPARE(fixedWidth(t, 5), fixedWidth(QStringView(t), 5));

@@ -366,7 +366,7 @@ void TestOdbc::readsText()
     QVERIFY2(db.open(fetching(declareFetch, 3)), qPrintable(db.error().message));
 
     // A value longer than the read buffer arrives whole, accents included.
-    const QString longText = QString(QStringLiteral("ação É € ")).repeated(500);
+    const QString longText = QString(QStringLiteral("ação É € ")).repeated(500) + QStringLiteral("fim");
     OdbcStatement s(db);
     QVERIFY2(s.execute(QStringLiteral("SELECT 1.5::numeric(10,4), NULL::text, DATE '2026-04-15', '', ")
                        + sqlTexto(longText) + QStringLiteral(", 42, true")),

@@ -6,6 +6,7 @@
 #include "central.h"
 #include "common/stddate.h"
 #include "scripted_presenter.h"
+#include "sync/server_errors.h"
 #include "sync/server_tables.h"
 #include "sync/sql_helpers.h"
 
@@ -22,13 +23,10 @@ int32_t day(int y, int m, int d)
     return *zev::stddate::fromYmd(y, m, d);
 }
 
-// What the server must hold after reading sqlTexto(text): the text itself,
-// or, when it has an apostrophe or a backslash, without its trailing blanks
-// and carriage returns.
+// What the server must hold after reading sqlTexto(text): the text without
+// its trailing blanks and carriage returns, whatever it holds.
 QString stored(const QString &text)
 {
-    if (!text.contains(u'\'') && !text.contains(u'\\'))
-        return text;
     return zev::clip(text).remove(u'\r');
 }
 
@@ -94,21 +92,22 @@ void TestSqlHelpers::sqlTexto_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("expected");
     QTest::newRow("plain") << "Joinville" << 0 << "'Joinville'";
-    QTest::newRow("plain keeps trailing blanks") << "abc   " << 0 << "'abc   '";
+    QTest::newRow("plain drops trailing blanks") << "abc   " << 0 << "'abc'";
+    QTest::newRow("leading blanks stay") << "  abc" << 0 << "'  abc'";
     QTest::newRow("apostrophe doubled") << "D'Ávila" << 0 << "'D''Ávila'";
     QTest::newRow("apostrophe drops trailing blanks") << "D'Ávila   " << 0 << "'D''Ávila'";
     QTest::newRow("apostrophe drops carriage returns") << "l1'\r\nl2\r" << 0 << "'l1''\nl2'";
-    QTest::newRow("plain keeps carriage returns") << "l1\r\nl2" << 0 << "'l1\r\nl2'";
+    QTest::newRow("plain drops carriage returns") << "l1\r\nl2" << 0 << "'l1\nl2'";
     QTest::newRow("backslash in E form") << "C:\\temp" << 0 << "E'C:\\\\temp'";
     QTest::newRow("backslash and apostrophe") << "a\\'b " << 0 << "E'a\\\\''b'";
     QTest::newRow("injection stays text") << "x'); DROP TABLE t; --" << 0 << "'x''); DROP TABLE t; --'";
     QTest::newRow("empty, mode 0") << "" << 0 << "''";
-    QTest::newRow("blank, mode 0") << "   " << 0 << "'   '";
+    QTest::newRow("blank, mode 0") << "   " << 0 << "''";
     QTest::newRow("blank, mode 1") << "   " << 1 << "Null";
     QTest::newRow("empty, mode 1") << "" << 1 << "Null";
     QTest::newRow("blank, mode 2") << "  " << 2 << "' '";
     QTest::newRow("text, mode 1") << "x" << 1 << "'x'";
-    QTest::newRow("text, mode 2") << "x " << 2 << "'x '";
+    QTest::newRow("text, mode 2") << "x " << 2 << "'x'";
     QTest::newRow("NUL first, mode 0") << QStringLiteral("\0abc") << 0 << "''";
     QTest::newRow("NUL first, mode 1") << QStringLiteral("\0abc") << 1 << "Null";
     QTest::newRow("NUL first, mode 2") << QStringLiteral("\0abc") << 2 << "' '";
@@ -128,12 +127,15 @@ void TestSqlHelpers::sqlTextoOfFixedField_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("mode");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("three letters in ten") << "abc" << 0 << "'abc       '";
-    QTest::newRow("three letters, mode 1") << "abc" << 1 << "'abc       '";
-    QTest::newRow("blank field, mode 0") << "" << 0 << "'          '";
+    QTest::newRow("three letters in ten") << "abc" << 0 << "'abc'";
+    QTest::newRow("three letters, mode 1") << "abc" << 1 << "'abc'";
+    QTest::newRow("blank field, mode 0") << "" << 0 << "''";
+    QTest::newRow("longer than the field") << "abcdefghijkl" << 0 << "'abcdefghij'";
+    QTest::newRow("a character of two units at the limit")
+        << QString("abcdefghi") + QString::fromUcs4(U"\U0001F600") << 0 << "'abcdefghi'";
     QTest::newRow("blank field, mode 1") << "" << 1 << "Null";
     QTest::newRow("blank field, mode 2") << "" << 2 << "' '";
-    QTest::newRow("apostrophe: no padding") << "D'Ávila" << 0 << "'D''Ávila'";
+    QTest::newRow("apostrophe, the same way") << "D'Ávila" << 0 << "'D''Ávila'";
 }
 
 void TestSqlHelpers::sqlTextoOfFixedField()
@@ -312,7 +314,7 @@ void TestSqlHelpers::executaSql()
     QCOMPARE(presenter_.shown.size(), 1);
     const zev::Message &m = presenter_.shown.first();
     QCOMPARE(m.caption, caption);
-    QCOMPARE(m.text, session_->lastError().message + QStringLiteral("|Comando SQL: ") + statement);
+    QCOMPARE(m.text, zev::sync::serverErrorText(session_->lastError()) + QStringLiteral("|Comando SQL: ") + statement);
     QVERIFY(!session_->lastError().message.isEmpty());
     QCOMPARE(m.buttons, int(zev::Button::Ok));
 }
@@ -461,14 +463,14 @@ void TestSqlHelpers::empresaTabComp()
     QCOMPARE(sent.size(), 4);
     QVERIFY(presenter_.shown.isEmpty());
 
-    // A failure shows the driver message in "Erro", gives the company and is
+    // A failure shows what went wrong in "Erro", gives the company and is
     // remembered like a result.
     OdbcConnection empty; // a database without gestao.tabcomp
     QVERIFY(empty.open(central::settings(QStringLiteral("zs_w1252"))));
     SqlSession failing(empty, &presenter_);
     QCOMPARE(failing.empresaTabComp(QStringLiteral("grupost"), 2), 2);
     QCOMPARE(presenter_.captions(), QStringList{QStringLiteral("Erro")});
-    QCOMPARE(presenter_.shown.first().text, failing.lastError().message);
+    QCOMPARE(presenter_.shown.first().text, zev::sync::serverErrorText(failing.lastError()));
     QCOMPARE(failing.lastError().sqlState, QStringLiteral("42P01"));
     const uint64_t before = empty.statementCount();
     QCOMPARE(failing.empresaTabComp(QStringLiteral("grupost"), 2), 2);
