@@ -48,4 +48,41 @@ QString tableFileName(const QString &folder, const TableDef &t)
     return QStringLiteral("..\\") + f + u'\\' + t.file;
 }
 
+namespace {
+const QString kOrdersTable = QStringLiteral("vendas");
+
+Result findOrderMark(Table<Rex> &t, int32_t orderId)
+{
+    t.rec.tabela = kOrdersTable;
+    t.rec.id_registro = orderId;
+    return t.get(Rex::KEYID);
+}
+} // namespace
+
+Result markOrderInFlight(Database &db, int32_t orderId, bool *wasMarked)
+{
+    Table<Rex> t(db);
+    const Result r = findOrderMark(t, orderId);
+    *wasMarked = bool(r);
+    if (r || r != RecordNotFound)
+        return r;
+    t.rec.sit_atual = 1;
+    return t.add();
+}
+
+Result clearOrderInFlight(Database &db, int32_t orderId)
+{
+    Table<Rex> t(db);
+    const Result r = findOrderMark(t, orderId);
+    if (r == RecordNotFound)
+        return {};
+    return r ? t.del() : r;
+}
+
+bool orderInFlight(Database &db, int32_t orderId)
+{
+    Table<Rex> t(db);
+    return bool(findOrderMark(t, orderId));
+}
+
 } // namespace zev::store

@@ -2,6 +2,7 @@
 
 #include "store/conventions.h"
 #include "sync/prefetch.h"
+#include "sync/server_errors.h"
 
 #include <QStringList>
 
@@ -351,7 +352,7 @@ bool Download::run()
         if (spec_.errorWithStatement)
             session_.statementError(e, sql);
         else
-            session_.error(e.message);
+            session_.error(serverErrorText(e));
         return false;
     };
     if (spec_.readAllFirst)
@@ -453,7 +454,7 @@ bool Download::conversionError(const QString &message)
     if (spec_.errorWithStatement)
         session_.statementError(e, statement());
     else
-        session_.error(e.message);
+        session_.error(serverErrorText(e));
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "common/picture.h"
 #include "common/stddate.h"
 #include "store/handle.h"
+#include "sync/server_errors.h"
 
 #include <QDate>
 
@@ -75,7 +76,7 @@ bool open(RunSession &r, const ZevCfg &c, const ConnectOptions &o, Connected *ou
     const long long wait = cfg::readPref(cfg::kComunicacaoTempoLimite);
     s.statementTimeout = wait < 0 ? int(cfg::kComunicacaoTempoLimite.def) : int(std::min(wait, 3600LL));
     if (!r.connect(s)) {
-        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
+        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + serverErrorText(r.connection().error()));
         return false;
     }
     out->flavour = r.sql()
@@ -180,7 +181,7 @@ bool reconnectRun(RunSession &r, ConnectionUse use)
     if (r.connected() && now.useDeclareFetch == s.useDeclareFetch && now.statementRollback == s.statementRollback)
         return true;
     if (!r.reconnect(s)) {
-        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + r.connection().error().message);
+        r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + serverErrorText(r.connection().error()));
         return false;
     }
     setUpSession(r);

@@ -1,5 +1,7 @@
 #include "sync/run_session.h"
 
+#include "sync/server_errors.h"
+
 namespace zev::sync {
 
 bool RunSession::connect(const ConnectionSettings &settings)
@@ -14,7 +16,7 @@ bool RunSession::reconnect(const ConnectionSettings &settings)
     current_ = settings;
     if (!conn_.open(current_))
         return false;
-    sql_ = std::make_unique<SqlSession>(conn_, presenter_);
+    sql_ = std::make_unique<SqlSession>(conn_, statementBoxes_ ? presenter_ : nullptr);
     return true;
 }
 
@@ -44,17 +46,33 @@ Button RunSession::show(const Message &m) const
 
 void RunSession::statementError(const OdbcError &e, const QString &statement) const
 {
-    error(e.message + u'|' + statement);
+    error(serverErrorText(e) + u'|' + statement);
 }
 
 bool RunSession::send(const QString &statement)
+{
+    OdbcError e;
+    if (send(statement, &e))
+        return true;
+    statementError(e, statement);
+    return false;
+}
+
+bool RunSession::send(const QString &statement, OdbcError *error)
 {
     if (!send_)
         send_ = std::make_unique<OdbcStatement>(conn_);
     if (send_->execute(statement))
         return true;
-    statementError(send_->error(), statement);
+    *error = send_->error();
     return false;
+}
+
+void RunSession::setStatementBoxes(bool on)
+{
+    statementBoxes_ = on;
+    if (sql_)
+        sql_->setPresenter(on ? presenter_ : nullptr);
 }
 
 } // namespace zev::sync

@@ -64,6 +64,11 @@ public:
     // Sends a statement that returns no rows; a failure shows the driver's
     // message with the statement.
     bool send(const QString &statement);
+    // The same without the box: a failure fills *error.
+    bool send(const QString &statement, OdbcError *error);
+    // Whether the statement helpers (sql()) show their error boxes; on by
+    // default, and kept across reconnections.
+    void setStatementBoxes(bool on);
 
 private:
     store::Database &local_;
@@ -74,6 +79,7 @@ private:
     ConnectionSettings current_;
     std::unique_ptr<SqlSession> sql_;
     std::unique_ptr<OdbcStatement> send_; // one handle for every statement without rows
+    bool statementBoxes_ = true;
 };
 
 } // namespace zev::sync

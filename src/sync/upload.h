@@ -116,7 +116,15 @@ public:
     // Forgets what is queued (the order is abandoned).
     void dropQueued();
     // Marks the order failed, with the reason the log gives; returns false.
+    // The order stays released and the loop goes on with the next one.
     bool fail(const QString &reason);
+    // The same for a statement the server refused: the reason in
+    // Portuguese (`what` before it), never the statement. A lost connection
+    // or a server down stops the run.
+    bool failServer(const OdbcError &e, const QString &what = {});
+    // A failure no later order can get past (the local store, the company's
+    // numbering on the server): the run stops.
+    bool failRun(const QString &reason);
     // Local rows the items read, kept for the run (the upload changes
     // neither table): the product (false when there is none) and the price
     // list's row of a product (cleared when there is none).
@@ -144,6 +152,8 @@ private:
 
     Tally tally_;
     QString failure_;
+    bool stopsRun_ = false; // the failure in hand stops the run
+    QStringList failedReads_; // of the order in hand, which may go past them
     QString queued_;
     int queuedCount_ = 0;
     // The mark of the order after the one in hand goes into the local
@@ -203,10 +213,5 @@ bool uploadCustomer(Uploader &u, Order &o);
 // replaced by the customer that has that id already; the orders that name
 // it follow. The order in hand takes the central id as well.
 bool renumberCustomer(Uploader &u, Order &o, int32_t centralId);
-
-// The marks of orders whose upload began (table rex): an order with a mark
-// may be on the server already when its run was interrupted.
-store::Result markInFlight(store::Database &db, int32_t orderId, bool *wasMarked);
-store::Result clearInFlight(store::Database &db, int32_t orderId);
 
 } // namespace zev::sync::upload

@@ -67,14 +67,6 @@ void putSameNames(R &row, const Clientes &cli, const char *const (&names)[N])
         put(R::def(), &row, n, Clientes::def(), &cli, n);
 }
 
-void showInsertError(Uploader &u, const QString &what)
-{
-    const OdbcError &e = u.s.connection().error();
-    Message m = Message::error(e.message);
-    m.caption = QStringLiteral("Erro (") + e.sqlState + QStringLiteral(")/") + what;
-    u.s.show(m);
-}
-
 // The server's customer with the local customer's document; none for a
 // customer without one.
 bool findByDocument(Uploader &u, const Clientes &cli, int32_t *centralId)
@@ -90,7 +82,7 @@ bool findByDocument(Uploader &u, const Clientes &cli, int32_t *centralId)
                                        + QStringLiteral(" WHERE cgcpf=") + sqlTexto(document)
                                        + QStringLiteral(" AND COALESCE(rtrim(suf_cgcpf),'')=") + sqlTexto(suffix)
                                        + QStringLiteral(" ORDER BY ") + id + QStringLiteral(" LIMIT 1;")));
-    return !u.queryFailed() || u.fail(u.s.sql().lastError().message);
+    return !u.queryFailed() || u.failServer(u.s.sql().lastError(), QStringLiteral("Cliente"));
 }
 
 bool insertSig(Uploader &u, const Clientes &cli, int32_t *centralId)
@@ -104,7 +96,7 @@ bool insertSig(Uploader &u, const Clientes &cli, int32_t *centralId)
     r.cod_pais = 1058;
     r.id = int32_t(u.queryNumber(QStringLiteral("select max(id_corrent) from sig.corrent;")) + 1);
     if (u.queryFailed())
-        return u.fail(u.s.sql().lastError().message);
+        return u.failServer(u.s.sql().lastError(), QStringLiteral("Cliente"));
     WriteOptions o;
     o.asNull = {"id_regiao", "id_transportadora"};
     if (r.id_municipio_entrega == 0)
@@ -116,8 +108,7 @@ bool insertSig(Uploader &u, const Clientes &cli, int32_t *centralId)
     if (clip(r.cgcpf.value()).isEmpty())
         o.asNull.push_back("cgcpf");
     if (!u.s.connection().exec(insertStatement(r, o))) {
-        showInsertError(u, QStringLiteral("cliente"));
-        return u.fail(u.s.connection().error().message);
+        return u.failServer(u.s.connection().error(), QStringLiteral("Cliente não incluído no servidor"));
     }
     *centralId = r.id;
     return true;
@@ -130,12 +121,12 @@ bool drawOrvaneId(Uploader &u, int32_t *id)
     for (int attempt = 0; attempt < 1000; ++attempt) {
         *id = int32_t(u.queryNumber(QStringLiteral("SELECT NEXTVAL('orvane.clientes_id_cliente_seq');")));
         if (u.queryFailed())
-            return u.fail(u.s.sql().lastError().message);
+            return u.failServer(u.s.sql().lastError(), QStringLiteral("Cliente"));
         if (*id < 1)
             continue;
         u.query(QStringLiteral("SELECT id_cliente FROM orvane.clientes WHERE id_cliente=") + num(*id));
         if (u.queryFailed())
-            return u.fail(u.s.sql().lastError().message);
+            return u.failServer(u.s.sql().lastError(), QStringLiteral("Cliente"));
         if (u.row().isEmpty())
             return true;
     }
@@ -155,8 +146,7 @@ bool insertOrvane(Uploader &u, const Clientes &cli, int32_t *centralId)
     if (!drawOrvaneId(u, &r.id_cliente))
         return false;
     if (!u.s.connection().exec(insertStatement(r))) {
-        showInsertError(u, QStringLiteral("cliente"));
-        return u.fail(u.s.connection().error().message);
+        return u.failServer(u.s.connection().error(), QStringLiteral("Cliente não incluído no servidor"));
     }
     *centralId = r.id_cliente;
     return true;
@@ -187,8 +177,7 @@ bool sendPartners(Uploader &u, int32_t localId, int32_t centralId)
         for (const char *n : {"naciona", "ma_entrada", "vl_quotas", "funcao"})
             put(comm::Gsoc::def(), &g, n, Socios::def(), &p.rec, n);
         if (!u.s.connection().exec(insertStatement(g))) {
-            showInsertError(u, QStringLiteral("sócio"));
-            return u.fail(u.s.connection().error().message);
+            return u.failServer(u.s.connection().error(), QStringLiteral("Sócio do cliente não incluído no servidor"));
         }
     }
     return true;
@@ -203,6 +192,13 @@ bool uploadCustomer(Uploader &u, Order &o)
     int32_t centralId = 0;
     if (!findByDocument(u, cli, &centralId))
         return false;
+    if (centralId != 0 && !(u.sig() && cli.pesso == 3))
+        u.s.log(QStringLiteral("Cliente # %1 (%2, documento %3) já está no servidor como cliente # %4: o pedido # %5 "
+                               "vai para ele e o cadastro local passa a ser o do servidor...")
+                    .arg(cli.id)
+                    .arg(clip(cli.nome.value()), clip(cli.cgcpf.value()) + clip(cli.suf_cgcpf.value()))
+                    .arg(centralId)
+                    .arg(o.vda.numer));
     if (centralId == 0 || (u.sig() && cli.pesso == 3)) {
         if (!(u.sig() ? insertSig(u, cli, &centralId) : insertOrvane(u, cli, &centralId))
             || !sendLogRow(u, o, centralId))
@@ -223,7 +219,7 @@ bool renumberCustomer(Uploader &u, Order &o, int32_t centralId)
                                             {QStringLiteral("clien = ?"), {SqlValue::integer(localId)}});
         !r) {
         u.s.notice(errorText(r, QStringLiteral("ao gravar pedido!")));
-        return u.fail(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
+        return u.failRun(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
     }
     // Its partners are on the server now and come back with the partner
     // download under the central id; none stays under the local id, which a
@@ -231,7 +227,7 @@ bool renumberCustomer(Uploader &u, Order &o, int32_t centralId)
     Table<Socios> partners(db);
     if (const Result r = partners.deleteWhere({QStringLiteral("id_cliente = ?"), {SqlValue::integer(localId)}}); !r) {
         u.s.notice(errorText(r, QStringLiteral("ao excluir sócio/local!")));
-        return u.fail(errorText(r, QStringLiteral("ao excluir sócio/local! ")) + r.text());
+        return u.failRun(errorText(r, QStringLiteral("ao excluir sócio/local! ")) + r.text());
     }
     Table<Clientes> local(db), central(db);
     local.rec.id = localId;
@@ -249,7 +245,7 @@ bool renumberCustomer(Uploader &u, Order &o, int32_t centralId)
         const QString what =
             replaced ? QStringLiteral("ao excluir cliente/local!") : QStringLiteral("ao gravar cliente/local!");
         u.s.notice(errorText(r, what));
-        return u.fail(errorText(r, what + u' ') + r.text());
+        return u.failRun(errorText(r, what + u' ') + r.text());
     }
     o.cli = replaced ? central.rec : local.rec;
     u.idChanges.insert(localId, centralId);

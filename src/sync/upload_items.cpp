@@ -20,7 +20,9 @@ bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &i
 {
     const QString id = u.queryWithQueued(insert + QStringLiteral(" RETURNING ") + idColumn + u';');
     o.centralId = int32_t(id.trimmed().toLongLong());
-    return (!u.queryFailed() && o.centralId > 0) || u.fail(u.s.sql().lastError().message);
+    if (u.queryFailed())
+        return u.failServer(u.s.sql().lastError());
+    return o.centralId > 0 || u.fail(QStringLiteral("O servidor não devolveu o número interno do pedido."));
 }
 
 namespace {
@@ -47,7 +49,7 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
     QHash<int32_t, std::vector<PedAcessorio>> accessories;
     if (const Result r = accessoriesOf(db, o, &accessories); !r) {
         u.s.error(errorText(r, QStringLiteral("ao ler itens do pedido!|")) + r.text());
-        return u.fail(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
+        return u.failRun(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
     }
     Table<VendasI> items(db);
     items.rec.id_venda = o.vda.id;
@@ -59,7 +61,7 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
             return u.sendQueued();
         if (!r) {
             u.s.error(errorText(r, QStringLiteral("ao ler itens do pedido!|")) + r.text());
-            return u.fail(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
+            return u.failRun(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());
         }
         it.vdai = items.rec;
         ++it.count;

@@ -23,36 +23,6 @@ namespace zev::sync::upload {
 
 using namespace zev::store;
 
-namespace {
-
-const QString kOrdersTable = QStringLiteral("vendas");
-
-} // namespace
-
-Result markInFlight(Database &db, int32_t orderId, bool *wasMarked)
-{
-    Table<Rex> t(db);
-    t.rec.tabela = kOrdersTable;
-    t.rec.id_registro = orderId;
-    const Result r = t.get(Rex::KEYID);
-    *wasMarked = bool(r);
-    if (r || r != RecordNotFound)
-        return r;
-    t.rec.sit_atual = 1;
-    return t.add();
-}
-
-Result clearInFlight(Database &db, int32_t orderId)
-{
-    Table<Rex> t(db);
-    t.rec.tabela = kOrdersTable;
-    t.rec.id_registro = orderId;
-    const Result r = t.get(Rex::KEYID);
-    if (r == RecordNotFound)
-        return {};
-    return r ? t.del() : r;
-}
-
 bool Uploader::uploadOne(Order &o)
 {
     Database &db = s.local();
@@ -61,10 +31,10 @@ bool Uploader::uploadOne(Order &o)
     const Premark premark = std::exchange(premark_, {});
     if (premark.orderId != 0 && premark.orderId == o.vda.id) {
         wasMarked = premark.wasMarked;
-    } else if (const Result r = markInFlight(db, o.vda.id, &wasMarked); !r) {
+    } else if (const Result r = markOrderInFlight(db, o.vda.id, &wasMarked); !r) {
         if (sig())
             s.notice(startError.arg(r.code()));
-        return fail(startError.arg(r.code()) + u' ' + r.text());
+        return failRun(startError.arg(r.code()) + u' ' + r.text());
     }
     o.inFlight = wasMarked;
     queue(QStringLiteral("begin;")); // goes with the numbering row's lock
@@ -74,7 +44,7 @@ bool Uploader::uploadOne(Order &o)
     if (!tx.started()) {
         if (sig())
             s.notice(startError.arg(tx.result().code()));
-        fail(startError.arg(tx.result().code()) + u' ' + tx.result().text());
+        failRun(startError.arg(tx.result().code()) + u' ' + tx.result().text());
         return abandon(o, nullptr);
     }
     int32_t last = 0;
@@ -122,12 +92,12 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
         r = v.putChanged(&before);
     }
     if (r)
-        r = clearInFlight(db, o.vda.id);
+        r = clearOrderInFlight(db, o.vda.id);
     if (r)
         markNext();
     if (!r) {
         s.error(errorText(r, QStringLiteral("ao gravar pedido!")));
-        fail(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
+        failRun(errorText(r, QStringLiteral("ao gravar pedido! ")) + r.text());
         return abandon(o, &tx);
     }
     // The order's log row, queued last, goes with the commit. A server
@@ -137,13 +107,16 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
     const bool committed = queryWithQueued(QStringLiteral("commit;")) == QStringLiteral("1");
     inTransaction_ = false;
     if (!committed) {
-        fail(QStringLiteral("O servidor não confirmou o pedido: ") + s.sql().lastError().message);
+        if (s.sql().lastError().isSet())
+            failServer(s.sql().lastError(), QStringLiteral("O servidor não confirmou o pedido"));
+        else
+            fail(QStringLiteral("O servidor não confirmou o pedido."));
         return abandon(o, &tx);
     }
     if (const Result rc = tx.commit(); !rc) {
         premark_ = {};
         s.error(errorText(rc, QStringLiteral("ao gravar pedido!")));
-        return fail(errorText(rc, QStringLiteral("ao gravar pedido! ")) + rc.text()
+        return failRun(errorText(rc, QStringLiteral("ao gravar pedido! ")) + rc.text()
                     + QStringLiteral(" O pedido está no servidor com o número ") + num(o.number)
                     + QStringLiteral(" e será marcado como transmitido na próxima comunicação."));
     }
@@ -156,6 +129,9 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
         s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" transmitido com o número ")
               + num(o.number) + QStringLiteral("..."));
     }
+    for (const QString &read : std::as_const(failedReads_))
+        s.log(QStringLiteral("Aviso: no pedido # ") + num(o.vda.numer)
+              + QStringLiteral(" uma leitura do servidor falhou e o envio seguiu sem ela: ") + read + u'.');
     return true;
 }
 
@@ -167,10 +143,12 @@ bool Uploader::abandon(Order &o, Transaction *tx)
     premark_ = {};
     inTransaction_ = false;
     const bool serverClean = s.connection().exec(QStringLiteral("rollback;"));
+    if (!serverClean) // nothing more can go on this connection
+        stopsRun_ = true;
     if (tx)
         tx->rollback();
     if (serverClean && !o.inFlight)
-        clearInFlight(s.local(), o.vda.id).ignore();
+        clearOrderInFlight(s.local(), o.vda.id).ignore();
     return false;
 }
 
@@ -185,7 +163,7 @@ void Uploader::markNext()
     if (nextPosition_ == 0 || !v.reget(nextPosition_) || v.rec.situa != 2 || v.rec.id_empresa != c.activeCompany)
         return;
     bool wasMarked = false;
-    if (markInFlight(s.local(), v.rec.id, &wasMarked))
+    if (markOrderInFlight(s.local(), v.rec.id, &wasMarked))
         premark_ = {v.rec.id, wasMarked};
 }
 
@@ -193,7 +171,7 @@ void Uploader::markNext()
 void Uploader::forgetPremark(const Order &skipped)
 {
     if (premark_.orderId != 0 && premark_.orderId == skipped.vda.id && !premark_.wasMarked)
-        clearInFlight(s.local(), skipped.vda.id).ignore();
+        clearOrderInFlight(s.local(), skipped.vda.id).ignore();
     premark_ = {};
 }
 
@@ -205,16 +183,16 @@ bool Uploader::lockNumbering(int32_t *last)
     const QString value = queryWithQueued(QStringLiteral("SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa=")
                                           + num(c.activeCompany) + QStringLiteral(" FOR UPDATE;"));
     if (queryFailed())
-        return fail(s.sql().lastError().message);
+        return failServer(s.sql().lastError());
     if (row_.isEmpty())
-        return fail(QStringLiteral("Empresa %1 sem numeração de pedidos no servidor!").arg(c.activeCompany));
+        return failRun(QStringLiteral("Empresa %1 sem numeração de pedidos no servidor!").arg(c.activeCompany));
     *last = int32_t(value.trimmed().toLongLong());
     if (*last == 0) {
         const QString text =
             QStringLiteral("Falta definir número do pedido para comunicação no cadastro de empresas (ERP)!");
         if (sig())
             s.notice(text);
-        return fail(text);
+        return failRun(text);
     }
     return true;
 }
@@ -230,7 +208,7 @@ bool Uploader::findSent(Order &o, bool *found)
         + (sig() ? QStringLiteral(" AND tipo='P'") : QString()) + QStringLiteral(" ORDER BY id_pedido DESC LIMIT 1;");
     const QString number = query(statement);
     if (queryFailed())
-        return fail(s.sql().lastError().message);
+        return failServer(s.sql().lastError());
     *found = !row_.isEmpty();
     o.inFlight = *found; // nothing of an earlier run is on the server otherwise
     if (!*found)
@@ -261,10 +239,8 @@ bool Uploader::takeNumber(Order &o, int32_t last)
                     numbers << row.value(0);
                     return true;
                 },
-                &e)) {
-            s.show(SqlSession::errorBox(e, statement));
-            return fail(e.message);
-        }
+                &e))
+            return failServer(e);
         bool gap = false;
         candidate = skipUsedNumbers(candidate, numbers, &gap);
         if (gap || numbers.size() < 100)

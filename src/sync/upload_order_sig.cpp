@@ -35,7 +35,7 @@ bool chooseTes(Uploader &u, Order &o)
     if (typeCode != 0 || o.cli.cod_tes != 0) {
         u.reference(tesQuery(typeCode != 0 ? typeCode : o.cli.cod_tes, u.headCompany()));
         if (typeCode == 0 && u.queryFailed())
-            return u.fail(u.s.sql().lastError().message);
+            return u.failServer(u.s.sql().lastError());
         o.tesId = column(u, 1);
         o.tesExclusiveSt = column(u, 2) != 0;
         o.tesCompany = column(u, 3);
@@ -137,7 +137,7 @@ bool stOfItem(Uploader &u, const Order &o, const Produto &p, int64_t *stId)
                                  + num(o.tesCompany) + QStringLiteral(" AND cod_tes=") + o.tesCode
                                  + QStringLiteral(" AND cod_st=") + num(p.cod_st) + u';');
         if (u.queryFailed())
-            return u.fail(u.s.sql().lastError().message);
+            return u.failServer(u.s.sql().lastError());
     }
     *stId = u.referenceNumber(QStringLiteral("SELECT id_st FROM gestao.st WHERE id_empresa=") + num(u.headCompany())
                               + QStringLiteral(" AND codigo=") + num(code) + u';');

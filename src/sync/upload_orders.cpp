@@ -3,8 +3,10 @@
 // an order found on the server already) and the account of the step.
 #include "sync/communication_run.h"
 #include "sync/download.h"
+#include "sync/server_errors.h"
 #include "sync/sql_helpers.h"
 #include "sync/upload.h"
+#include "sync/upload_checks.h"
 #include "sync/upload_rules.h"
 
 #include "store/table_rules.h"
@@ -31,14 +33,19 @@ QString Uploader::queryWithQueued(const QString &statement)
 QString Uploader::query(const QString &statement)
 {
     const bool guarded = inTransaction_ && !s.current().statementRollback;
-    if (!guarded)
-        return ask(statement, {});
-    const QString ahead = (readSavepoint_ ? QStringLiteral("RELEASE SAVEPOINT zev_leitura;\n") : QString())
-                          + QStringLiteral("SAVEPOINT zev_leitura;\n");
-    readSavepoint_ = true;
-    const QString value = ask(statement, ahead);
+    QString value;
+    if (!guarded) {
+        value = ask(statement, {});
+    } else {
+        const QString ahead = (readSavepoint_ ? QStringLiteral("RELEASE SAVEPOINT zev_leitura;\n") : QString())
+                              + QStringLiteral("SAVEPOINT zev_leitura;\n");
+        readSavepoint_ = true;
+        value = ask(statement, ahead);
+        if (failed_)
+            s.connection().exec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_leitura;"));
+    }
     if (failed_)
-        s.connection().exec(QStringLiteral("ROLLBACK TO SAVEPOINT zev_leitura;"));
+        failedReads_ << serverErrorText(s.sql().lastError());
     return value;
 }
 
@@ -161,9 +168,8 @@ bool Uploader::sendQueued()
         return true;
     const QString batch = std::exchange(queued_, QString());
     queuedCount_ = 0;
-    if (s.send(batch))
-        return true;
-    return fail(s.connection().error().message.isEmpty() ? batch : s.connection().error().message);
+    OdbcError e;
+    return s.send(batch, &e) || failServer(e);
 }
 
 bool Uploader::fail(const QString &reason)
@@ -171,6 +177,21 @@ bool Uploader::fail(const QString &reason)
     if (failure_.isEmpty())
         failure_ = QString(reason).replace(u'|', u' ');
     return false;
+}
+
+bool Uploader::failServer(const OdbcError &e, const QString &what)
+{
+    if (failure_.isEmpty() && isConnectionFailure(e))
+        stopsRun_ = true;
+    const QString text = serverErrorText(e);
+    return fail(what.isEmpty() ? text : what + QStringLiteral(": ") + text);
+}
+
+bool Uploader::failRun(const QString &reason)
+{
+    if (failure_.isEmpty())
+        stopsRun_ = true;
+    return fail(reason);
 }
 
 void Uploader::stay(const Order &o, const QString &reason)
@@ -189,6 +210,10 @@ bool Uploader::prepare(Order &o)
         return false; // changed since the list was read
     o.vda = o.stored = v.rec;
     s.log(QStringLiteral("Transferindo Pedido # ") + num(o.vda.numer) + QStringLiteral("..."));
+    if (const QString problem = storedOrderProblem(s.local(), o.vda.id); !problem.isEmpty()) {
+        stay(o, problem);
+        return false;
+    }
     Table<Empresa> emp(s.local());
     emp.rec.id_empresa = o.vda.id_empresa;
     if (emp.get(Empresa::KEYID))
@@ -263,21 +288,32 @@ bool Uploader::run()
         return false;
     }
     premark_ = {};
+    // The statements' own boxes would show the server's words and the
+    // statement; the log says once, in Portuguese, why an order stayed.
+    s.setStatementBoxes(false);
     for (size_t i = 0; i < released.size(); ++i) {
         Order o;
         o.position = released[i];
         nextPosition_ = i + 1 < released.size() ? released[i + 1] : 0;
         failure_.clear();
+        stopsRun_ = false;
+        failedReads_.clear();
         if (!prepare(o)) {
             forgetPremark(o);
             continue;
         }
-        if (!uploadOne(o)) {
-            s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" não transmitido: ") + failure_);
-            report(false, std::vector<int64_t>(released.begin() + int64_t(i), released.end()));
-            return false;
+        if (uploadOne(o))
+            continue;
+        if (!stopsRun_) { // the order's own fault: the others go on
+            stay(o, failure_);
+            continue;
         }
+        s.setStatementBoxes(true);
+        s.log(QStringLiteral("Pedido # ") + num(o.vda.numer) + QStringLiteral(" não transmitido: ") + failure_);
+        report(false, std::vector<int64_t>(released.begin() + int64_t(i), released.end()));
+        return false;
     }
+    s.setStatementBoxes(true);
     report(true, {});
     return true;
 }

@@ -216,24 +216,34 @@ private slots:
                  flavour == "orvane" ? QString("70") : QString("0"));
     }
 
-    // An order that cannot go stops the run there: the orders before it stay
-    // transmitted, it and those after it stay released, and the server keeps
-    // nothing of it.
-    void aFailedOrderStopsTheRun_data()
+    // An order the server refuses, or whose product is not here, stays
+    // released with its reason in Portuguese; the orders around it go, the
+    // run completes, and the server keeps nothing of it. Neither the
+    // server's English nor a statement reaches the user.
+    void aRefusedOrderStaysTheOthersGo_data()
     {
         QTest::addColumn<QString>("flavour");
         QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("reason");
         for (const char *flavour : {"sig", "orvane"}) {
-            QTest::addRow("%s, produto inexistente", flavour) << QString(flavour) << "produto";
-            QTest::addRow("%s, inserção recusada", flavour) << QString(flavour) << "recusa";
-            QTest::addRow("%s, commit recusado", flavour) << QString(flavour) << "commit";
-            QTest::addRow("%s, numeração recusada", flavour) << QString(flavour) << "numeracao";
+            QTest::addRow("%s, produto inexistente", flavour)
+                << QString(flavour) << "produto" << "Produto inválido! Id # 99999999";
+            QTest::addRow("%s, inserção recusada", flavour)
+                << QString(flavour) << "recusa" << "um valor não passou nas regras do servidor (SQLSTATE 23514";
+            QTest::addRow("%s, quantidade além do limite", flavour)
+                << QString(flavour) << "limite" << "um valor passa do limite que o servidor aceita (SQLSTATE 22003";
+            QTest::addRow("%s, commit recusado", flavour)
+                << QString(flavour) << "commit"
+                << "O servidor não confirmou o pedido: o servidor recusou o comando (SQLSTATE P0001: pedido recusado)";
+            QTest::addRow("%s, numeração recusada", flavour)
+                << QString(flavour) << "numeracao" << "o servidor recusou o comando (SQLSTATE P0001: numeração recusada)";
         }
     }
-    void aFailedOrderStopsTheRun()
+    void aRefusedOrderStaysTheOthersGo()
     {
         QFETCH(QString, flavour);
         QFETCH(QString, fault);
+        QFETCH(QString, reason);
         const QString db = "zu_fail_" + fault + '_' + flavour;
         QVERIFY(central::createDatabase(db, flavour));
         UploadSetup s(db);
@@ -243,12 +253,17 @@ private slots:
         if (fault == "recusa")
             QVERIFY(
                 central::exec(db, "ALTER TABLE " + flavour + ".peditens ADD CONSTRAINT zev_limite CHECK (qtd < 1000)"));
+        // The commit and the numbering are refused once (a sequence does not
+        // roll back): the second order's, and the next order takes its number.
+        if (fault == "commit" || fault == "numeracao")
+            QVERIFY(central::exec(db, "CREATE SEQUENCE public.zev_uma"));
         if (fault == "commit") // the server refuses the second order when it commits
             QVERIFY(central::exec(
                 db, "CREATE FUNCTION public.zev_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                     "IF NEW.numero = "
                         + QString::number(firstNumber(flavour) + 1)
-                        + " THEN RAISE EXCEPTION 'pedido recusado'; END IF; RETURN NEW; END $$;"
+                        + " AND nextval('public.zev_uma') = 1 THEN RAISE EXCEPTION 'pedido recusado'; END IF; "
+                          "RETURN NEW; END $$;"
                           "CREATE CONSTRAINT TRIGGER zev_recusa AFTER INSERT ON "
                         + flavour
                         + ".pedidos DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.zev_recusa();"));
@@ -257,61 +272,95 @@ private slots:
                 db, "CREATE FUNCTION public.zev_recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                     "IF NEW.numped_gestao = "
                         + QString::number(firstNumber(flavour) + 1)
-                        + " THEN RAISE EXCEPTION 'numeração recusada'; END IF; RETURN NEW; END $$;"
+                        + " AND nextval('public.zev_uma') = 1 THEN RAISE EXCEPTION 'numeração recusada'; END IF; "
+                          "RETURN NEW; END $$;"
                           "CREATE TRIGGER zev_recusa BEFORE UPDATE ON gestao.zevcfg FOR EACH ROW EXECUTE FUNCTION "
                           "public.zev_recusa();"));
-        const std::vector<int32_t> orders = {
-            s.addOrder(s.customer(), {{p}}),
-            s.addOrder(s.customer(), {{p, "1", "2.00", "antes"},
-                                      fault == "produto" ? Line(gone) : Line(p, fault == "recusa" ? "5000" : "2")}),
-            s.addOrder(s.customer(), {{p}})};
+        const Line bad = fault == "produto"  ? Line(gone)
+                         : fault == "recusa" ? Line(p, "5000")
+                         : fault == "limite" ? Line(p, "200000000000")
+                                             : Line(p, "2");
+        const std::vector<int32_t> orders = {s.addOrder(s.customer(), {{p}}),
+                                             s.addOrder(s.customer(), {{p, "1", "2.00", "antes"}, bad}),
+                                             s.addOrder(s.customer(), {{p}})};
         QVERIFY(std::count(orders.begin(), orders.end(), 0) == 0);
 
-        QVERIFY(!s.run(RunType::SomentePedidos));
-        const QStringList messages = s.messages();
-        if (fault == "produto")
-            QVERIFY2(messages.contains("Aviso: Produto inválido!|Id # " + QString::number(gone)),
-                     qPrintable(messages.join('\n')));
-        else if (fault == "numeracao")
-            QVERIFY2(messages.join('\n').contains("numeração recusada"), qPrintable(messages.join('\n')));
-        else if (fault == "commit") // the order's log row goes with the commit
-            QVERIFY2(messages.join('\n').contains(
-                         QRegularExpression("pedido recusado.*INSERT INTO gestao.log[^\n]*\ncommit;",
-                                            QRegularExpression::DotMatchesEverythingOption)),
-                     qPrintable(messages.join('\n')));
-        else
-            QVERIFY2(messages.join('\n').contains("INSERT INTO " + flavour + ".peditens"),
-                     qPrintable(messages.join('\n')));
-        QCOMPARE(s.lastOrdersSent, 1);
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        const QString said = s.messages().join('\n') + '\n' + s.recorder.logs.join('\n');
+        QVERIFY2(!said.contains("INSERT") && !said.contains("Comando SQL") && !said.contains("ERROR"),
+                 qPrintable(said));
+        const QString stayed = "Pedidos que permanecem liberados: # " + QString::number(s.order(orders[1]).numer)
+                               + ": " + reason;
+        QVERIFY2(s.recorder.logs.filter(stayed).size() == 1, qPrintable(said));
+        QVERIFY2(s.lastOrdersSent == 2, qPrintable(said));
         const int n = firstNumber(flavour);
-        QCOMPARE(int(s.order(orders[0]).situa), 3);
         QCOMPARE(s.order(orders[0]).num_erp, n);
-        for (int32_t id : {orders[1], orders[2]}) {
-            QCOMPARE(int(s.order(id).situa), 2);
-            QCOMPARE(s.order(id).num_erp, 0);
-            QCOMPARE(centralOrder(s, flavour, id, "numero"), QString("<0 rows> "));
-        }
-        QCOMPARE(centralOrder(s, flavour, orders[0], "numero"), QString::number(n));
+        QCOMPARE(s.order(orders[2]).num_erp, n + 1);
+        QCOMPARE(int(s.order(orders[1]).situa), 2);
+        QCOMPARE(s.order(orders[1]).num_erp, 0);
+        QCOMPARE(centralOrder(s, flavour, orders[1], "numero"), QString("<0 rows> "));
         QCOMPARE(central::value(db, "SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa = 1"),
-                 QString::number(n));
+                 QString::number(n + 1));
         QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
-        QVERIFY(s.recorder.logs.contains("Pedidos que permanecem liberados: # "
-                                         + QString::number(s.order(orders[1]).numer) + ", # "
-                                         + QString::number(s.order(orders[2]).numer) + ": comunicação interrompida."));
 
-        // Once the cause is gone, the next run sends the rest.
+        // Once the cause is gone, the next run sends it.
         if (fault == "recusa")
             QVERIFY(central::exec(db, "ALTER TABLE " + flavour + ".peditens DROP CONSTRAINT zev_limite"));
         else if (fault == "commit")
             QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON " + flavour + ".pedidos"));
         else if (fault == "numeracao")
             QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON gestao.zevcfg"));
+        else if (fault == "limite")
+            QVERIFY(s.count("UPDATE vendas_i SET qtd = '2.000', total = '21.00' WHERE qtd = '200000000000.000' "
+                            "RETURNING 1") == 1
+                    && s.count("UPDATE vendas SET totpr = 23, total = 23 WHERE id = " + QString::number(orders[1])
+                               + " RETURNING 1") == 1);
         else
             QVERIFY(s.count("DELETE FROM vendas_i WHERE produ = " + QString::number(gone) + " RETURNING 1") == 1);
         s.presenter.clear();
         QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
-        QCOMPARE(s.order(orders[1]).num_erp, n + 1);
-        QCOMPARE(s.order(orders[2]).num_erp, n + 2);
+        QCOMPARE(s.order(orders[1]).num_erp, n + 2);
+    }
+
+    // Values stored here that the upload cannot trust hold their order back
+    // before anything goes to the server; the other orders go.
+    void untrustedValuesHoldTheirOrder_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("quantity 0") << "UPDATE vendas_i SET qtd = '0.000'" << "quantidade 0.000 (deve ser maior que zero)";
+        QTest::newRow("negative quantity") << "UPDATE vendas_i SET qtd = '-2.000'" << "quantidade -2.000";
+        QTest::newRow("negative price") << "UPDATE vendas_i SET pruni = '-10.5000'" << "preço unitário negativo (-10.5000)";
+        QTest::newRow("negative total") << "UPDATE vendas_i SET total = '-1.00'" << "total negativo (-1.00)";
+        QTest::newRow("quantity not a number")
+            << "UPDATE vendas_i SET qtd = 'dois'" << "o valor gravado em qtd não é um número (\"dois\")";
+        QTest::newRow("price with an exponent")
+            << "UPDATE vendas_i SET pruni = '1e5'" << "o valor gravado em pruni não é um número (\"1e5\")";
+        QTest::newRow("header number as text")
+            << "UPDATE vendas SET frete = 'x'" << "Pedido: o valor gravado em frete não é um número";
+        QTest::newRow("no items") << "DELETE FROM vendas_i" << "Pedido sem itens!";
+    }
+    void untrustedValuesHoldTheirOrder()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, reason);
+        const QString db = "zu_val_" + QString(QTest::currentDataTag()).replace(QRegularExpression("\\W+"), "_");
+        QVERIFY(central::createDatabase(db, "sig"));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        const int32_t good = s.addOrder(s.customer(), {{p}});
+        const int32_t held = s.addOrder(s.customer(), {{p}});
+        QVERIFY(s.store.db->exec(change + (change.contains("vendas_i") ? " WHERE id_venda = " : " WHERE id = ")
+                              + QString::number(held)));
+
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(int(s.order(good).situa), 3);
+        QCOMPARE(s.order(good).num_erp, firstNumber("sig"));
+        QCOMPARE(int(s.order(held).situa), 2);
+        QCOMPARE(centralOrder(s, "sig", held, "numero"), QString("<0 rows> "));
+        QVERIFY2(s.recorder.logs.join('\n').contains(": " + reason), qPrintable(s.recorder.logs.join('\n')));
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
     }
 
     // An order the upload leaves released (its customer is unknown here)
@@ -340,7 +389,8 @@ private slots:
 
     // A read the upload goes past when it fails (the customer's second
     // seller, the seller's flex balance) leaves the order's server
-    // transaction going: the order arrives whole.
+    // transaction going: the order arrives whole, and the log says what
+    // could not be read.
     void aFailedReadIsGonePast_data()
     {
         QTest::addColumn<QString>("database");
@@ -370,7 +420,9 @@ private slots:
         const bool ok = s.run(RunType::SomentePedidos);
         QVERIFY(central::exec(db, restore));
         QVERIFY2(ok, qPrintable(s.messages().join('\n')));
-        QVERIFY2(s.messages().join('\n').contains("Erro SQL"), qPrintable(s.messages().join('\n')));
+        QVERIFY2(s.recorder.logs.filter("uma leitura do servidor falhou e o envio seguiu sem ela: o servidor não "
+                                         "aceitou um comando").size() == 2,
+                 qPrintable(s.recorder.logs.join('\n')));
         const int n = firstNumber("sig");
         QCOMPARE(s.order(first).num_erp, n);
         QCOMPARE(s.order(second).num_erp, n + 1);
