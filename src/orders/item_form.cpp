@@ -2,6 +2,7 @@
 
 #include "common/picture.h"
 #include "orders/discount_rules.h"
+#include "orders/order_records.h"
 #include "orders/pricing.h"
 #include "store/table_rules.h"
 
@@ -81,9 +82,11 @@ void ItemForm::opened()
     }
     rec_.obs = noteWithoutPrefix(rec_.obs);
     history_ = priceHistory(ctx_, rec_);
-    if (ctx_.order.situa == 3 && form_->request() != Request::View) {
-        ctx_.notice(s("Pedido já transmitido! Somente consulta disponível!"));
-        form_->setRequest(Request::View);
+    if (form_->request() != Request::View) {
+        if (const QString why = whyViewOnly(ctx_.db, ctx_.order); !why.isEmpty()) {
+            ctx_.notice(why);
+            form_->setRequest(Request::View);
+        }
     }
     const Request r = form_->request();
     form_->setTitle(r == Request::View ? s("Consulta Item") : r == Request::Insert ? s("Novo Item") : s("Editar Item"));

@@ -4,6 +4,7 @@
 #include "common/stddate.h"
 #include "orders/order_form.h"
 #include "orders/order_records.h"
+#include "store/table_rules.h"
 #include "store/warnings.h"
 #include "ui/form_view.h"
 
@@ -66,9 +67,13 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
             o->cod_vendedor = v_.seller;
     });
     setGuard(Request::Delete, [this] {
-        if (rec.situa != 3)
+        if (rec.situa == 3)
+            presenter()->show(Message::notice(QStringLiteral("Pedido já transmitido! Impossivel excluir!")));
+        else if (orderInFlight(this->db(), rec.id))
+            presenter()->show(Message::notice(QStringLiteral(
+                "Pedido em transmissão! Impossível excluir antes que a próxima comunicação o acerte com o servidor.")));
+        else
             return true;
-        presenter()->show(Message::notice(QStringLiteral("Pedido já transmitido! Impossivel excluir!")));
         return false;
     });
     addButton(QStringLiteral("&Imprimir / PDF / e-mail"), [this] { print(); })->setObjectName(QStringLiteral("BUTTON1"));

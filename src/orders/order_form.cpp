@@ -6,6 +6,7 @@
 #include "catalogue/product_rules.h"
 #include "common/installation.h"
 #include "orders/pricing.h"
+#include "orders/order_records.h"
 #include "orders/release_code.h"
 #include "store/table_rules.h"
 #include "store/warnings.h"
@@ -93,9 +94,11 @@ void OrderForm::prime()
 void OrderForm::opened()
 {
     ctx_.presenter = form_->presenter();
-    if (form_->request() == Request::Change && ctx_.order.situa == 3) {
-        ctx_.notice(QStringLiteral("Pedido já transmitido! Somente consulta disponível!"));
-        form_->setRequest(Request::View);
+    if (form_->request() == Request::Change) {
+        if (const QString why = whyViewOnly(ctx_.db, ctx_.order); !why.isEmpty()) {
+            ctx_.notice(why);
+            form_->setRequest(Request::View);
+        }
     }
     switch (form_->request()) {
     case Request::View:

@@ -86,4 +86,14 @@ int removeAbandonedOrders(Database &db)
     return removed;
 }
 
+QString whyViewOnly(Database &db, const Vendas &order)
+{
+    if (order.situa == 3)
+        return QStringLiteral("Pedido já transmitido! Somente consulta disponível!");
+    if (orderInFlight(db, order.id))
+        return QStringLiteral("Pedido em transmissão! A comunicação que o enviava foi interrompida; a próxima "
+                              "comunicação vai acertá-lo com o servidor. Somente consulta disponível até lá.");
+    return {};
+}
+
 } // namespace zev::orders

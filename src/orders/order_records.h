@@ -26,4 +26,11 @@ std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t
 // many were removed.
 int removeAbandonedOrders(Database &db);
 
+// Why the order may only be looked at, not changed or deleted; empty when it
+// may be. A transmitted order is the server's; an order with the upload's
+// mark may be on the server already (a communication was interrupted after
+// the server took it) and a change now would be lost when the next
+// communication settles it.
+QString whyViewOnly(Database &db, const Vendas &order);
+
 } // namespace zev::orders

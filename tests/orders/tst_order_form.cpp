@@ -8,6 +8,7 @@
 #include "orders/order_records.h"
 #include "orders/release_code.h"
 #include "scripted_presenter.h"
+#include "store/table_rules.h"
 #include "temp_store.h"
 
 #include <QStandardPaths>
@@ -200,6 +201,40 @@ private slots:
         QCOMPARE(view.model().request(), Request::View);
         QCOMPARE(view.model().title(), QString("Consulta Pedido"));
         QVERIFY(view.items().insert() == Response::None);
+    }
+
+    // An order that a communication interrupted after the server took it
+    // still carries the upload's mark: it opens view-only, so no change is
+    // made that the next communication would lose, and its items too.
+    void anOrderInTransmissionIsOnlyLookedAt_data()
+    {
+        QTest::addColumn<bool>("marked");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("released, no mark") << false << "";
+        QTest::newRow("released, with the upload's mark")
+            << true
+            << "Pedido em transmissão! A comunicação que o enviava foi interrompida; a próxima comunicação vai "
+               "acertá-lo com o servidor. Somente consulta disponível até lá.";
+    }
+    void anOrderInTransmissionIsOnlyLookedAt()
+    {
+        QFETCH(bool, marked);
+        QFETCH(QString, said);
+        Fixture fx;
+        QCOMPARE(fx.db().exec("INSERT INTO vendas(id, numer, id_empresa, clien, situa) VALUES (91, 91, 1, 1001, 2)"),
+                 NoError);
+        bool wasMarked = true;
+        if (marked)
+            QCOMPARE(markOrderInFlight(fx.db(), 91, &wasMarked), NoError);
+        Table<Vendas> t(fx.db());
+        t.rec.id = 91;
+        QCOMPARE(t.get(Vendas::KEYID), NoError);
+        OrderForm form(fx.db(), Request::Change, t.rec, t.position(), kCompany, &fx.p, fx.run.runner());
+        fx.p.clear();
+        QVERIFY(form.model().open());
+        QCOMPARE(fx.p.shown.isEmpty() ? QString() : fx.p.shown[0].text, said);
+        QCOMPARE(form.model().request(), marked ? Request::View : Request::Change);
+        QCOMPARE(orders::whyViewOnly(fx.db(), t.rec), said);
     }
 
     void discountOverTheSellersLimitRefusedAtSave()
