@@ -322,6 +322,44 @@ private slots:
         QCOMPARE(s.order(orders[1]).num_erp, n + 2);
     }
 
+    // A connection that drops in the middle of an order stops the run: the
+    // log gives the connection's failure in Portuguese, not statements, and
+    // the next run sends the order once.
+    void aLostConnectionStopsTheRun()
+    {
+        const QString db = "zu_lost";
+        QVERIFY(central::createDatabase(db, "sig"));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        QVERIFY(central::exec(
+            db, "CREATE FUNCTION public.zev_derruba() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                "IF NEW.obs = 'derruba' THEN PERFORM pg_terminate_backend(pg_backend_pid()); END IF; RETURN NEW; "
+                "END $$; CREATE TRIGGER zev_derruba BEFORE INSERT ON sig.peditens FOR EACH ROW EXECUTE FUNCTION "
+                "public.zev_derruba();"));
+        const int32_t first = s.addOrder(s.customer(), {{p}});
+        const int32_t cut = s.addOrder(s.customer(), {{p, "2", "10.50", "derruba"}});
+        const int32_t last = s.addOrder(s.customer(), {{p}});
+
+        QVERIFY(!s.run(RunType::SomentePedidos));
+        const QString log = s.recorder.logs.join('\n');
+        QVERIFY2(log.contains("Pedido # " + QString::number(s.order(cut).numer) + " não transmitido: o servidor foi "
+                              "parado ou reiniciado (SQLSTATE 57P01"),
+                 qPrintable(log));
+        QVERIFY2(!log.contains("INSERT") && !log.contains("begin;"), qPrintable(log));
+        const int n = firstNumber("sig");
+        QCOMPARE(s.order(first).num_erp, n);
+        QCOMPARE(int(s.order(cut).situa), 2);
+        QCOMPARE(int(s.order(last).situa), 2);
+
+        QVERIFY(central::exec(db, "DROP TRIGGER zev_derruba ON sig.peditens"));
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.order(cut).num_erp, n + 1);
+        QCOMPARE(s.order(last).num_erp, n + 2);
+        QCOMPARE(centralOrder(s, "sig", cut, "numero"), QString::number(n + 1)); // once
+        QCOMPARE(s.count("SELECT count(*) FROM rex"), 0);
+    }
+
     // Values stored here that the upload cannot trust hold their order back
     // before anything goes to the server; the other orders go.
     void untrustedValuesHoldTheirOrder_data()
