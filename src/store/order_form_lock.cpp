@@ -2,11 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
+#include <QLockFile>
 
 #include <atomic>
-#include <cerrno>
-#include <csignal>
 
 namespace zev::store {
 namespace {
@@ -15,21 +13,20 @@ std::atomic<int> gSequence{0};
 const QString kPrefix = QStringLiteral("pedido-aberto-");
 } // namespace
 
+// The mark is a lock file like the communication's: it names its program,
+// and a mark whose program is gone, or whose number now belongs to another
+// program, is stale and goes.
 OrderFormInProgress::OrderFormInProgress(const QString &folder)
+    : lock_(std::make_unique<QLockFile>(QDir(folder).filePath(
+          kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(gSequence++))))
 {
     ++gOpen;
-    marker_ = QDir(folder).filePath(kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-'
-                                    + QString::number(gSequence++));
-    QFile f(marker_);
-    if (!f.open(QIODevice::WriteOnly))
-        marker_.clear();
+    lock_->tryLock(0);
 }
 
 OrderFormInProgress::~OrderFormInProgress()
 {
     --gOpen;
-    if (!marker_.isEmpty())
-        QFile::remove(marker_);
 }
 
 int orderFormsInThisProcess()
@@ -39,17 +36,17 @@ int orderFormsInThisProcess()
 
 int orderFormsOpen(const QString &folder)
 {
-    const qint64 me = QCoreApplication::applicationPid();
+    const QString me = QString::number(QCoreApplication::applicationPid());
     int others = 0;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({kPrefix + u'*'}, QDir::Files)) {
-        const qint64 pid = name.mid(kPrefix.size()).section(u'-', 0, 0).toLongLong();
-        if (pid == me)
+        if (name.mid(kPrefix.size()).section(u'-', 0, 0) == me)
             continue; // counted by the process counter
-        if (pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM))
+        QLockFile mark(dir.filePath(name));
+        if (mark.tryLock(0))
+            mark.unlock(); // a stale mark, taken and removed
+        else if (mark.error() == QLockFile::LockFailedError)
             ++others;
-        else
-            QFile::remove(dir.filePath(name)); // left by a program that is gone
     }
     return gOpen + others;
 }

@@ -5,11 +5,18 @@
 #include "store/warnings.h"
 #include "temp_store.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace zev;
 using namespace zev::store;
@@ -463,7 +470,10 @@ private slots:
     }
 
     // An open order form keeps the communication away, in this program and
-    // in another one on the same folder; marks of programs gone do not count.
+    // in another one on the same folder. A mark counts only while its
+    // program holds it: a mark of a program that is gone, one whose number
+    // now names an unrelated program, and an old mark that is not a lock
+    // file do not count, and go.
     void orderFormsOpenAcrossPrograms()
     {
         QTemporaryDir dir;
@@ -476,22 +486,51 @@ private slots:
         QCOMPARE(orderFormsOpen(dir.path()), 0);
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 
-        QProcess sleeper;
+        const pid_t other = fork(); // another program of the installation with its order form open
+        if (other == 0) {
+            OrderFormInProgress form(dir.path());
+            for (;;)
+                pause();
+        }
+        QVERIFY(other > 0);
+        const auto stopOther = [other] { // it ends without removing its mark
+            kill(other, SIGKILL);
+            waitpid(other, nullptr, 0);
+        };
+        auto stopOtherOnFailure = qScopeGuard(stopOther);
+        const auto markOf = [&](pid_t pid) {
+            const QStringList marks = QDir(dir.path()).entryList({"pedido-aberto-" + QString::number(pid) + "-*"});
+            return marks.isEmpty() ? QString() : dir.filePath(marks.first());
+        };
+        QTRY_VERIFY(!markOf(other).isEmpty() && QFileInfo(markOf(other)).size() > 0);
+        const QString otherMark = markOf(other);
+        QCOMPARE(orderFormsOpen(dir.path()), 1);
+
+        QProcess sleeper; // alive, and no order form of ours
         sleeper.start("sleep", {"30"});
         QVERIFY(sleeper.waitForStarted());
-        writeFile(dir.filePath("pedido-aberto-" + QString::number(sleeper.processId()) + "-0"), {});
-        QProcess gone;
-        gone.start("true");
-        QVERIFY(gone.waitForStarted());
-        const qint64 gonePid = gone.processId();
-        QVERIFY(gone.waitForFinished());
-        const QString goneMark = dir.filePath("pedido-aberto-" + QString::number(gonePid) + "-0");
-        writeFile(goneMark, {});
+        const QString sleeperPid = QString::number(sleeper.processId());
+        QByteArray forged = fileBytes(otherMark);
+        forged.replace(0, forged.indexOf('\n'), sleeperPid.toLatin1());
+        const QString forgedMark = dir.filePath("pedido-aberto-" + sleeperPid + "-0");
+        writeFile(forgedMark, forged);
+        const QString oldMark = dir.filePath("pedido-aberto-" + sleeperPid + "-1");
+        writeFile(oldMark, {});
+        QFile old(oldMark);
+        QVERIFY(old.open(QIODevice::ReadWrite));
+        QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        old.close();
         QCOMPARE(orderFormsOpen(dir.path()), 1);
-        QVERIFY(!QFile::exists(goneMark));
+        QVERIFY(!QFile::exists(forgedMark));
+        QVERIFY(!QFile::exists(oldMark));
+        QVERIFY(QFile::exists(otherMark));
+
+        stopOtherOnFailure.dismiss();
+        stopOther();
+        QCOMPARE(orderFormsOpen(dir.path()), 0);
+        QVERIFY(!QFile::exists(otherMark));
         sleeper.kill();
         sleeper.waitForFinished();
-        QCOMPARE(orderFormsOpen(dir.path()), 0);
     }
 
     void warningTexts()

@@ -1,10 +1,16 @@
 // The headless communication tool against the test cluster: what it prints,
 // what it refuses and its exit codes.
 #include "run_fixture.h"
+#include "store/order_form_lock.h"
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace zev;
 using namespace zev::store;
@@ -16,10 +22,15 @@ struct Outcome {
     QString output;
 };
 
-Outcome zevcom(const QStringList &args, const QByteArray &input = {})
+Outcome zevcom(const QStringList &args, const QByteArray &input = {}, const QString &configHome = {})
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
+    if (!configHome.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+        p.setProcessEnvironment(env);
+    }
     p.start(QStringLiteral(ZEVCOM_PATH), args);
     p.write(input);
     p.closeWriteChannel();
@@ -54,6 +65,21 @@ private slots:
         QCOMPARE(central::value("zc_sig", "SELECT descricao FROM gestao.log WHERE descricao LIKE 'Sucesso%' "
                                           "ORDER BY id_log DESC LIMIT 1"),
                  QString("Sucesso - Completa/0 Pedido(s)/ZEV+ 2026.187"));
+    }
+
+    // A FIFO (or a device) where the user's zev.ini belongs is refused at
+    // once, with a word, and the run goes on with the defaults.
+    void aFifoAsTheUsersSettingsIsRefused()
+    {
+        RunSetup s("zc_sig");
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath("zevplus")));
+        QCOMPARE(::mkfifo(QFile::encodeName(home.filePath("zevplus/zev.ini")).constData(), 0600), 0);
+        const Outcome o = zevcom({"--dados", s.store.dir.path(), "--tipo", "pedidos"}, {}, home.path());
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QVERIFY2(o.output.contains("zevcom: aviso: O arquivo de configuração " + home.filePath("zevplus/zev.ini")
+                                   + " não é um arquivo comum"),
+                 qPrintable(o.output));
     }
 
     void settingsFromStandardInputThenARun()
@@ -161,6 +187,8 @@ private slots:
         QTest::newRow("a folder name over 8 characters")
             << "" << QStringList({"--pasta", "pastagrande"}) << 2 << "--pasta é o nome";
         QTest::newRow("an unknown option") << "" << QStringList({"--sem-tal"}) << 2 << "opção desconhecida";
+        QTest::newRow("a stray argument")
+            << "" << QStringList({"pedidos"}) << 2 << "zevcom: argumento inesperado: \"pedidos\"";
         QTest::newRow("an option without its value")
             << "" << QStringList({"--pasta", "dados", "--empresa"}) << 2 << "opção sem valor";
     }
@@ -173,13 +201,13 @@ private slots:
         RunSetup s("zc_sig");
         if (setup == "senha")
             s.setConfig([](ZevCfg &c) { c.senha_vendedor = QStringLiteral("000000"); });
-        QFile mark(s.store.dir.filePath("pedido-aberto-" + QString::number(QCoreApplication::applicationPid()) + "-0"));
+        std::optional<OrderFormInProgress> form; // this test program plays the one with the order form
         if (setup == "pedido")
-            QVERIFY(mark.open(QIODevice::WriteOnly)); // this test program plays the one with the order form
+            form.emplace(s.store.dir.path());
         if (!args.contains("--pasta"))
             args << "--dados" << s.store.dir.path();
         const Outcome o = zevcom(args);
-        mark.remove();
+        form.reset();
         QVERIFY2(o.code == code, qPrintable(o.output));
         QVERIFY2(o.output.contains(printed), qPrintable(o.output));
         QCOMPARE(s.config().dt_ult_com, 0);

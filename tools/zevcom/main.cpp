@@ -10,6 +10,8 @@
 // --configurar saves the settings of the window's settings tabs from
 // "chave=valor" lines on standard input (the passwords never appear on a
 // command line), as "&Grava" does.
+#include "common/command_line.h"
+#include "common/config_files.h"
 #include "common/installation.h"
 #include "common/picture.h"
 #include "common/stddate.h"
@@ -144,7 +146,9 @@ int communicate(Database &db, const QString &folder, int32_t companyId, const QC
 int main(int argc, char **argv)
 {
     ensureOdbcDriver(); // before any thread runs
+    cli::silenceQtWarnings();
     QCoreApplication app(argc, argv);
+    cli::loadQtTranslations();
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Comunicação com o banco de dados central, sem janela."));
     const QCommandLineOption folderName(QStringLiteral("pasta"),
@@ -158,22 +162,21 @@ int main(int argc, char **argv)
                                   QStringLiteral("TIPO"));
     const QCommandLineOption setup(QStringLiteral("configurar"),
                                    QStringLiteral("Grava as configurações da empresa lidas da entrada (chave=valor)."));
-    const QCommandLineOption help = p.addHelpOption();
+    p.addHelpOption();
     p.addOptions({folderName, folderPath, company, type, setup});
-    if (!p.parse(app.arguments()))
-        return usage((p.unknownOptionNames().isEmpty() ? QStringLiteral("opção sem valor ou inválida (")
-                                                       : QStringLiteral("opção desconhecida ("))
-                     + p.errorText() + QStringLiteral(")."));
-    if (p.isSet(help))
-        p.showHelp(0);
+    if (const int wrong = cli::parse(p, QStringLiteral("zevcom")))
+        return wrong;
+    for (const QString &problem : cfg::configProblems())
+        out() << "zevcom: aviso: " << problem << Qt::endl;
 
     const QString folder = dataFolder(p, folderName, folderPath);
     if (folder.isEmpty())
         return 2;
     ConsolePresenter presenter;
-    OpenResult opened = openStore(folder, &presenter);
+    OpenResult opened = openStore(folder, &presenter, Asking::Never);
     if (!opened.ok())
-        return usage(QStringLiteral("não foi possível usar o banco de dados: %1.").arg(openFailureText(opened.error)));
+        return usage(
+            QStringLiteral("não foi possível usar o banco de dados: %1.").arg(openFailureText(opened.error, folder)));
 
     int32_t companyId = 0;
     if (p.isSet(company)) {
