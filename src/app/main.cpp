@@ -2,9 +2,11 @@
 // data folder exists, brings it to the current table layout, lets the user
 // choose the data folder and the company, and opens the frame.
 #include "app/company_selection.h"
+#include "app/graphical_session.h"
 #include "app/main_frame.h"
 #include "app/startup.h"
 #include "app/windows.h"
+#include "common/command_line.h"
 #include "common/config_files.h"
 #include "common/installation.h"
 #include "common/stddate.h"
@@ -14,21 +16,22 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 
 using namespace zev;
 
 int main(int argc, char **argv)
 {
     sync::ensureOdbcDriver(); // before any thread runs
+    if (!app::guardGraphicalStart())
+        return 1;
     QApplication app(argc, argv);
+    app::graphicalStartDone();
     QApplication::setApplicationName(QStringLiteral("zevplus"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    QTranslator qtTranslations;
-    if (qtTranslations.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTranslations);
+    cli::loadQtTranslations();
+    for (const QString &problem : cfg::configProblems())
+        ui::showMessage(nullptr, Message::notice(problem + QStringLiteral("|Os valores padrão serão usados.")));
 
     QDir::setCurrent(install::programDir());
     if (!app::ensureDefaultDataFolder()) {

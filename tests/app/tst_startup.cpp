@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -58,6 +59,37 @@ class TestStartup : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    // Without a desktop the program says in Portuguese what it needs and how
+    // to communicate without windows, and ends with 1; Qt's own words, when
+    // it had any, follow in parentheses.
+    void withoutAGraphicalSession_data()
+    {
+        QTest::addColumn<QString>("display");
+        QTest::addColumn<QString>("qtWords");
+        QTest::newRow("no display named") << "" << "";
+        QTest::newRow("a display that is not there") << ":97" << "(";
+    }
+    void withoutAGraphicalSession()
+    {
+        QFETCH(QString, display);
+        QFETCH(QString, qtWords);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            env.remove(QString::fromLatin1(name));
+        if (!display.isEmpty())
+            env.insert(QStringLiteral("DISPLAY"), display);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(ZEVPLUS_PATH), {});
+        QVERIFY(p.waitForFinished(30000));
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(said.startsWith(QStringLiteral("O ZEV+ precisa de uma sessão gráfica")), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("pgms/zevcom --tipo parcial")), qPrintable(said));
+        QVERIFY2(said.contains(qtWords), qPrintable(said));
+    }
 
     void firstRunOnAnEmptyInstallation()
     {
