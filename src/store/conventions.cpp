@@ -1,11 +1,14 @@
 #include "store/conventions.h"
 
+#include "common/installation.h"
 #include "store/tables.h"
 #include "store/warnings.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace zev::store {
 namespace {
@@ -31,24 +34,58 @@ Where byColumn(const QString &column, int64_t value)
     return {column + QStringLiteral(" = ?"), {SqlValue::integer(value)}};
 }
 
+// How to run the tool that rebuilds and updates the store of `folder`: it
+// takes the data folders beside the program folder, by name.
+QString zevbdCommand(const QString &folder)
+{
+    const QString path = QDir::cleanPath(QDir(folder).absolutePath());
+    const QString name = QFileInfo(path).fileName();
+    if (folder.isEmpty() || path == install::dataDir({}))
+        return QStringLiteral("\"zevbd auto\"");
+    if (install::validFolderName(name) && path == install::dataDir(name))
+        return QStringLiteral("\"zevbd auto %1\"").arg(name);
+    return QStringLiteral("\"zevbd auto NOME\" com a pasta de dados, de nome NOME, ao lado da pasta do programa");
+}
+
+// A file or folder of the store that cannot be read, or written.
+QString accessText(const Result &e, const QString &folder)
+{
+    const QString file = !e.file().isEmpty() ? e.file() : folder.isEmpty() ? QString() : storeName(folder);
+    const bool isFolder = !file.isEmpty() && QFileInfo(file).isDir();
+    const QString what = file.isEmpty() ? QStringLiteral("o banco de dados")
+                         : isFolder     ? QStringLiteral("a pasta de dados ") + file
+                                        : QStringLiteral("o arquivo ") + file;
+    const int driver = e.driverCode() & 0xff;
+    if (driver == SQLITE_PERM || driver == SQLITE_AUTH)
+        return QStringLiteral("%1 não pode ser %2 (sem permissão de leitura); devolva ao seu dono a permissão de "
+                              "leitura e gravação e tente de novo")
+            .arg(what, isFolder ? QStringLiteral("lida") : QStringLiteral("lido"));
+    return QStringLiteral("%1 está %2 contra gravação (somente leitura); devolva ao seu dono a permissão de gravação e "
+                          "tente de novo")
+        .arg(what, isFolder ? QStringLiteral("protegida") : QStringLiteral("protegido"));
+}
+
 } // namespace
 
-QString openFailureText(const Result &e)
+QString openFailureText(const Result &e, const QString &folder)
 {
-    if (e == AccessDenied && !e.driverMessage().isEmpty())
-        return QStringLiteral("o arquivo %1 está protegido contra gravação (somente leitura); devolva ao seu dono a "
-                              "permissão de gravação e tente de novo")
-            .arg(e.driverMessage());
+    const QString store = folder.isEmpty() ? QStringLiteral("o banco de dados")
+                                           : QStringLiteral("o banco de dados ") + storeName(folder);
     if (e == AccessDenied)
-        return QStringLiteral("sem permissão de gravação na pasta de dados");
+        return accessText(e, folder);
     if (e == FileLocked)
         return QStringLiteral("o banco de dados está em uso por outro programa; feche o ZEV+ e tente de novo");
     if (e == KeyFileMustBeRebuilt)
-        return QStringLiteral("o banco de dados está danificado; feche o ZEV+ e execute \"zevbd auto\" para "
-                              "reconstruí-lo");
-    if (e == FileSystemError && (e.driverCode() & 0xff) == 13) // the storage driver's "disk full"
-        return QStringLiteral("espaço em disco insuficiente");
-    return e.text();
+        return QStringLiteral("%1 está danificado; feche o ZEV+ e execute %2 para reconstruí-lo")
+            .arg(store, zevbdCommand(folder));
+    if (e == InvalidRecordDeclaration)
+        return QStringLiteral("as tabelas d%1 são de uma versão anterior do ZEV+; execute %2 para atualizá-las")
+            .arg(store, zevbdCommand(folder));
+    if (e == PathNotFound)
+        return QStringLiteral("a pasta de dados %1 não existe").arg(QDir::toNativeSeparators(folder));
+    if ((e.driverCode() & 0xff) == SQLITE_FULL)
+        return QStringLiteral("espaço em disco insuficiente; libere espaço no disco e tente de novo");
+    return e.file().isEmpty() ? e.text() : e.file() + QStringLiteral(": ") + e.text();
 }
 
 QString damagedStoreText()
@@ -57,18 +94,20 @@ QString damagedStoreText()
                           "reconstruí-lo.");
 }
 
-Result repairStore(const QString &folder, std::unique_ptr<Database> &db)
+Result repairStore(const QString &folder, std::unique_ptr<Database> &db, std::optional<SalvageReport> *salvage)
 {
     if (db)
-        return db->rebuild();
-    if (Result r = salvageStore(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName))); !r)
-        return r;
-    Result r;
-    db = Database::openFile(folder, true, &r);
+        return db->rebuild(salvage);
+    SalvageReport report;
+    Result r = salvageStore(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName)), 0, &report);
+    if (salvage && !report.keptCopy.isEmpty())
+        *salvage = std::move(report);
+    if (r)
+        db = Database::openFile(folder, true, &r);
     return r;
 }
 
-OpenResult openStore(const QString &folder, Presenter *p)
+OpenResult openStore(const QString &folder, Presenter *p, Asking asking)
 {
     const QString name = storeName(folder);
     const bool existed = QFile::exists(QDir(folder).absoluteFilePath(QString::fromLatin1(Database::kFileName)));
@@ -81,14 +120,16 @@ OpenResult openStore(const QString &folder, Presenter *p)
     const bool unclean = db && db->leftOpenByAnotherRun();
     if (db && unclean)
         e = db->checkIntegrity();
+    std::optional<SalvageReport> salvage;
     if (e == KeyFileMustBeRebuilt) {
-        if (warn(p, InvalidKey, e, name) != Button::Yes) {
+        if (asking == Asking::Never || warn(p, InvalidKey, e, name) != Button::Yes) {
             OpenResult r;
-            r.endMessage = endMessage(InvalidKey);
+            if (asking == Asking::Allowed)
+                r.endMessage = endMessage(InvalidKey);
             r.error = e;
             return r;
         }
-        if (Result r = repairStore(folder, db); !r)
+        if (Result r = repairStore(folder, db, &salvage); !r)
             return ended(KeyRebuildError, p, r, name);
     } else if (!db) {
         return ended(existed ? FileAccessError : FileCreationError, p, e, name);
@@ -100,6 +141,7 @@ OpenResult openStore(const QString &folder, Presenter *p)
     db->markInUse();
     OpenResult r;
     r.db = std::move(db);
+    r.salvage = std::move(salvage);
     return r;
 }
 
@@ -168,7 +210,7 @@ int updateWithCheck(TableHandle &t, ChangedWarning which, Presenter *p)
     const TableDef &def = t.def();
     Transaction tx(db, 2s);
     if (!tx.started()) {
-        warn(p, TransactionFramingError, tx.result(), QStringLiteral("Update"), def.label);
+        warn(p, TransactionFramingError, tx.result(), QStringLiteral("Alteração"), def.label);
         return 1;
     }
     const int64_t pos = t.position();
@@ -185,7 +227,7 @@ int updateWithCheck(TableHandle &t, ChangedWarning which, Presenter *p)
         if (which == ChangedWarning::Form38)
             warn(p, RecordChangedElsewhere, put);
         else
-            warn(p, SaveError, put, QStringLiteral("Record Changed by Another Station"));
+            warn(p, SaveError, put); // its own text: changed by another station
         t.reget(pos).ignore();
         return 2;
     }
@@ -288,7 +330,7 @@ int deleteWithDependants(TableHandle &t, Presenter *p)
     const int64_t pos = t.position();
     Transaction tx(db, 2s);
     if (!tx.started()) {
-        warn(p, TransactionFramingError, tx.result(), QStringLiteral("Delete"), def.label);
+        warn(p, TransactionFramingError, tx.result(), QStringLiteral("Exclusão"), def.label);
         return 1;
     }
     auto fail = [&](int warning, const Result &error, const QString &table) {

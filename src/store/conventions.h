@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The rules by which every window opens the store, numbers new rows, saves
 // with the optimistic check and deletes rows with their dependants.
@@ -17,22 +18,32 @@ struct OpenResult {
     // Set when a warning ended the open: the program closes with this message.
     QString endMessage;
     Result error; // why the store could not be used
+    // Set when the store was damaged and had to be rebuilt from the rows
+    // that could still be read: what was kept and lost.
+    std::optional<SalvageReport> salvage;
     bool ok() const { return db != nullptr; }
 };
+// Whether the open may ask a question: a tool has no person to answer.
+enum class Asking { Allowed, Never };
 // Creates the store when missing and any missing table; a file that is not a
 // store, or fails its integrity check, asks to rebuild the keys (warning 2);
 // a layout that lacks a column is warning 1; anything else warning 30.
-OpenResult openStore(const QString &folder, Presenter *presenter);
+// With Asking::Never a damaged store is left as it is and the open fails
+// (error 46): openFailureText() tells what to run instead.
+OpenResult openStore(const QString &folder, Presenter *presenter, Asking asking = Asking::Allowed);
 
 // Rebuilds the keys of a damaged store; when the file stays damaged, or
 // cannot even be opened (`db` null), copies every readable row into a fresh
 // store that takes its place, the damaged file kept beside it
-// ("zevplus.db.danificado-<time>"). `db` is then the rebuilt store.
-Result repairStore(const QString &folder, std::unique_ptr<Database> &db);
+// ("zevplus.db.danificado-<time>"), and sets `*salvage`. `db` is then the
+// rebuilt store.
+Result repairStore(const QString &folder, std::unique_ptr<Database> &db,
+                   std::optional<SalvageReport> *salvage = nullptr);
 
-// Why the store of a folder cannot be used, in words for a person, and
-// what to do about it (for the tools that print it).
-QString openFailureText(const Result &e);
+// Why the store of `folder` cannot be used, in words for a person, and
+// what to do about it (for the tools that print it): the file that cannot
+// be read or written, the command that rebuilds or updates the store.
+QString openFailureText(const Result &e, const QString &folder);
 // The advice that goes with a store error 46 in a message box.
 QString damagedStoreText();
 

@@ -42,10 +42,10 @@ std::unique_ptr<Database> Database::openFile(const QString &folder, bool create,
         e = PathNotFound;
     } else if (!QFileInfo::exists(d->path_) && (!create || mode == Mode::ReadOnly)) {
         e = FileNotFound;
-    } else if (const QString locked = mode == Mode::ReadWrite ? d->readOnlyFile() : QString(); !locked.isEmpty()) {
+    } else if (const Result denied = d->accessProblem(); !denied) {
         // Nothing is opened: SQLite would make its -shm file read-only too,
         // and that one would stop every later open of the folder.
-        e = Result::driver(AccessDenied, 0, QDir::toNativeSeparators(locked));
+        e = denied;
     } else if (!d->reopen()) {
         e = d->errorOf(sqlite3_errcode(d->db_));
         if (e.ok())
@@ -58,17 +58,30 @@ std::unique_ptr<Database> Database::openFile(const QString &folder, bool create,
     return d;
 }
 
-// The first file of the store (the database, its -wal or its -shm) that
-// exists but cannot be written; empty when there is none.
-QString Database::readOnlyFile() const
+// The first of the folder and the files of the store (the database, its
+// -wal and its -shm) that cannot be read, or written when the store is
+// opened to write. The owner's permissions count, also for a user (root)
+// whom the system would let do anything anyway: the file was made so.
+Result Database::accessProblem() const
 {
+    const auto lacks = [](const QFileInfo &f, bool allowed, QFile::Permission owner) {
+        return !allowed || !(f.permissions() & owner);
+    };
+    const bool writing = mode_ == Mode::ReadWrite;
+    const QFileInfo folder(folder_);
+    if (lacks(folder, folder.isReadable(), QFile::ReadOwner) || lacks(folder, folder.isExecutable(), QFile::ExeOwner))
+        return Result::aboutFile(AccessDenied, SQLITE_PERM, folder_);
     for (const char *suffix : {"", "-wal", "-shm"}) {
         const QFileInfo f(path_ + QString::fromLatin1(suffix));
-        // The owner's write permission counts, also for a user (root) whom
-        // the system would let write anyway: the file was made read-only.
-        if (f.exists() && (!f.isWritable() || !(f.permissions() & QFileDevice::WriteOwner)))
-            return f.filePath();
+        if (!f.exists())
+            continue;
+        if (lacks(f, f.isReadable(), QFile::ReadOwner))
+            return Result::aboutFile(AccessDenied, SQLITE_PERM, f.filePath());
+        if (writing && lacks(f, f.isWritable(), QFile::WriteOwner))
+            return Result::aboutFile(AccessDenied, SQLITE_READONLY, f.filePath());
     }
+    if (writing && lacks(folder, folder.isWritable(), QFile::WriteOwner))
+        return Result::aboutFile(AccessDenied, SQLITE_READONLY, folder_);
     return {};
 }
 
@@ -268,7 +281,7 @@ Result Database::checkIntegrity()
     return e;
 }
 
-Result Database::rebuild()
+Result Database::rebuild(std::optional<SalvageReport> *salvage)
 {
     if (sqlite3_exec(db_, "REINDEX", nullptr, nullptr, nullptr) == SQLITE_OK && checkIntegrity().ok())
         return {};
@@ -279,7 +292,10 @@ Result Database::rebuild()
     keyed_.clear();
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    Result e = salvageStore(path_, version);
+    SalvageReport report;
+    Result e = salvageStore(path_, version, &report);
+    if (salvage && !report.keptCopy.isEmpty())
+        *salvage = std::move(report);
     if (e.ok() && !reopen())
         e = Result::driver(FileSystemError, SQLITE_CANTOPEN, QStringLiteral("unable to reopen rebuilt store"));
     return e;

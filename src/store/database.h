@@ -2,6 +2,7 @@
 
 #include "store/layout.h"
 #include "store/result.h"
+#include "store/salvage.h"
 #include "store/sqlite.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 namespace zev::store {
@@ -73,8 +75,9 @@ public:
     // PRAGMA integrity_check (keys against rows too); 46 when the file fails it.
     Result checkIntegrity();
     // Rebuilds the keys (REINDEX); when the file stays damaged, copies every
-    // readable row into a fresh file and keeps the damaged one beside it.
-    Result rebuild();
+    // readable row into a fresh file and keeps the damaged one beside it
+    // (salvageStore), `*salvage` then telling what was kept and lost.
+    Result rebuild(std::optional<SalvageReport> *salvage = nullptr);
     // "zevplus.db.uso-<pid>" marks the store as open by a running program.
     // True when a program that is gone left its mark: it never closed the
     // store. The stale marks are removed.
@@ -119,7 +122,7 @@ private:
 
     Database() = default;
     bool reopen();
-    QString readOnlyFile() const;
+    Result accessProblem() const;
 
     sqlite3 *db_ = nullptr;
     QString folder_;
@@ -133,12 +136,6 @@ private:
     std::unordered_map<QString, uint64_t> tableWrites_;
     QString marker_;
 };
-
-// Copies every row that can still be read from a damaged store file into a
-// fresh file with the current layout, then puts the fresh file in its place;
-// the damaged one is kept beside it ("zevplus.db.danificado-<time>"). A file
-// that is no store at all yields an empty store.
-Result salvageStore(const QString &path, int layoutVersion = 0);
 
 // Turns the store's triggers off for a writer that writes only through
 // table handles, and back as they were when it goes.

@@ -1,5 +1,9 @@
 #include "store/result.h"
 
+#include <QDir>
+
+#include <sqlite3.h>
+
 namespace zev::store {
 
 QString errorMessage(int code)
@@ -8,41 +12,82 @@ QString errorMessage(int code)
     case NoError:
         return {};
     case FileNotFound:
-        return QStringLiteral("File Not Found");
+        return QStringLiteral("Arquivo não encontrado");
     case PathNotFound:
-        return QStringLiteral("Path Not Found");
+        return QStringLiteral("Pasta não encontrada");
     case AccessDenied:
-        return QStringLiteral("Access Denied");
+        return QStringLiteral("Acesso negado");
     case FileLocked:
-        return QStringLiteral("File Is Already Locked");
+        return QStringLiteral("Arquivo já está bloqueado");
     case RecordNotAvailable:
-        return QStringLiteral("Record Not Available");
+        return QStringLiteral("Registro não disponível");
     case RecordNotFound:
-        return QStringLiteral("Record Not Found");
+        return QStringLiteral("Registro não encontrado");
     case DuplicateKey:
-        return QStringLiteral("Creates Duplicate Key");
+        return QStringLiteral("Cria chave duplicada");
     case KeyFileMustBeRebuilt:
-        return QStringLiteral("Key File Must Be Rebuilt");
+        return QStringLiteral("O arquivo de chaves precisa ser reconstruído");
     case InvalidRecordDeclaration:
-        return QStringLiteral("Invalid Record Declaration");
+        return QStringLiteral("Declaração de registro inválida");
     case FileAlreadyOpen:
-        return QStringLiteral("File Already Open");
+        return QStringLiteral("Arquivo já está aberto");
     case RecordChanged:
-        return QStringLiteral("Record Changed By Another Station");
+        return QStringLiteral("Registro alterado por outra estação");
     case FileSystemError:
-        return QStringLiteral("File System Error");
+        return QStringLiteral("Erro do sistema de arquivos");
     case TriggerError:
-        return QStringLiteral("Trigger Error");
+        return QStringLiteral("Erro de gatilho (trigger)");
     default:
-        return QStringLiteral("Error %1").arg(code);
+        return QStringLiteral("Erro %1").arg(code);
+    }
+}
+
+QString driverErrorText(int driverCode)
+{
+    switch (driverCode & 0xff) {
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("sem permissão de acesso");
+    case SQLITE_ABORT:
+    case SQLITE_INTERRUPT:
+        return QStringLiteral("operação interrompida");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PROTOCOL:
+        return QStringLiteral("em uso por outro programa");
+    case SQLITE_NOMEM:
+        return QStringLiteral("memória insuficiente");
+    case SQLITE_READONLY:
+        return QStringLiteral("sem permissão de gravação");
+    case SQLITE_IOERR:
+        return QStringLiteral("erro de leitura ou gravação no disco");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("banco de dados danificado");
+    case SQLITE_FULL:
+        return QStringLiteral("espaço em disco insuficiente");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("não foi possível abrir o arquivo");
+    case SQLITE_TOOBIG:
+    case SQLITE_NOLFS:
+        return QStringLiteral("dado grande demais");
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("regra do banco de dados não atendida");
+    case SQLITE_MISMATCH:
+        return QStringLiteral("tipo de dado incorreto");
+    default:
+        return QStringLiteral("erro do banco de dados");
     }
 }
 
 QString Result::text() const
 {
-    if (code_ == FileSystemError || code_ == TriggerError)
-        return driverMessage_ + QStringLiteral(" (") + QString::number(driverCode_) + u')';
-    return message() + QStringLiteral(" (") + QString::number(code_) + u')';
+    if (code_ != FileSystemError && code_ != TriggerError)
+        return message() + QStringLiteral(" (") + QString::number(code_) + u')';
+    QString t = driverErrorText(driverCode_) + QStringLiteral(" (") + QString::number(driverCode_);
+    if (!driverMessage_.isEmpty())
+        t += QStringLiteral(": ") + driverMessage_;
+    return t + u')';
 }
 
 Result Result::driver(ErrorCode code, int driverCode, const QString &driverMessage)
@@ -50,6 +95,13 @@ Result Result::driver(ErrorCode code, int driverCode, const QString &driverMessa
     Result r(code);
     r.driverCode_ = driverCode;
     r.driverMessage_ = driverMessage;
+    return r;
+}
+
+Result Result::aboutFile(ErrorCode code, int driverCode, const QString &file, const QString &why)
+{
+    Result r = driver(code, driverCode, why.isEmpty() ? QString::fromUtf8(sqlite3_errstr(driverCode)) : why);
+    r.file_ = QDir::toNativeSeparators(file);
     return r;
 }
 

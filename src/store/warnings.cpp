@@ -19,13 +19,14 @@ struct Entry {
 };
 
 const Entry kCatalogue[] = {
-    {InvalidFile, "Invalid File", "Error: ({E}) accessing {T1}.  Press OK to end this application."},
+    {InvalidFile, "Arquivo Inválido", "Erro: ({E}) ao acessar {T1}.  Pressione OK para encerrar o programa."},
     {InvalidKey, "Chave Inválida", "O arquivo de chaves de {T1} está danificado.  Deseja reconstruir a chave?", kYesNo,
      Button::Yes, Icon::Question},
-    {KeyRebuildError, "Key Rebuild Error", "Error: ({E}) repairing key for {T1}.  Press OK to end this application."},
-    {FileCreationError, "File Creation Error", "Error: ({E}) creating {T1}.  Press OK to end this application."},
-    {CreatedFileOpenError, "File Creation Error",
-     "Error: ({E}) opening created file:{T1}.  Press OK to end this application."},
+    {KeyRebuildError, "Erro ao Reconstruir a Chave",
+     "Erro: ({E}) ao reconstruir a chave de {T1}.  Pressione OK para encerrar o programa."},
+    {FileCreationError, "Erro ao Criar Arquivo", "Erro: ({E}) ao criar {T1}.  Pressione OK para encerrar o programa."},
+    {CreatedFileOpenError, "Erro ao Criar Arquivo",
+     "Erro: ({E}) ao abrir o arquivo criado:{T1}.  Pressione OK para encerrar o programa."},
     {ValidationError, "Erro Validação", "{T1} inválido."},
     {ReferentialIntegrity, "Erro de integridade referencial",
      "Este registro tem uma ou mais referencias no arquivo {T1}.  Este registro não pode ser excluido enquanto esta "
@@ -38,26 +39,26 @@ const Entry kCatalogue[] = {
     {DeleteRetry, "Erro ao excluir",
      "Ocorreu um erro ao tentar excluir este registro.  Deseja tentar excluir novamente?", kRetry, Button::Cancel,
      Icon::Question},
-    {InsertNotAllowed, "Invalid Request",
-     "This procedure was called to insert a record, however inserts are not allowed for this procedure.  Press OK to "
-     "return to the calling procedure"},
-    {DeleteNotAllowed, "Invalid Request",
-     "This procedure was called to delete a record, however deletions are not allowed for this procedure.  Press OK "
-     "to return to the calling procedure"},
+    {InsertNotAllowed, "Solicitação Inválida",
+     "Este procedimento foi chamado para incluir um registro, mas inclusões não são permitidas neste procedimento.  "
+     "Pressione OK para voltar ao procedimento que o chamou"},
+    {DeleteNotAllowed, "Solicitação Inválida",
+     "Este procedimento foi chamado para excluir um registro, mas exclusões não são permitidas neste procedimento.  "
+     "Pressione OK para voltar ao procedimento que o chamou"},
     {CancelChanges, "Cancelar Alteração", "Tem certeza que deseja cancelar?", kYesNo, Button::No, Icon::Question},
     {DuplicateKeyWarning, "AVISO! - Chave duplicada", "Impossivel gravar registro, chave duplicada ao gravar: {T1}"},
-    {AutoIncrementError, "Auto Increment Error",
-     "Attempts to automatically number this record have failed.  Error: {E}.", Button::Retry | Button::Cancel,
+    {AutoIncrementError, "Erro de Numeração Automática",
+     "As tentativas de numerar este registro automaticamente falharam.  Erro: {E}.", Button::Retry | Button::Cancel,
      Button::Cancel},
-    {FileAccessError, "File Access Error", "File ({T1}) could not be opened.  Error: {E}."},
+    {FileAccessError, "Erro de Acesso ao Arquivo", "O arquivo ({T1}) não pôde ser aberto.  Erro: {E}."},
     {ConfirmDelete, "Confirma Excluir", "Você deseja excluir o registro marcado.  Pressione Ok para confirmar.",
      Button::Ok | Button::Cancel, Button::Cancel, Icon::Question},
-    {TransactionFramingError, "Transaction Framing Error",
-     "Error: ({E}) attempting to frame the {t1} transaction on {T2}.  {T1} transaction cancelled."},
-    {RecordRetrievalError, "Record Retrieval Error",
-     "Error: ({E}) attempting to access a record from the {T1} file.  Returning to previous window."},
-    {ViewOpenError, "View Open Error",
-     "Error: ({E}) attempting to open the current VIEW. Filter and Range Limits ignored."},
+    {TransactionFramingError, "Erro ao Iniciar Transação",
+     "Erro: ({E}) ao tentar iniciar a transação de {t1} em {T2}.  Transação de {t1} cancelada."},
+    {RecordRetrievalError, "Erro ao Ler Registro",
+     "Erro: ({E}) ao tentar acessar um registro do arquivo {T1}.  Voltando à janela anterior."},
+    {ViewOpenError, "Erro ao Abrir a Consulta",
+     "Erro: ({E}) ao tentar abrir a consulta (VIEW) atual. Filtro e limites da faixa ignorados."},
     {RecordChangedElsewhere, "Registro não pode ser gravado",
      "Este registro foi alterado por outra estação. As alterações seram visualizadas neste momento. Favor refazer as "
      "alterações."},
@@ -121,16 +122,16 @@ QString endMessage(int id)
 {
     switch (id) {
     case InvalidFile:
-        return QStringLiteral("Invalid File!");
+        return QStringLiteral("Arquivo Inválido!");
     case InvalidKey:
         return QStringLiteral("Chave Inválida!");
     case KeyRebuildError:
-        return QStringLiteral("Error Rebuilding Key!");
+        return QStringLiteral("Erro ao Reconstruir a Chave!");
     case FileCreationError:
     case CreatedFileOpenError:
-        return QStringLiteral("File Creation Error!");
+        return QStringLiteral("Erro ao Criar Arquivo!");
     case FileAccessError:
-        return QStringLiteral("Disk Error");
+        return QStringLiteral("Erro de Disco");
     default:
         return {};
     }

@@ -6,7 +6,7 @@
 namespace zev::store {
 
 // The catalogue of table-access warnings, by id. `t1` and `t2` are the texts
-// the caller passes (a table name, a key description, "Update"/"Delete").
+// the caller passes (a table name, a key description, "alteração"/"exclusão").
 enum Warning : int {
     InvalidFile = 1,
     InvalidKey = 2,
@@ -43,8 +43,8 @@ Button warn(Presenter *presenter, int id, const Result &error, const QString &t1
 Button warn(Presenter *presenter, int id, const QString &t1 = {}, const QString &t2 = {});
 
 // The message with which the program ends after warnings 1, 2 ("Não"), 3, 4,
-// 5 and 30: "Invalid File!", "Invalid Key!", "Error Rebuilding Key!",
-// "File Creation Error!", "Disk Error".
+// 5 and 30: "Arquivo Inválido!", "Chave Inválida!", "Erro ao Reconstruir a
+// Chave!", "Erro ao Criar Arquivo!", "Erro de Disco".
 QString endMessage(int id);
 
 } // namespace zev::store

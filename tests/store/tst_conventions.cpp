@@ -1,3 +1,4 @@
+#include "common/installation.h"
 #include "scripted_presenter.h"
 #include "store/order_form_lock.h"
 #include "store/table_rules.h"
@@ -100,6 +101,41 @@ private slots:
         QVERIFY(r.db->tableExists("vendas"));
         const QStringList kept = QDir(dir.path()).entryList({"zevplus.db.danificado-*"});
         QCOMPARE(kept.size(), 1); // the damaged file is kept for a technician
+        QVERIFY(r.salvage && r.salvage->schemaDamaged); // nothing of it could be read
+    }
+
+    // A tool has no person to answer: a damaged store is left as it is and
+    // the open fails, telling which command rebuilds it.
+    void toolsAreNeverAsked_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("the default folder") << "dados" << "execute \"zevbd auto\" para reconstruí-lo";
+        QTest::newRow("another folder beside the program") << "loja2" << "execute \"zevbd auto loja2\" para";
+        QTest::newRow("a folder elsewhere") << "outro/dados"
+                                            << "execute \"zevbd auto NOME\" com a pasta de dados, de nome NOME, ao "
+                                               "lado da pasta do programa para";
+    }
+    void toolsAreNeverAsked()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, told);
+        QTemporaryDir root;
+        install::setProgramDir(root.filePath("pgms"));
+        const QString dir = root.filePath(folder);
+        QVERIFY(QDir().mkpath(dir));
+        writeFile(dir + "/zevplus.db", QByteArray(8192, 'x'));
+        ScriptedPresenter p;
+        const OpenResult r = openStore(dir, &p, Asking::Never);
+        const QString text = openFailureText(r.error, dir);
+        install::setProgramDir({});
+        QVERIFY(!r.ok());
+        QVERIFY(p.shown.isEmpty());
+        QCOMPARE(r.error, KeyFileMustBeRebuilt);
+        QVERIFY2(text.startsWith("o banco de dados " + dir + "/zevplus.db está danificado; feche o ZEV+ e " + told),
+                 qPrintable(text));
+        QCOMPARE(fileBytes(dir + "/zevplus.db"), QByteArray(8192, 'x'));
+        QCOMPARE(QDir(dir).entryList(QDir::Files), QStringList{"zevplus.db"});
     }
 
     void truncatedStoreIsRebuiltKeepingWhatCanBeRead()
@@ -131,7 +167,13 @@ private slots:
         QCOMPARE(p.shown[0].caption, QString("Chave Inválida"));
         QVERIFY(r.db->checkIntegrity().ok());
         const int left = count(*r.db, "SELECT count(*) FROM clientes");
-        QVERIFY2(left > 0 && left <= 2000, qPrintable(QString::number(left)));
+        QVERIFY2(left > 0 && left < 2000, qPrintable(QString::number(left)));
+        QVERIFY(r.salvage && !r.salvage->everyRowKept()); // the program learns what was lost
+        const auto &tables = r.salvage->tables;
+        const auto customers = std::find_if(tables.cbegin(), tables.cend(),
+                                            [](const TableSalvage &t) { return t.table == "clientes"; });
+        QVERIFY(customers != tables.cend() && customers->lostRows());
+        QCOMPARE(customers->kept, left);
         Table<Clientes> c(*r.db);
         c.rec.razao = QString("cliente número 1 com um nome comprido para ocupar páginas");
         QCOMPARE(c.get(Clientes::KEYRAZAO), NoError); // keys work on the rebuilt file
@@ -154,10 +196,10 @@ private slots:
         Result e;
         QVERIFY(!Database::openFile(dir.path(), true, &e));
         QCOMPARE(e, AccessDenied);
-        QVERIFY2(e.driverMessage().endsWith("zevplus.db"), qPrintable(e.driverMessage()));
+        QVERIFY2(e.file().endsWith("zevplus.db"), qPrintable(e.file()));
         ScriptedPresenter p;
         QVERIFY(!openStore(dir.path(), &p).ok());
-        QCOMPARE(p.captions(), QStringList({"File Access Error"}));
+        QCOMPARE(p.captions(), QStringList({"Erro de Acesso ao Arquivo"}));
         const auto notUser = ~QFileDevice::Permissions(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
         QCOMPARE(QFile::permissions(path) & notUser, readOnly);
         QVERIFY(!QFile::exists(path + "-shm") && !QFile::exists(path + "-wal"));
@@ -202,6 +244,47 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList({"zevplus.db.uso-*"}).size(), 1); // this program's own mark
     }
 
+    // What cannot be read is told from what cannot be written, naming the
+    // file or folder; the store is left as it is.
+    void accessFailuresNameWhatIsWrong_data()
+    {
+        const auto all = QFileDevice::Permissions(0x7777);
+        const auto rw = QFile::ReadOwner | QFile::WriteOwner;
+        QTest::addColumn<QFileDevice::Permissions>("folderMode");
+        QTest::addColumn<QFileDevice::Permissions>("fileMode");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("store read-only")
+            << all << QFileDevice::Permissions(QFile::ReadOwner)
+            << "o arquivo %1/zevplus.db está protegido contra gravação (somente leitura); devolva";
+        QTest::newRow("store unreadable") << all << QFileDevice::Permissions()
+                                          << "o arquivo %1/zevplus.db não pode ser lido (sem permissão de leitura)";
+        QTest::newRow("folder unreadable") << QFileDevice::Permissions(QFile::WriteOwner | QFile::ExeOwner) << rw
+                                           << "a pasta de dados %1 não pode ser lida (sem permissão de leitura)";
+        QTest::newRow("folder read-only") << QFileDevice::Permissions(QFile::ReadOwner | QFile::ExeOwner) << rw
+                                          << "a pasta de dados %1 está protegida contra gravação (somente leitura)";
+    }
+    void accessFailuresNameWhatIsWrong()
+    {
+        QFETCH(QFileDevice::Permissions, folderMode);
+        QFETCH(QFileDevice::Permissions, fileMode);
+        QFETCH(QString, told);
+        QTemporaryDir dir;
+        QVERIFY(openStore(dir.path(), nullptr).ok());
+        const QString path = dir.path() + "/zevplus.db";
+        const auto folderBefore = QFile::permissions(dir.path());
+        QVERIFY(QFile::setPermissions(path, fileMode));
+        QVERIFY(QFile::setPermissions(dir.path(), folderMode & folderBefore));
+        ScriptedPresenter p;
+        const OpenResult r = openStore(dir.path(), &p);
+        const QString text = openFailureText(r.error, dir.path());
+        QVERIFY(QFile::setPermissions(dir.path(), folderBefore));
+        QVERIFY(!r.ok());
+        QCOMPARE(r.error, AccessDenied);
+        QVERIFY2(text.startsWith(told.arg(dir.path())), qPrintable(text));
+        QCOMPARE(QFile::permissions(path) & 0x7000, fileMode);
+        QVERIFY(!QFile::exists(path + "-shm") && !QFile::exists(path + "-wal"));
+    }
+
     void layoutLackingAColumnEndsTheProgram()
     {
         TempStore s;
@@ -210,9 +293,9 @@ private slots:
         ScriptedPresenter p;
         auto r = openStore(s.dir.path(), &p);
         QVERIFY(!r.ok());
-        QCOMPARE(r.endMessage, QString("Invalid File!"));
-        QCOMPARE(p.shown.at(0).caption, QString("Invalid File"));
-        QVERIFY(p.shown.at(0).text.contains("Invalid Record Declaration (47)"));
+        QCOMPARE(r.endMessage, QString("Arquivo Inválido!"));
+        QCOMPARE(p.shown.at(0).caption, QString("Arquivo Inválido"));
+        QVERIFY(p.shown.at(0).text.contains("Declaração de registro inválida (47)"));
     }
 
     void missingFolderCannotBeCreated()
@@ -220,8 +303,8 @@ private slots:
         ScriptedPresenter p;
         auto r = openStore("/nonexistent/zev/dados", &p);
         QVERIFY(!r.ok());
-        QCOMPARE(r.endMessage, QString("File Creation Error!"));
-        QCOMPARE(p.shown.at(0).caption, QString("File Creation Error"));
+        QCOMPARE(r.endMessage, QString("Erro ao Criar Arquivo!"));
+        QCOMPARE(p.shown.at(0).caption, QString("Erro ao Criar Arquivo"));
     }
 
     // --- numbering
@@ -283,8 +366,8 @@ private slots:
         soc.rec.nome = QString("Sócio");
         QCOMPARE(addNumbered(soc, Socios::KEYID, &p), AddResult::Cancelled);
         QCOMPARE(p.shown.size(), 1);
-        QCOMPARE(p.shown[0].caption, QString("Auto Increment Error"));
-        QVERIFY(p.shown[0].text.startsWith("Attempts to automatically number this record have failed.  Error: "));
+        QCOMPARE(p.shown[0].caption, QString("Erro de Numeração Automática"));
+        QVERIFY(p.shown[0].text.startsWith("As tentativas de numerar este registro automaticamente falharam.  Erro: "));
         QCOMPARE(count(*s, "SELECT count(*) FROM socios"), 0);
 
         // "Repetir" tries three more times; the store works again by then.
@@ -370,9 +453,9 @@ private slots:
         QCOMPARE(other->begin(1s), NoError);
         ScriptedPresenter p;
         QCOMPARE(updateWithCheck(v, ChangedWarning::Form38, &p), 1);
-        QCOMPARE(p.shown.at(0).caption, QString("Transaction Framing Error"));
+        QCOMPARE(p.shown.at(0).caption, QString("Erro ao Iniciar Transação"));
         QVERIFY(p.shown.at(0).text.contains(
-            "attempting to frame the update transaction on vendas.  Update transaction cancelled."));
+            "ao tentar iniciar a transação de alteração em vendas.  Transação de alteração cancelada."));
         other->rollback();
     }
 
@@ -536,20 +619,24 @@ private slots:
     void warningTexts()
     {
         Result e = FileLocked;
-        QCOMPARE(
-            warningMessage(TransactionFramingError, "Delete", "clientes", e).text,
-            QString("Error: (File Is Already Locked (32)) attempting to frame the delete transaction on clientes.  "
-                    "Delete transaction cancelled."));
+        QCOMPARE(warningMessage(TransactionFramingError, "Exclusão", "clientes", e).text,
+                 QString("Erro: (Arquivo já está bloqueado (32)) ao tentar iniciar a transação de exclusão em "
+                         "clientes.  Transação de exclusão cancelada."));
         e = Result::driver(FileSystemError, 13, "database or disk is full");
         QCOMPARE(warningMessage(SaveError, "vendas", {}, e).text,
-                 QString("Ocorreu um erro durante a operação!|database or disk is full (13)|Tabela: vendas."));
+                 QString("Ocorreu um erro durante a operação!|espaço em disco insuficiente (13: database or disk is "
+                         "full)|Tabela: vendas."));
         QCOMPARE(warningMessage(DuplicateKeyWarning, "CNPJ/CPF + Sufixo").text,
                  QString("Impossivel gravar registro, chave duplicada ao gravar: CNPJ/CPF + Sufixo"));
         const Message del = warningMessage(ConfirmDelete);
         QCOMPARE(del.buttons, Button::Ok | Button::Cancel);
         QCOMPARE(del.defaultButton, Button::Cancel);
         QCOMPARE(warningMessage(CancelChanges).defaultButton, Button::No);
-        QCOMPARE(endMessage(FileAccessError), QString("Disk Error"));
+        QCOMPARE(endMessage(FileAccessError), QString("Erro de Disco"));
+        // SQLite's own text is no file name.
+        QCOMPARE(openFailureText(Result::driver(AccessDenied, 8, "attempt to write a readonly database"), "/d"),
+                 QString("o arquivo /d/zevplus.db está protegido contra gravação (somente leitura); devolva ao seu "
+                         "dono a permissão de gravação e tente de novo"));
     }
 };
 

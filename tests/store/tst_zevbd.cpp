@@ -75,7 +75,8 @@ private slots:
     }
 
     // A damaged store is rebuilt as the program rebuilds it, keeping every
-    // row that can be read; the damaged file stays beside it.
+    // row that can be read; the damaged file stays beside it. Rows were
+    // lost: the exit code says so.
     void rebuildsADamagedStore_data()
     {
         QTest::addColumn<bool>("garbage");
@@ -106,14 +107,112 @@ private slots:
         f.write(bytes);
         f.close();
         QString out;
-        QCOMPARE(run({"auto", name}, &out), 0);
+        QCOMPARE(run({"auto", name}, &out), 1);
         QVERIFY2(out.contains("reconstruído"), qPrintable(out));
+        QVERIFY2(out.contains(garbage ? "A estrutura do banco de dados" : "clientes: "), qPrintable(out));
         QCOMPARE(QDir(folder).entryList({"zevplus.db.danificado-*"}).size(), 1);
         auto db = zev::store::Database::openFile(folder, false, nullptr);
         QVERIFY(db && db->checkIntegrity().ok() && db->checkLayout().ok());
         zev::store::Stmt s = db->prepare("SELECT count(*) FROM clientes");
         QVERIFY(s.row());
         QVERIFY2(garbage ? s.int64(0) == 0 : s.int64(0) > 0, qPrintable(QString::number(s.int64(0))));
+    }
+
+    // A rebuild says what it kept per table and which tables lost rows,
+    // names the orders not yet sent that were lost, removes the items left
+    // without their order and keeps the damaged file as it was, its owner's
+    // only. Orders 101 (pending), 102 and 103 (released) and 104 (sent)
+    // have an item each; the pages named are damaged.
+    void reportsWhatARebuildLost_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QStringList>("damaged");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("said");
+        QTest::addColumn<int>("itemsLeft");
+        QTest::newRow("order page: the keys name the orders")
+            << "pedidos" << QStringList{"vendas"} << 1
+            << QStringList{"  vendas: 0 - PERDEU LINHAS: nenhuma linha pôde ser lida; as chaves listam 4 linhas",
+                           "  vendas_i: 0 - PERDEU LINHAS: 4 linhas removidas", "  clientes: 1\n",
+                           "Pedidos não enviados que foram perdidos: nº 101 (pendente), nº 102 (liberado), nº 103 "
+                           "(liberado).\n"}
+            << 0;
+        QTest::newRow("order page and the number key")
+            << "numeros" << QStringList{"vendas", "vendas_keynumer"} << 1
+            << QStringList{"perdidos: nº desconhecido (id 1) (pendente), nº desconhecido (id 2) (liberado), nº "
+                           "desconhecido (id 3) (liberado).\n"}
+            << 0;
+        QTest::newRow("order page and every key of orders: the items name them")
+            << "chaves"
+            << QStringList{"vendas",          "vendas_keyid",       "vendas_keynumer", "vendas_keydata",
+                           "vendas_keyclien", "vendas_keyvende",    "vendas_keysitua", "vendas_keyformapag",
+                           "vendas_keyped_v"}
+            << 1
+            << QStringList{"nº desconhecido (id 4) (situação desconhecida).\n",
+                           "Pode haver outros pedidos perdidos: não é possível saber quais."}
+            << 0;
+        QTest::newRow("schema page") << "esquema" << QStringList{"sqlite_schema"} << 1
+                                     << QStringList{"A estrutura do banco de dados (a definição das tabelas) não pôde",
+                                                    "  vendas: 0 - PERDEU LINHAS: a definição da tabela não pôde",
+                                                    "Pedidos foram perdidos e não é possível saber quais"}
+                                     << 0;
+        QTest::newRow("a key page only: every row kept")
+            << "chave" << QStringList{"clientes_keyrazao"} << 0 << QStringList{"enhuma linha foi perdida."} << 4;
+    }
+    void reportsWhatARebuildLost()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QStringList, damaged);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, said);
+        QFETCH(int, itemsLeft);
+        const QString dir = root.path() + "/" + folder;
+        QCOMPARE(run({"auto", folder}), 0);
+        QList<qint64> pages;
+        qint64 pageSize = 0;
+        {
+            auto db = zev::store::Database::openFile(dir, false, nullptr);
+            QCOMPARE(db->exec("INSERT INTO vendas(id, numer, situa) VALUES (1, 101, 1), (2, 102, 2), (3, 103, 2), "
+                              "(4, 104, 3);"
+                              "INSERT INTO vendas_i(id_vendasi, id_venda) VALUES (11, 1), (21, 2), (31, 3), (41, 4);"
+                              "INSERT INTO pedacessorio(id_vendasi, id_acessorio) VALUES (11, 1);"
+                              "INSERT INTO clientes(id, razao) VALUES (1, 'Cliente');"
+                              "PRAGMA wal_checkpoint(TRUNCATE)"),
+                     zev::store::NoError);
+            zev::store::Stmt size = db->prepare("PRAGMA page_size");
+            QVERIFY(size.row());
+            pageSize = size.int64(0);
+            for (const QString &name : damaged) {
+                zev::store::Stmt root = db->prepare("SELECT rootpage FROM sqlite_schema WHERE name = ?");
+                root.bind(1, name);
+                pages << (name == "sqlite_schema" ? 1 : root.row() ? root.int64(0) : 0);
+            }
+        }
+        QFile f(dir + "/zevplus.db");
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (qint64 page : pages) {
+            QVERIFY(page > 0);
+            const qint64 header = page == 1 ? 100 : 0; // the file's own header stays
+            QVERIFY(f.seek((page - 1) * pageSize + header));
+            f.write(QByteArray(pageSize - header, char(0xa5)));
+        }
+        f.close();
+        const QByteArray before = read(dir + "/zevplus.db");
+
+        QString out;
+        QCOMPARE(run({"auto", folder}, &out), exitCode);
+        for (const QString &line : said)
+            QVERIFY2(out.contains(line), qPrintable(line + "\n---\n" + out));
+        const QStringList kept = QDir(dir).entryList({"zevplus.db.danificado-*"});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(out.contains("guardado em " + QDir(dir).filePath(kept[0])), qPrintable(out));
+        QCOMPARE(read(QDir(dir).filePath(kept[0])), before);
+        QCOMPARE(QFile::permissions(QDir(dir).filePath(kept[0])) & 0x0077, QFileDevice::Permissions());
+        auto db = zev::store::Database::openFile(dir, false, nullptr);
+        QVERIFY(db && db->checkIntegrity().ok());
+        zev::store::Stmt items = db->prepare("SELECT count(*) FROM vendas_i");
+        QVERIFY(items.row());
+        QCOMPARE(items.int64(0), itemsLeft);
     }
 
     // A store made by a newer program is refused as it is.

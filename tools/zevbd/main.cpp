@@ -3,10 +3,11 @@
 //   zevbd auto NOME     the folder "../NOME"
 // Creates the folder and the store when missing, migrates an older layout
 // keeping every row (one transaction: all or nothing), rebuilds a damaged
-// store as the program does (its keys, or every row that can be read) and
-// writes bd.ver (section "ZEVPlus", key "VersaoBD"). Exit 0 when the
-// folder is in the current layout, 1 when it could not be brought there,
-// 2 for a wrong command line.
+// store as the program does (its keys, or every row that can be read, saying
+// what was kept and lost) and writes bd.ver (section "ZEVPlus", key
+// "VersaoBD"). Exit 0 when the folder is in the current layout with every
+// row, 1 when it could not be brought there or a rebuild lost rows, 2 for a
+// wrong command line.
 #include "common/config_files.h"
 #include "common/installation.h"
 #include "store/conventions.h"
@@ -44,8 +45,8 @@ int fail(const QString &msg)
 
 // Opens the store, rebuilding it as the program does when it is damaged:
 // its keys, or every row that can still be read into a fresh file. Null
-// after the message.
-std::unique_ptr<Database> openRepairing(const QString &folder)
+// after the message; `*rowsLost` set when the rebuild lost rows.
+std::unique_ptr<Database> openRepairing(const QString &folder, bool *rowsLost)
 {
     Result e;
     auto db = Database::openFile(folder, true, &e);
@@ -53,15 +54,20 @@ std::unique_ptr<Database> openRepairing(const QString &folder)
         e = db->checkIntegrity();
     if (e == KeyFileMustBeRebuilt) {
         out() << "Banco de dados danificado: reconstruindo..." << Qt::endl;
-        if (e = repairStore(folder, db); !e) {
-            fail(QStringLiteral("não foi possível reconstruir o banco de dados: %1.").arg(openFailureText(e)));
+        std::optional<SalvageReport> salvage;
+        if (e = repairStore(folder, db, &salvage); !e) {
+            fail(QStringLiteral("não foi possível reconstruir o banco de dados: %1.").arg(openFailureText(e, folder)));
+            if (salvage)
+                err() << "zevbd: uma cópia do arquivo danificado ficou em " << salvage->keptCopy << "." << Qt::endl;
             return nullptr;
         }
-        out() << "Banco de dados reconstruído com as linhas que puderam ser lidas; o arquivo danificado ficou ao lado "
-                 "(zevplus.db.danificado-...)."
-              << Qt::endl;
+        if (!salvage)
+            out() << "Chaves do banco de dados reconstruídas; nenhuma linha foi perdida." << Qt::endl;
+        for (const QString &line : salvage ? salvageText(*salvage) : QStringList())
+            out() << line << Qt::endl;
+        *rowsLost = salvage && !salvage->everyRowKept();
     } else if (!db) {
-        fail(QStringLiteral("não foi possível abrir o banco de dados: %1.").arg(openFailureText(e)));
+        fail(QStringLiteral("não foi possível abrir o banco de dados: %1.").arg(openFailureText(e, folder)));
     }
     return db;
 }
@@ -79,7 +85,7 @@ int bringUpToDate(std::unique_ptr<Database> db, const QString &name, const QStri
                 .arg(Database::kLayoutVersion));
     if (!r.ok())
         return fail(QStringLiteral("a atualização do banco de dados falhou e nada foi alterado: %1.")
-                        .arg(openFailureText(r.error)));
+                        .arg(openFailureText(r.error, folder)));
     for (const QString &c : r.changes)
         out() << "  " << c << Qt::endl;
     db.reset();
@@ -117,6 +123,10 @@ int main(int argc, char **argv)
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return fail(
             QStringLiteral("não foi possível criar a pasta de dados %1.").arg(QDir::toNativeSeparators(folder)));
-    auto db = openRepairing(folder);
-    return db ? bringUpToDate(std::move(db), name, folder) : 1;
+    bool rowsLost = false;
+    auto db = openRepairing(folder, &rowsLost);
+    if (!db)
+        return 1;
+    const int code = bringUpToDate(std::move(db), name, folder);
+    return rowsLost ? 1 : code;
 }
