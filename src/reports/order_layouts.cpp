@@ -168,7 +168,7 @@ Band portraitFooter(int number)
                  boxed(30, 30, QStringLiteral("Volume"), QStringLiteral("VOLUMES"), kWhole).right(),
                  boxed(60, 30, QStringLiteral("M3"), QStringLiteral("VDA:VOL_M3"), kWeight).right(),
                  boxed(90, 35, QStringLiteral("Quantidade Total"), QStringLiteral("QTD_TOTAL"), kQuantity).right(),
-                 boxed(125, 30, QStringLiteral("% Desconto"), QStringLiteral("VDA:DESCV"), kMoney).right(),
+                 boxed(125, 30, QStringLiteral("% Desconto"), QStringLiteral("VDA:DESCP"), kPercent).right(),
                  boxed(155, 35, QStringLiteral("Valor do ICMSST"), QStringLiteral("VDA:VL_ICMSST"), kMoney).right()})
                 .spaced(3));
     if (number == RetratoSemIpi)

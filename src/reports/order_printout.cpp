@@ -124,7 +124,7 @@ void addTotals(Values &v, const PrintOrder &p)
     v.insert(QStringLiteral("VDA:IPI"), real(o.ipi));
     v.insert(QStringLiteral("VDA:FRETE"), real(o.frete));
     v.insert(QStringLiteral("VDA:TOTAL"), real(o.total));
-    v.insert(QStringLiteral("VDA:DESCV"), real(o.descv));
+    v.insert(QStringLiteral("VDA:DESCP"), real(o.descp));
     v.insert(QStringLiteral("VDA:VL_ICMSST"), Value(o.vl_icmsst.value()));
     v.insert(QStringLiteral("VDA:PESO_BRUTO"), Value(o.peso_bruto.value()));
     v.insert(QStringLiteral("VDA:VOL_M3"), Value(o.vol_m3.value()));

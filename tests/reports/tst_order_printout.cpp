@@ -309,6 +309,15 @@ private slots:
             QVERIFY(!pagesText(pages).contains(st));
     }
 
+    void discountOfLayout2IsItsPercentage()
+    {
+        PrintOrder p = load();
+        p.order.descp = 5;
+        p.order.descv = 70.68;
+        const Pages pages = orderPages(p, RetratoComComissao);
+        QCOMPARE(boxedValue(pages.pages.at(0), QStringLiteral("% Desconto")), QStringLiteral("5,00"));
+    }
+
     void itemsInEntryOrProductOrder()
     {
         QStringList entry, byProduct;
