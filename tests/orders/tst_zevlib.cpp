@@ -55,6 +55,10 @@ private slots:
         QTest::newRow("company without a key")
             << QStringList{"--empresa", "2", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "00"} << 1
             << "não tem chave de liberação";
+        QTest::newRow("configuration file missing")
+            << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "00",
+                           "--cfg", dir.path() + "/falta.cfg"}
+            << 1 << "o arquivo de configuração " + dir.path() + "/falta.cfg não existe.";
         QTest::newRow("flag out of range")
             << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "100"} << 2
             << "--flag";
@@ -77,7 +81,9 @@ private slots:
         QFETCH(int, exitCode);
         QFETCH(QString, message);
         QString out;
-        QCOMPARE(run(args << "--cfg" << dir.path() + "/zev.cfg", &out), exitCode);
+        if (!args.contains("--cfg"))
+            args << "--cfg" << dir.path() + "/zev.cfg";
+        QCOMPARE(run(args, &out), exitCode);
         QVERIFY2(out.contains(message), qPrintable(out));
     }
 };

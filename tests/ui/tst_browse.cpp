@@ -268,7 +268,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&b.w));
         b.w.setCurrentTab(2);
         QTRY_COMPARE(answers.seen.size(), 1);
-        QVERIFY(answers.seen[0].startsWith("View Open Error: Error: ("));
+        QVERIFY(answers.seen[0].startsWith("Erro ao Abrir a Consulta: Erro: ("));
         QVERIFY(b.w.model()->filterWasDropped());
         QCOMPARE(b.w.model()->rowCount(), BrowseModel::kPage); // read without the filter
         b.w.close();
@@ -290,9 +290,9 @@ private slots:
         QCOMPARE(small.db->exec("DROP TABLE clientes"), NoError);
         w.model()->fetchMore({});
         QTRY_COMPARE(answers.seen.size(), 1);
-        QVERIFY(answers.seen[0].startsWith("Record Retrieval Error: Error: ("));
+        QVERIFY(answers.seen[0].startsWith("Erro ao Ler Registro: Erro: ("));
         QVERIFY(answers.seen[0].endsWith(
-            "attempting to access a record from the clientes file.  Returning to previous window."));
+            "ao tentar acessar um registro do arquivo clientes.  Voltando à janela anterior."));
         QTRY_VERIFY(!w.isVisible());
     }
 };

@@ -8,6 +8,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -73,6 +74,11 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString cfgPath = p.isSet(cfg) ? p.value(cfg) : zev::install::programDir() + QStringLiteral("/zev.cfg");
+    if (!QFileInfo::exists(cfgPath)) {
+        err << "zevlib: o arquivo de configuração " << QDir::toNativeSeparators(QFileInfo(cfgPath).absoluteFilePath())
+            << " não existe." << Qt::endl;
+        return 1;
+    }
     if (const QString problem = zev::ProfileFile(cfgPath).problem(); !problem.isEmpty()) {
         err << "zevlib: " << problem << Qt::endl;
         return 1;
