@@ -192,13 +192,16 @@ bool uploadCustomer(Uploader &u, Order &o)
     int32_t centralId = 0;
     if (!findByDocument(u, cli, &centralId))
         return false;
-    if (centralId != 0 && !(u.sig() && cli.pesso == 3))
-        u.s.log(QStringLiteral("Cliente # %1 (%2, documento %3) já está no servidor como cliente # %4: o pedido # %5 "
-                               "vai para ele e o cadastro local passa a ser o do servidor...")
+    if (centralId != 0 && !(u.sig() && cli.pesso == 3)) {
+        const QString name = clip(cli.nome.value()).isEmpty() ? clip(cli.razao.value()) : clip(cli.nome.value());
+        const QString document = QStringLiteral("documento ") + clip(cli.cgcpf.value()) + clip(cli.suf_cgcpf.value());
+        u.s.log(QStringLiteral("Cliente # %1 (%2) já está no servidor como cliente # %3: o pedido # %4 vai para ele e "
+                               "o cadastro local passa a ser o do servidor...")
                     .arg(cli.id)
-                    .arg(clip(cli.nome.value()), clip(cli.cgcpf.value()) + clip(cli.suf_cgcpf.value()))
+                    .arg(name.isEmpty() ? document : name + QStringLiteral(", ") + document)
                     .arg(centralId)
                     .arg(o.vda.numer));
+    }
     if (centralId == 0 || (u.sig() && cli.pesso == 3)) {
         if (!(u.sig() ? insertSig(u, cli, &centralId) : insertOrvane(u, cli, &centralId))
             || !sendLogRow(u, o, centralId))

@@ -133,6 +133,12 @@ private slots:
                                         + " WHERE cgcpf = '11.222.333/0001-81'"),
                  QString("1"));
         QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.socios WHERE id_cliente = 4321"), QString("1"));
+        QVERIFY2(s.recorder.logs.contains("Cliente # " + QString::number(known)
+                                          + " (documento 11.222.333/0001-81) já está no servidor como cliente # "
+                                            "4321: o pedido # "
+                                          + QString::number(s.order(second).numer)
+                                          + " vai para ele e o cadastro local passa a ser o do servidor..."),
+                 qPrintable(s.recorder.logs.join('\n')));
 
         // Each order once, numbered in turn after the numbers in use, with
         // the central customer ids; here transmitted with those numbers.
