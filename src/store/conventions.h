@@ -35,8 +35,8 @@ OpenResult openStore(const QString &folder, Presenter *presenter, Asking asking 
 // Rebuilds the keys of a damaged store; when the file stays damaged, or
 // cannot even be opened (`db` null), copies every readable row into a fresh
 // store that takes its place, the damaged file kept beside it
-// ("zevplus.db.danificado-<time>"), and sets `*salvage`. `db` is then the
-// rebuilt store.
+// ("zevplus.db.danificado-<time>"), and sets `*salvage` as
+// Database::rebuild() does. `db` is then the rebuilt store.
 Result repairStore(const QString &folder, std::unique_ptr<Database> &db,
                    std::optional<SalvageReport> *salvage = nullptr);
 

@@ -76,7 +76,8 @@ public:
     Result checkIntegrity();
     // Rebuilds the keys (REINDEX); when the file stays damaged, copies every
     // readable row into a fresh file and keeps the damaged one beside it
-    // (salvageStore), `*salvage` then telling what was kept and lost.
+    // (salvageStore). `*salvage` is set once the damaged file was kept: what
+    // was kept and lost, or after a failure only where the kept file is.
     Result rebuild(std::optional<SalvageReport> *salvage = nullptr);
     // "zevplus.db.uso-<pid>" marks the store as open by a running program.
     // True when a program that is gone left its mark: it never closed the

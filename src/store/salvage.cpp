@@ -154,8 +154,8 @@ void copyEverything(sqlite3 *src, sqlite3 *out, SalvageReport &r)
     damaged::findLostOrders(src, out, orders, &r);
     damaged::removeOrphans(out, &r);
     for (TableSalvage &t : r.tables) {
-        const QSet<int64_t> count = damaged::integers(out, QStringLiteral("SELECT count(*) FROM ") + t.table);
-        t.kept = count.isEmpty() ? 0 : *count.cbegin();
+        const damaged::Query count = damaged::prepare(out, QStringLiteral("SELECT count(*) FROM ") + t.table);
+        t.kept = count && sqlite3_step(count.get()) == SQLITE_ROW ? sqlite3_column_int64(count.get(), 0) : 0;
     }
 }
 
