@@ -5,6 +5,7 @@
 #include "common/installation.h"
 #include "store/conventions.h"
 #include "store/handle.h"
+#include "store/salvage.h"
 #include "store/tables.h"
 #include "ui/form_panel.h"
 #include "ui/keyboard.h"
@@ -151,6 +152,8 @@ void CompanySelection::loadFolder(const QString &name)
         reject();
         return;
     }
+    if (r.salvage && !r.salvage->everyRowKept()) // the representative must know what to type again
+        presenter_.show(Message::error(salvageText(*r.salvage).join(u'|')));
     db_ = std::move(r.db);
     folder_ = name;
     v_.company = int32_t(cfg::lastCompany(name));

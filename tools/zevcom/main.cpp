@@ -173,7 +173,7 @@ int main(int argc, char **argv)
     if (folder.isEmpty())
         return 2;
     ConsolePresenter presenter;
-    OpenResult opened = openStore(folder, &presenter, Asking::Never);
+    OpenResult opened = openStore(folder, nullptr, Asking::Never);
     if (!opened.ok())
         return usage(
             QStringLiteral("não foi possível usar o banco de dados: %1.").arg(openFailureText(opened.error, folder)));

@@ -30,16 +30,6 @@ using namespace zev::reports;
 
 namespace {
 
-class ConsolePresenter : public Presenter {
-public:
-    Button show(const Message &m) override
-    {
-        QTextStream(stderr) << "[" << m.caption << "] " << QString(m.text).replace(u'|', QStringLiteral(" / "))
-                            << Qt::endl;
-        return m.buttons & int(Button::No) ? Button::No : m.defaultButton;
-    }
-};
-
 int fail(int code, const QString &text)
 {
     QTextStream(stderr) << "zevpdf: " << text << Qt::endl;
@@ -168,8 +158,7 @@ int main(int argc, char **argv)
         return fail(1, refused);
     if (!QFile::exists(QDir(o.folder).filePath(QString::fromLatin1(store::Database::kFileName))))
         return fail(2, QStringLiteral("a pasta %1 não tem tabelas do ZEV+.").arg(o.folder));
-    ConsolePresenter presenter;
-    store::OpenResult opened = store::openStore(o.folder, &presenter, store::Asking::Never);
+    store::OpenResult opened = store::openStore(o.folder, nullptr, store::Asking::Never);
     if (!opened.ok())
         return fail(2, QStringLiteral("não foi possível usar o banco de dados: %1.")
                            .arg(store::openFailureText(opened.error, o.folder)));
