@@ -2,6 +2,7 @@
 //   zevlib --empresa ID --pedido NUMERO --cliente ID --total 1234.56 --flag 01 [--cfg ARQUIVO]
 // Prints the eight digits. The company's key is "Chave" + company id in
 // section "Liberação" of zev.cfg beside the program, or of the file given.
+#include "common/command_line.h"
 #include "common/installation.h"
 #include "common/profile.h"
 #include "orders/release_code.h"
@@ -16,7 +17,9 @@
 
 int main(int argc, char **argv)
 {
+    zev::cli::silenceQtWarnings();
     QCoreApplication app(argc, argv);
+    zev::cli::loadQtTranslations();
     QTextStream out(stdout), err(stderr);
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Emite o código de liberação de um pedido."));
@@ -35,15 +38,9 @@ int main(int argc, char **argv)
                                  QStringLiteral("Arquivo de configuração (padrão: zev.cfg do programa)."),
                                  QStringLiteral("ARQUIVO"));
     p.addOptions({company, order, customer, total, flag, cfg});
-    const QCommandLineOption help = p.addHelpOption();
-    if (!p.parse(app.arguments())) { // a wrong command line exits 2, as every refusal of one
-        err << "zevlib: "
-            << (p.unknownOptionNames().isEmpty() ? "opção sem valor ou inválida (" : "opção desconhecida (")
-            << p.errorText() << ")." << Qt::endl;
-        return 2;
-    }
-    if (p.isSet(help))
-        p.showHelp(0);
+    p.addHelpOption();
+    if (const int wrong = zev::cli::parse(p, QStringLiteral("zevlib"))) // exits 2, as every refusal of one
+        return wrong;
 
     auto number = [&](const QCommandLineOption &o, const char *what, long long lo, long long hi, long long *v) {
         bool ok = false;
