@@ -40,8 +40,8 @@ int orderFormsOpen(const QString &folder)
     int others = 0;
     const QDir dir(folder);
     for (const QString &name : dir.entryList({kPrefix + u'*'}, QDir::Files)) {
-        if (name.mid(kPrefix.size()).section(u'-', 0, 0) == me)
-            continue; // counted by the process counter
+        if (name.mid(kPrefix.size()).section(u'-', 0, 0) == me || name.endsWith(QLatin1String(".rmlock")))
+            continue; // counted by the process counter; another program clearing a stale mark
         QLockFile mark(dir.filePath(name));
         if (mark.tryLock(0))
             mark.unlock(); // a stale mark, taken and removed
