@@ -1,5 +1,6 @@
 #include "catalogue/flex_balance.h"
 
+#include "store/codes.h"
 #include "store/handle.h"
 #include "store/table_rules.h"
 #include "store/tables.h"
@@ -29,9 +30,9 @@ FlexBalance flexBalance(Database &db, int32_t company)
     Table<Vendas> orders(db);
     Table<VendasI> items(db);
     orders.clear();
-    orders.rec.situa = 1;
+    orders.rec.situa = OrderStatus::Pending;
     orders.setFrom(Vendas::KEYSITUA);
-    while (orders.next() == NoError && orders.rec.situa <= 2) {
+    while (orders.next() == NoError && orders.rec.situa <= OrderStatus::Released) {
         const Dec<15, 2> flex = orders.rec.ped_flex != 0 ? itemsFlex(items, orders.rec.id) : Decimal();
         if (flex.value() > Decimal())
             b.credit += flex;

@@ -5,6 +5,7 @@
 #include "common/text.h"
 #include "customers/customer_rules.h"
 #include "outside/zevutils.h"
+#include "store/codes.h"
 #include "store/table_rules.h"
 
 namespace zev::customers {
@@ -255,7 +256,7 @@ bool CustomerForm::beforeOkPass()
         form_.presenter()->show(Message::notice(QStringLiteral("Favor informar os sócios proprietários!")));
         return false;
     }
-    if (form_.request() == Request::Change && rec_.id < kFirstLocalId && form_.changedSinceOpen())
+    if (form_.request() == Request::Change && !isLocalCustomer(rec_.id) && form_.changedSinceOpen())
         form_.presenter()->show(Message{QStringLiteral("ATENÇÃO"),
                                         QStringLiteral("As alterações feitas no cadastro do cliente, depois de "
                                                        "transmitido o pedido,|não serão mais atualizadas na Matriz!"),

@@ -2,6 +2,7 @@
 
 #include "common/picture.h"
 #include "common/text.h"
+#include "store/codes.h"
 
 #include <QRegularExpression>
 
@@ -74,21 +75,21 @@ bool documentHasValue(const QString &document)
 
 std::optional<Message> refuseInsert(const store::ZevCfg &cfg)
 {
-    if (registeringBlocked(cfg))
+    if (store::restricted(cfg.bloqueios1, store::Restriction::NoNewCustomers))
         return Message::notice(QStringLiteral("Sem permissão para cadastrar novo cliente!"));
     return std::nullopt;
 }
 
 std::optional<Message> refuseChange(const store::Clientes &c)
 {
-    if (c.id < kFirstLocalId)
+    if (!store::isLocalCustomer(c.id))
         return Message::notice(QStringLiteral("Sem permissão para editar cliente!"));
     return std::nullopt;
 }
 
 std::optional<Message> refuseDelete(const store::Clientes &c)
 {
-    if (c.id < kFirstLocalId)
+    if (!store::isLocalCustomer(c.id))
         return Message::notice(QStringLiteral("Impossivel excluir cliente selecionado!"));
     return std::nullopt;
 }

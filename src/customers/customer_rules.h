@@ -30,14 +30,8 @@ bool isMailAddress(const QString &text);
 // digit other than 0.
 bool documentHasValue(const QString &document);
 
-// Customers registered on this computer have ids from 900000 up; only those
-// may be edited or deleted in the customer list.
-inline constexpr int32_t kFirstLocalId = 900000;
-// Bit 8 of ZEVCFG:BLOQUEIOS1: new customers cannot be registered.
-inline bool registeringBlocked(const store::ZevCfg &cfg)
-{
-    return (cfg.bloqueios1 & 8) != 0;
-}
+// Only customers registered on this computer (store::isLocalCustomer) may
+// be edited or deleted in the customer list.
 // Why the customer list refuses a request for this customer (none: allowed).
 std::optional<Message> refuseInsert(const store::ZevCfg &cfg);
 std::optional<Message> refuseChange(const store::Clientes &c);

@@ -4,12 +4,11 @@
 #include "orders/arithmetic.h"
 #include "orders/discount_rules.h"
 #include "orders/release_code.h"
+#include "store/codes.h"
 #include "store/handle.h"
 
 namespace zev::orders {
 namespace {
-
-constexpr int kCreditLimitChecked = 4; // bit of ZEVCFG:BLOQUEIOS1
 
 // A real shown as a plain number: no grouping, '.' before the decimals.
 QString plain(double v)
@@ -84,7 +83,7 @@ bool saveChecks(OrderContext &ctx)
 {
     ctx.refresh();
     const Vendas &o = ctx.order;
-    const bool released = o.situa == 2;
+    const bool released = o.situa == OrderStatus::Released;
 
     // 1. Minimum order value.
     const Decimal minimum = ctx.seller.vl_ped_minimo;
@@ -109,7 +108,7 @@ bool saveChecks(OrderContext &ctx)
         return false;
     }
     // 5. Credit limit.
-    if (released && (ctx.cfg.bloqueios1 & kCreditLimitChecked) && ctx.customer.limcred < o.total
+    if (released && restricted(ctx.cfg.bloqueios1, Restriction::CreditLimit) && ctx.customer.limcred < o.total
         && ctx.payment.libera_credito != 1) {
         ctx.notice(QStringLiteral("Limite de crédito do cliente (") + plain(ctx.customer.limcred)
                    + QStringLiteral(") é menor que o total do pedido!"));

@@ -3,12 +3,11 @@
 #include "common/picture.h"
 #include "orders/arithmetic.h"
 #include "orders/pricing.h"
+#include "store/codes.h"
 #include "store/handle.h"
 
 namespace zev::orders {
 namespace {
-
-constexpr int kDiscountsLocked = 2; // bit of ZEVCFG:BLOQUEIOS1
 
 QString n62(const Decimal &v)
 {
@@ -136,13 +135,14 @@ void flexBalance(OrderContext &ctx)
     }
     Table<Vendas> other(ctx.db); // the second handle on the orders
     other.clear();
-    other.rec.situa = 1;
+    other.rec.situa = OrderStatus::Pending;
     other.setFrom(Vendas::KEYSITUA);
-    while (other.next() == NoError && other.rec.situa <= 2) {
+    while (other.next() == NoError && other.rec.situa <= OrderStatus::Released) {
         if (other.rec.id == ctx.order.id)
             continue;
         const Decimal flex = other.rec.ped_flex ? flexOf.value(other.rec.id) : Decimal();
-        if (ctx.order.situa == 1 || (ctx.order.situa == 2 && other.rec.situa == 2)) {
+        if (ctx.order.situa == OrderStatus::Pending
+            || (ctx.order.situa == OrderStatus::Released && other.rec.situa == OrderStatus::Released)) {
             if (flex > 0)
                 f.flexOutrosCre += flex;
             else
@@ -169,7 +169,7 @@ bool discountLimitCheck(OrderContext &ctx)
     t.clear();
     t.rec.id_venda = ctx.order.id;
     t.setFrom(VendasI::KEYID);
-    const bool locked = (ctx.cfg.bloqueios1 & kDiscountsLocked) != 0;
+    const bool locked = restricted(ctx.cfg.bloqueios1, Restriction::DiscountsLocked);
     while (t.next() == NoError && t.rec.id_venda == ctx.order.id) {
         const VendasI &item = t.rec;
         Produto product = ctx.product(item.produ);

@@ -4,6 +4,7 @@
 #include "orders/discount_rules.h"
 #include "orders/order_records.h"
 #include "orders/pricing.h"
+#include "store/codes.h"
 #include "store/table_rules.h"
 
 namespace zev::orders {
@@ -111,8 +112,7 @@ void ItemForm::refresh()
 
 bool ItemForm::typesLockPrice() const
 {
-    const uint8_t t = ctx_.order.tipov;
-    return t == 4 || t == 6 || t == 7;
+    return orderTypeLocksPrice(ctx_.order.tipov);
 }
 
 void ItemForm::recompute()
@@ -232,7 +232,7 @@ void ItemForm::declareQuantities()
 void ItemForm::declareValues()
 {
     Form<VendasI> &f = *form_;
-    const bool locked = ctx_.cfg.bloqueios1 & 2;
+    const bool locked = restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked);
     f.entry(&VendasI::descp, s("Desconto:"), s("N7`2~%~"))
         .enabledIf([this, locked] { return !(locked && !priceListDiscount_) && !typesLockPrice(); })
         .onAccept([this](bool okPass) {

@@ -3,6 +3,7 @@
 #include "common/picture.h"
 #include "orders/arithmetic.h"
 #include "orders/pricing.h"
+#include "store/codes.h"
 #include "store/handle.h"
 
 #include <algorithm>
@@ -106,7 +107,7 @@ ItemCheck itemSaveChecks(OrderContext &ctx, VendasI &item, const QString &produc
                 return ItemCheck::Stay;
         }
     }
-    if (ctx.cfg.bloqueios1 & 1) {
+    if (restricted(ctx.cfg.bloqueios1, Restriction::MinimumPrice)) {
         const int standard = ctx.cfg.preco_padrao;
         const Decimal minimum = (standard >= 1 && standard <= 3) ? Decimal(product.preco) : Decimal(product.prec3);
         if (Decimal(item.pruni) < minimum) {

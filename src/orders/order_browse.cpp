@@ -4,6 +4,7 @@
 #include "common/stddate.h"
 #include "orders/order_form.h"
 #include "orders/order_records.h"
+#include "store/codes.h"
 #include "store/table_rules.h"
 #include "store/warnings.h"
 #include "ui/form_view.h"
@@ -17,34 +18,16 @@ namespace zev::orders {
 
 using namespace zev::ui;
 
-namespace {
-QString statusLetter(uint8_t s)
-{
-    switch (s) {
-    case 1:
-        return QStringLiteral("P");
-    case 2:
-        return QStringLiteral("L");
-    case 3:
-        return QStringLiteral("T");
-    case 4:
-        return QStringLiteral("C");
-    default:
-        return QStringLiteral(" ");
-    }
-}
-} // namespace
-
 OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrder printer, QWidget *parent)
     : Browse<Vendas>(db, buffer, QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), parent),
       company_(company), print_(std::move(printer)), customer_(db), seller_(db), rowCustomer_(db),
       presenterForControls_(this), controls_(QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), nullptr,
                                               Request::None, &presenterForControls_)
 {
-    v_.qsit = uint8_t(qBound(1LL, cfg::readPref(cfg::kPedidosSituacao), 5LL));
+    v_.qsit = uint8_t(qBound(1LL, cfg::readPref(cfg::kPedidosSituacao), 0LL + OrderStatus::Every));
     setColumns({column(QStringLiteral("ZEV"), QStringLiteral("@N08"), &Vendas::numer, 9),
                 column(QStringLiteral("ERP"), QStringLiteral("@n09b"), &Vendas::num_erp, 9),
-                column(QStringLiteral("S"), [](const Vendas &o) { return statusLetter(o.situa); }, 2),
+                column(QStringLiteral("S"), [](const Vendas &o) { return orderStatusLetter(o.situa); }, 2),
                 column(QStringLiteral("Data"), QStringLiteral("@d06b"), &Vendas::data, 10),
                 column(QStringLiteral("Cliente"), [this](const Vendas &o) { return customerName(o.clien); }, 40),
                 column(QStringLiteral("Total"), QStringLiteral("@n12`2"), &Vendas::total, 13)});
@@ -67,7 +50,7 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
             o->cod_vendedor = v_.seller;
     });
     setGuard(Request::Delete, [this] {
-        if (rec.situa == 3)
+        if (rec.situa == OrderStatus::Transmitted)
             presenter()->show(Message::notice(QStringLiteral("Pedido já transmitido! Impossivel excluir!")));
         else if (orderInFlight(this->db(), rec.id))
             presenter()->show(Message::notice(QStringLiteral(
@@ -87,7 +70,7 @@ OrderBrowse::~OrderBrowse() = default;
 
 void OrderBrowse::declareTabs()
 {
-    const QString situation = QStringLiteral("(? = situa OR ? = 5) AND id_empresa = ?");
+    const QString situation = QStringLiteral("(? = situa OR ? = ?) AND id_empresa = ?");
     struct TabDecl {
         const char *title;
         int key;
@@ -126,18 +109,13 @@ void OrderBrowse::declareTabs()
 
 std::vector<SqlValue> OrderBrowse::situationArgs() const
 {
-    return {SqlValue::integer(v_.qsit), SqlValue::integer(v_.qsit), SqlValue::integer(company_)};
+    return {SqlValue::integer(v_.qsit), SqlValue::integer(v_.qsit), SqlValue::integer(OrderStatus::Every),
+            SqlValue::integer(company_)};
 }
 
 void OrderBrowse::declareControls()
 {
-    controls_.dropList(QStringLiteral("LSIT"), QStringLiteral("Situação"),
-                       {{QStringLiteral("Pendente"), QStringLiteral("1")},
-                        {QStringLiteral("Liberado"), QStringLiteral("2")},
-                        {QStringLiteral("Transmitido"), QStringLiteral("3")},
-                        {QStringLiteral("Cancelado"), QStringLiteral("4")},
-                        {QStringLiteral("Todas"), QStringLiteral("5")}},
-                       &v_.qsit)
+    controls_.dropList(QStringLiteral("LSIT"), QStringLiteral("Situação"), choicesOf(orderStatusChoices(true)), &v_.qsit)
         .onAccept([this](bool) {
             refresh();
             return true;

@@ -8,6 +8,7 @@
 #include "orders/pricing.h"
 #include "orders/order_records.h"
 #include "orders/release_code.h"
+#include "store/codes.h"
 #include "store/table_rules.h"
 #include "store/warnings.h"
 
@@ -39,7 +40,7 @@ OrderForm::OrderForm(Database &db, Request request, const Vendas &start, int64_t
     form_->addPage(QStringLiteral("Observação Entrega"));
     form_->addPage(QStringLiteral("Analise"));
     form_->setPageVisibleIf(Flex, [this] { return ctx_.order.ped_flex != 0; });
-    form_->setPageVisibleIf(DeliveryNotes, [this] { return ctx_.cfg.sistema.value() != QStringLiteral("orvane"); });
+    form_->setPageVisibleIf(DeliveryNotes, [this] { return backOfficeOf(ctx_.cfg.sistema) != BackOffice::Orvane; });
     form_->setPageVisibleIf(AnalysisTab, [this] { return ctx_.seller.permitir_analise_lucro != 0; });
 
     declareOrderPage();
@@ -70,8 +71,8 @@ void OrderForm::prime()
 {
     Vendas &o = ctx_.order;
     o.data = ctx_.today;
-    o.tipov = 1;
-    o.situa = 1;
+    o.tipov = OrderType::Normal;
+    o.situa = OrderStatus::Pending;
     o.inf_usuario = 1;
     o.id_empresa = ctx_.activeCompany;
     o.cod_vendedor = ctx_.cfg.cod_vendedor;
@@ -135,7 +136,7 @@ void OrderForm::refresh()
 {
     ctx_.refresh();
     tierDiscount(ctx_);
-    if (ctx_.form.txDescPauta.isZero() && (ctx_.cfg.bloqueios1 & 2))
+    if (ctx_.form.txDescPauta.isZero() && restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked))
         ctx_.order.descp = 0;
     shownSituation_ = ctx_.order.situa;
     if (items_)
@@ -190,7 +191,7 @@ void OrderForm::saved()
 bool OrderForm::mayAddItem()
 {
     const Vendas &o = ctx_.order;
-    if (o.situa == 3) {
+    if (o.situa == OrderStatus::Transmitted) {
         ctx_.notice(QStringLiteral("Pedido já transmitido! Impossivel incluir!"));
         return false;
     }

@@ -4,6 +4,7 @@
 #include "orders/discount_rules.h"
 #include "orders/order_form.h"
 #include "orders/pricing.h"
+#include "store/codes.h"
 #include "store/warnings.h"
 
 namespace zev::orders {
@@ -15,10 +16,6 @@ QString s(const char *t)
 {
     return QString::fromUtf8(t);
 }
-bool paymentLocked(uint8_t type)
-{
-    return type == 3 || type == 4 || type == 5 || type == 7 || type == 8 || type == 10 || type == 11;
-}
 } // namespace
 
 void OrderForm::declareOrderPage()
@@ -28,15 +25,15 @@ void OrderForm::declareOrderPage()
     f.display(s("EMP:NOME"), QString(), [this] { return ctx_.company.nome.value(); }).sameRow().width(40);
     f.entry(&Vendas::numer, s("Número:"), s("n08"));
     f.entry(&Vendas::data, s("Data:"), s("d06b"));
-    f.dropList(&Vendas::tipov, s("Tipo:"), {{s("Venda Normal"), s("1")}, {s("Bonificação"), s("2")}})
+    f.dropList(&Vendas::tipov, s("Tipo:"),
+               {{s("Venda Normal"), QString::number(OrderType::Normal)}, {s("Bonificação"), QString::number(OrderType::Bonus)}})
         .choicesFrom([this] { return orderTypes_; })
-        .enabledIf([this] { return typesFromTable_ || ctx_.cfg.sistema.value() == s("orvane"); })
+        .enabledIf([this] { return typesFromTable_ || backOfficeOf(ctx_.cfg.sistema) == BackOffice::Orvane; })
         .onAccept([this](bool) { return true; });
-    f.dropList(&Vendas::situa, s("Situação:"),
-               {{s("Pendente"), s("1")}, {s("Liberado"), s("2")}, {s("Transmitido"), s("3")}, {s("Cancelado"), s("4")}})
+    f.dropList(&Vendas::situa, s("Situação:"), choicesOf(orderStatusChoices(false)))
         .onAccept([this](bool) {
             // "Transmitido" belongs to the upload: a person cannot choose it.
-            if (ctx_.order.situa == 3 && shownSituation_ != 3)
+            if (ctx_.order.situa == OrderStatus::Transmitted && shownSituation_ != OrderStatus::Transmitted)
                 ctx_.order.situa = shownSituation_;
             flexBalance(ctx_);
             return true;
@@ -75,7 +72,7 @@ void OrderForm::declareTerms()
 {
     Form<Vendas> &f = *form_;
     f.entry(&Vendas::cod_formapag, s("Forma Pagto:"), s("n06"))
-        .enabledIf([this] { return !paymentLocked(ctx_.order.tipov); })
+        .enabledIf([this] { return !orderTypeLocksPayment(ctx_.order.tipov); })
         .lookup(
             s("BrowseFORMAPAG"), &ctx_.payment, [this] { return readPayment(); },
             [this] { ctx_.order.cod_formapag = ctx_.payment.codigo; })
@@ -158,7 +155,7 @@ void OrderForm::declareOtherPages()
      }, p).width(16);
 
     const int other = Other;
-    auto discountsOpen = [this] { return !(ctx_.cfg.bloqueios1 & 2); };
+    auto discountsOpen = [this] { return !(restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked)); };
     f.entry(&Vendas::descp2, s("2º % Desconto:"), s("n5.2"), other).enabledIf(discountsOpen);
     f.entry(&Vendas::descp3, s("3º % Desconto:"), s("n5.2"), other).enabledIf(discountsOpen);
     f.entry(&Vendas::descp4, s("4º % Desconto:"), s("n5.2"), other).enabledIf(discountsOpen);
@@ -245,7 +242,7 @@ void OrderForm::declareFooter()
         return true;
     };
     f.entry(&Vendas::descp, s("1º Desconto %"), s("N7`2~%~"), p)
-        .enabledIf([this] { return !ctx_.form.txDescPauta.isZero() || !(ctx_.cfg.bloqueios1 & 2); })
+        .enabledIf([this] { return !ctx_.form.txDescPauta.isZero() || !(restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked)); })
         .onAccept([this, recomputes](bool okPass) {
             recomputes(okPass);
             if (!okPass && form_->currentPage() == Order)
@@ -254,7 +251,7 @@ void OrderForm::declareFooter()
         });
     f.entry(&Vendas::descv, s("Desconto:"), s("n12`2"), p)
         .sameRow()
-        .enabledIf([this] { return !(ctx_.cfg.bloqueios1 & 2); })
+        .enabledIf([this] { return !(restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked)); })
         .onAccept(recomputes);
     f.display(&Vendas::ipi, s("Vl. IPI:"), s("n10.`2"), p);
     f.display(&Vendas::vl_icmsst, s("Vl. ICMS-ST:"), s("n15`2"), p).sameRow();

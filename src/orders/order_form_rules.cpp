@@ -5,6 +5,7 @@
 #include "customers/customer_form.h"
 #include "orders/order_form.h"
 #include "orders/pricing.h"
+#include "store/codes.h"
 #include "store/warnings.h"
 
 #include <set>
@@ -47,7 +48,7 @@ void OrderForm::declareItems()
     items_->setForm([this](Request r) { return runItem(r); });
     items_->setGuard(ChildRows::Insert, [this] { return mayAddItem(); });
     items_->setGuard(ChildRows::Delete, [this] {
-        if (ctx_.order.situa != 3)
+        if (ctx_.order.situa != OrderStatus::Transmitted)
             return true;
         ctx_.notice(QStringLiteral("Pedido já transmitido! Impossivel excluir!"));
         return false;

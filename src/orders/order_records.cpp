@@ -1,5 +1,6 @@
 #include "orders/order_records.h"
 
+#include "store/codes.h"
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "store/order_form_lock.h"
@@ -42,7 +43,7 @@ std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t
     copy.id = int32_t(nextNumber(db, Vendas::def(), Vendas::KEYID));
     copy.numer = int32_t(nextNumber(db, Vendas::def(), Vendas::KEYNUMER));
     copy.data = today;
-    copy.situa = 1;
+    copy.situa = OrderStatus::Pending;
     order.rec = copy;
     if (const Result added = order.add(); !added) {
         fail(presenter, added, QStringLiteral("pedido"));
@@ -72,7 +73,7 @@ int removeAbandonedOrders(Database &db)
     std::vector<int64_t> abandoned;
     {
         Table<Vendas> o(db);
-        o.setFilter(QStringLiteral("clien = 0 AND situa = 1"));
+        o.setFilter(QStringLiteral("clien = 0 AND situa = %1").arg(OrderStatus::Pending));
         o.set(Vendas::KEYID);
         while (o.next() == NoError)
             abandoned.push_back(o.position());
@@ -88,7 +89,7 @@ int removeAbandonedOrders(Database &db)
 
 QString whyViewOnly(Database &db, const Vendas &order)
 {
-    if (order.situa == 3)
+    if (order.situa == OrderStatus::Transmitted)
         return QStringLiteral("Pedido já transmitido! Somente consulta disponível!");
     if (orderInFlight(db, order.id))
         return QStringLiteral("Pedido em transmissão! A comunicação que o enviava foi interrompida; a próxima "

@@ -3,6 +3,7 @@
 #include "orders/arithmetic.h"
 #include "orders/discount_rules.h"
 #include "orders/tax_class.h"
+#include "store/codes.h"
 #include "store/conventions.h"
 #include "store/handle.h"
 
@@ -11,11 +12,9 @@
 namespace zev::orders {
 namespace {
 
-constexpr int kDiscountsLocked = 2; // bit of ZEVCFG:BLOQUEIOS1
-
 bool discountsLocked(const OrderContext &ctx)
 {
-    return (ctx.cfg.bloqueios1 & kDiscountsLocked) != 0;
+    return restricted(ctx.cfg.bloqueios1, Restriction::DiscountsLocked);
 }
 
 Decimal onePlusPercent(const Decimal &pct)

@@ -1,5 +1,6 @@
 #include "store/lost_orders.h"
 
+#include "store/codes.h"
 #include "store/tables.h"
 
 #include <sqlite3.h>
@@ -12,7 +13,7 @@ namespace {
 
 bool unsent(const LostOrder &o)
 {
-    return o.status == 0 || o.status == 1 || o.status == 2;
+    return o.status == 0 || o.status == OrderStatus::Pending || o.status == OrderStatus::Released;
 }
 
 // Runs a statement on the fresh store and adds the rows it removed to the

@@ -1,5 +1,7 @@
 #include "store/salvage.h"
 
+#include "store/codes.h"
+
 #include <algorithm>
 
 namespace zev::store {
@@ -47,14 +49,8 @@ QString orderName(const LostOrder &o)
     QString name = o.number ? QStringLiteral("nº %1").arg(o.number)
                    : o.id   ? QStringLiteral("nº desconhecido (id %1)").arg(o.id)
                             : QStringLiteral("nº desconhecido");
-    switch (o.status) {
-    case 1:
-        return name + QStringLiteral(" (pendente)");
-    case 2:
-        return name + QStringLiteral(" (liberado)");
-    default:
-        return name + QStringLiteral(" (situação desconhecida)");
-    }
+    const QString status = orderStatusName(o.status).toLower();
+    return name + (status.isEmpty() ? QStringLiteral(" (situação desconhecida)") : QStringLiteral(" (") + status + u')');
 }
 
 } // namespace

@@ -5,11 +5,6 @@
 
 namespace zev::store {
 
-int64_t localCustomerId(int64_t next)
-{
-    return next < kLocalCustomerBase ? kLocalCustomerBase + next % 100000 : next;
-}
-
 int64_t nextNumber(Database &db, const TableDef &def, int key)
 {
     std::unique_ptr<void, void (*)(void *)> buffer(def.create(), def.destroy);

@@ -1,21 +1,11 @@
 #pragma once
 
+#include "store/codes.h"
 #include "store/database.h"
 #include "store/tables.h"
 
 // Rules that belong to particular tables.
 namespace zev::store {
-
-// Customers registered on this computer have ids above 900000; the upload
-// gives them central ids.
-inline constexpr int32_t kLocalCustomerBase = 900000;
-inline bool isLocalCustomer(int64_t id)
-{
-    return id > kLocalCustomerBase;
-}
-// The id of a new customer from highest id + 1: numbers below 900000 move
-// into the local range as 900000 + (n mod 100000).
-int64_t localCustomerId(int64_t next);
 
 // Highest value of the key's first component + 1 (1 for an empty table), as
 // the numbering of new rows computes it; -1 when the table cannot be read.

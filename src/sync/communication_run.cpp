@@ -65,7 +65,7 @@ bool CommunicationRun::connect()
     const ConnectOptions o{useDeclareFetch, fetchRows, openDownloadPage, focusSetting};
     const bool ok = connectAndValidate(session_, context_, o, &c);
     // What a failed validation found goes into the server's log all the same.
-    context_.flavour = c.flavour;
+    context_.backOffice = backOfficeOf(c.flavour);
     context_.typeText = c.typeText;
     context_.serverDate = c.serverDate;
     context_.seller = c.seller;
@@ -106,7 +106,7 @@ bool CommunicationRun::runSteps()
     };
     const When always = [](const RunContext &) { return true; };
     const When tables = [](const RunContext &c) { return !c.ordersOnly(); };
-    const When orvane = [](const RunContext &c) { return c.flavour == QStringLiteral("orvane"); };
+    const When orvane = [](const RunContext &c) { return c.backOffice == BackOffice::Orvane; };
     const When sig = [](const RunContext &c) { return c.sig(); };
     const When orvaneTables = [](const RunContext &c) { return !c.ordersOnly() && !c.sig(); };
     const When sigTables = [](const RunContext &c) { return !c.ordersOnly() && c.sig(); };

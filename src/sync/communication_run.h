@@ -54,7 +54,7 @@ public:
     bool run();
 
     // --- what the run found out
-    const QString &flavour() const { return context_.flavour; }
+    QString flavour() const { return context_.flavour(); }
     int ordersSent() const { return handover_.ordersSent; }
 
 private:

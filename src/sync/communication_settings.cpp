@@ -1,5 +1,6 @@
 #include "sync/communication_settings.h"
 
+#include "store/codes.h"
 #include "store/handle.h"
 #include "store/order_form_lock.h"
 #include "store/table_rules.h"
@@ -164,8 +165,8 @@ int transferOrdersToHead(Database &db, int32_t company, int32_t head, Presenter 
     t.set(Vendas::KEYID);
     while (t.next() == NoError) {
         t.rec.id_empresa = head;
-        if (t.rec.situa == 2)
-            t.rec.situa = 1;
+        if (t.rec.situa == OrderStatus::Released)
+            t.rec.situa = OrderStatus::Pending;
         const Result rc = t.put(false);
         if (!rc)
             presenter->show(Message::notice(QStringLiteral("Erro (%1) ao gravar pedido!").arg(rc.code())));

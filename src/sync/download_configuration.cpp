@@ -148,7 +148,7 @@ DownloadSpec configurationSpec(const KeySettings &settings, ZevCfg *stored)
         x.permitir_flex = w.context().seller.permitir_flex;
         if (x.permitir_flex == 0)
             x.saldo_flex = 0;
-        x.sistema = w.context().flavour;
+        x.sistema = w.context().flavour();
         settings.apply(x);
         if (x.dias_historico == 0)
             x.dias_historico = 360;

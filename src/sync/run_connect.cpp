@@ -153,7 +153,7 @@ bool connectAndValidate(RunSession &r, const RunContext &context, const ConnectO
     out->typeText = context.total()     ? QStringLiteral("Completa")
                     : context.parcial() ? QStringLiteral("Parcial")
                                         : QStringLiteral("Somente Pedidos");
-    if (out->flavour != QStringLiteral("orvane") && out->flavour != QStringLiteral("sig")) {
+    if (backOfficeOf(out->flavour) == BackOffice::Unknown) {
         r.notice(QStringLiteral("Sistema \"") + out->flavour + QStringLiteral("\" desconhecido!"));
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/codes.h"
 #include "store/tables.h"
 #include "sync/server_tables.h"
 
@@ -21,7 +22,7 @@ struct RunContext {
     RunType type = RunType::Parcial;
     int32_t activeCompany = 0; // the company chosen at start-up
     // From the connection step.
-    QString flavour;        // "sig" or "orvane"
+    store::BackOffice backOffice = store::BackOffice::Unknown; // of the central database
     QString typeText;       // "Completa", "Parcial", "Somente Pedidos"
     int32_t serverDate = 0; // date part of the server's now()
     comm::Gven seller;      // the seller row
@@ -34,7 +35,9 @@ struct RunContext {
     bool total() const { return type == RunType::Total; }
     bool parcial() const { return type == RunType::Parcial; }
     bool ordersOnly() const { return type == RunType::SomentePedidos; }
-    bool sig() const { return flavour == QStringLiteral("sig"); }
+    bool sig() const { return backOffice == store::BackOffice::Sig; }
+    // "sig" or "orvane": the schema of the back office's tables.
+    QString flavour() const { return store::backOfficeSchema(backOffice); }
     // ZEVCFG:ID_EMPMATRIZ when 1 or more, else ZEVCFG:ID_EMPRESA.
     int32_t headCompany() const { return cfg.id_empmatriz >= 1 ? cfg.id_empmatriz : cfg.id_empresa; }
     int32_t sellerCode() const { return cfg.cod_vendedor; }

@@ -86,7 +86,7 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
     Result r = v.reget(o.position);
     if (r) {
         const Vendas before = v.rec;
-        v.rec.situa = 3;
+        v.rec.situa = OrderStatus::Transmitted;
         v.rec.num_erp = o.number;
         v.rec.clien = o.vda.clien;
         r = v.putChanged(&before);
@@ -160,7 +160,7 @@ void Uploader::markNext()
 {
     premark_ = {};
     Table<Vendas> v(s.local());
-    if (nextPosition_ == 0 || !v.reget(nextPosition_) || v.rec.situa != 2 || v.rec.id_empresa != c.activeCompany)
+    if (nextPosition_ == 0 || !v.reget(nextPosition_) || v.rec.situa != OrderStatus::Released || v.rec.id_empresa != c.activeCompany)
         return;
     bool wasMarked = false;
     if (markOrderInFlight(s.local(), v.rec.id, &wasMarked))
@@ -202,7 +202,7 @@ bool Uploader::lockNumbering(int32_t *last)
 bool Uploader::findSent(Order &o, bool *found)
 {
     const QString statement =
-        QStringLiteral("SELECT numero, clien, id_pedido FROM ") + c.flavour
+        QStringLiteral("SELECT numero, clien, id_pedido FROM ") + c.flavour()
         + QStringLiteral(".pedidos WHERE id_empresa=") + num(o.vda.id_empresa) + QStringLiteral(" AND cod_vendedor=")
         + num(o.vda.cod_vendedor) + QStringLiteral(" AND num_ped_zev=") + sqlTexto(o.identity)
         + (sig() ? QStringLiteral(" AND tipo='P'") : QString()) + QStringLiteral(" ORDER BY id_pedido DESC LIMIT 1;");
@@ -228,7 +228,7 @@ bool Uploader::takeNumber(Order &o, int32_t last)
     int32_t candidate = last + 1;
     for (;;) {
         const QString statement =
-            QStringLiteral("SELECT numero FROM ") + c.flavour + QStringLiteral(".pedidos WHERE id_empresa=")
+            QStringLiteral("SELECT numero FROM ") + c.flavour() + QStringLiteral(".pedidos WHERE id_empresa=")
             + num(c.activeCompany) + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
             + QStringLiteral(" AND numero>=") + num(candidate) + QStringLiteral(" ORDER BY numero LIMIT 100;");
         QStringList numbers;

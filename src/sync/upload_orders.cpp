@@ -206,7 +206,7 @@ void Uploader::stay(const Order &o, const QString &reason)
 bool Uploader::prepare(Order &o)
 {
     Table<Vendas> v(s.local());
-    if (!v.reget(o.position) || v.rec.situa != 2 || v.rec.id_empresa != c.activeCompany)
+    if (!v.reget(o.position) || v.rec.situa != OrderStatus::Released || v.rec.id_empresa != c.activeCompany)
         return false; // changed since the list was read
     o.vda = o.stored = v.rec;
     s.log(QStringLiteral("Transferindo Pedido # ") + num(o.vda.numer) + QStringLiteral("..."));
@@ -276,7 +276,9 @@ bool Uploader::run()
     Table<Vendas> orders(s.local());
     std::vector<int64_t> released;
     if (const Result r = orders.positions(
-            {QStringLiteral("situa = 2 AND id_empresa = ?"), {SqlValue::integer(c.activeCompany)}}, &released);
+            {QStringLiteral("situa = ? AND id_empresa = ?"),
+             {SqlValue::integer(OrderStatus::Released), SqlValue::integer(c.activeCompany)}},
+            &released);
         !r) {
         s.error(errorText(r, QStringLiteral("ao ler pedidos!|")) + r.text());
         return false;
@@ -332,7 +334,7 @@ void Uploader::report(bool completed, const std::vector<int64_t> &left)
         Table<Vendas> v(s.local());
         QStringList numbers;
         for (int64_t pos : left)
-            if (v.reget(pos) && v.rec.situa == 2)
+            if (v.reget(pos) && v.rec.situa == OrderStatus::Released)
                 numbers << QStringLiteral("# ") + num(v.rec.numer);
         if (!numbers.isEmpty())
             stayed << numbers.join(QStringLiteral(", ")) + QStringLiteral(": comunicação interrompida");

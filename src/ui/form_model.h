@@ -36,6 +36,14 @@ struct Choice {
     QString text;
     QString value; // as the value's exact text: "1", "A"
 };
+// Choices from (text, value) pairs, as the domain's code lists give them.
+inline std::vector<Choice> choicesOf(const std::vector<std::pair<QString, QString>> &items)
+{
+    std::vector<Choice> out;
+    for (const auto &[text, value] : items)
+        out.push_back({text, value});
+    return out;
+}
 
 // A code field's lookup: the browse (by its procedure name) that opens in
 // select mode when the code is not found, whether the code is found, and how

@@ -430,7 +430,9 @@ private slots:
         QTest::addColumn<QString>("remove");
         QTest::newRow("central customer") << 899999 << 0 << "" << "Sem permissão para editar cliente!"
                                           << "Impossivel excluir cliente selecionado!";
-        QTest::newRow("first local id") << 900000 << 0 << "" << "" << "";
+        QTest::newRow("900000 is a central id") << 900000 << 0 << "" << "Sem permissão para editar cliente!"
+                                                << "Impossivel excluir cliente selecionado!";
+        QTest::newRow("first local id") << 900001 << 0 << "" << "" << "";
         QTest::newRow("registering blocked") << 900001 << 8 << "Sem permissão para cadastrar novo cliente!" << ""
                                              << "";
         QTest::newRow("other blocks only") << 900001 << 7 << "" << "" << "";

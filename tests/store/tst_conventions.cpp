@@ -335,7 +335,9 @@ private slots:
         QTest::newRow("empty table") << 0 << 900001;
         QTest::newRow("central ids only") << 12345 << 912346;
         QTest::newRow("a local customer") << 912346 << 912347;
-        QTest::newRow("highest 99999") << 99999 << 900000;
+        // 900000 itself is a central id: the local range starts above it.
+        QTest::newRow("highest 99999") << 99999 << 900001;
+        QTest::newRow("highest 899999") << 899999 << 900001;
     }
     void customerIdRanges()
     {

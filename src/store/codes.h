@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+// The domain's codes, named once: what the numbers in the tables mean.
+namespace zev::store {
+
+// --- VDA:SITUA, the order's status
+struct OrderStatus {
+    static constexpr uint8_t Pending = 1;     // "Pendente": being typed
+    static constexpr uint8_t Released = 2;    // "Liberado": the next communication sends it
+    static constexpr uint8_t Transmitted = 3; // "Transmitido": the server's; only looked at
+    static constexpr uint8_t Cancelled = 4;   // "Cancelado"
+    // Not a status: the orders list's choice "Todas" (every status).
+    static constexpr uint8_t Every = 5;
+};
+// "Pendente", "Liberado", "Transmitido", "Cancelado"; "" for another value.
+QString orderStatusName(int status);
+// "P", "L", "T", "C"; a blank for another value.
+QString orderStatusLetter(int status);
+// The statuses as a drop list's items (name, code), and "Todas" after them
+// when `withEvery`.
+std::vector<std::pair<QString, QString>> orderStatusChoices(bool withEvery);
+
+// --- VDA:TIPOV, the order's type (or the id of a zevtipoped row)
+struct OrderType {
+    static constexpr uint8_t Normal = 1; // "Venda Normal"
+    static constexpr uint8_t Bonus = 2;  // "Bonificação"
+};
+// Types whose payment method is not chosen by the representative.
+bool orderTypeLocksPayment(int type);
+// Types whose unit price and discounts are not typed.
+bool orderTypeLocksPrice(int type);
+
+// --- ZEVCFG:BLOQUEIOS1, the company's restrictions
+struct Restriction {
+    static constexpr uint8_t MinimumPrice = 1;     // an item's price is checked against its minimum
+    static constexpr uint8_t DiscountsLocked = 2;  // discounts are not typed
+    static constexpr uint8_t CreditLimit = 4;      // the credit limit is checked at release
+    static constexpr uint8_t NoNewCustomers = 8;   // new customers cannot be registered
+};
+inline bool restricted(int restrictions, uint8_t bit)
+{
+    return (restrictions & bit) != 0;
+}
+
+// --- ZEVCFG:SISTEMA, the back office the central database serves
+enum class BackOffice { Unknown, Sig, Orvane };
+BackOffice backOfficeOf(const QString &sistema);
+// "sig", "orvane" (the schema of its tables); "" for Unknown.
+QString backOfficeSchema(BackOffice b);
+
+// --- CLI:ID: customers registered on this computer and not yet uploaded
+// have ids above 900000; the rest are the central database's.
+inline constexpr int32_t kLocalCustomerBase = 900000;
+inline bool isLocalCustomer(int64_t id)
+{
+    return id > kLocalCustomerBase;
+}
+// The id of a new customer from highest id + 1: numbers not above 900000
+// move into the local range as 900000 + (n mod 100000), never 900000 itself
+// (a central id).
+int64_t localCustomerId(int64_t next);
+
+} // namespace zev::store
