@@ -99,6 +99,10 @@ bool OrderForm::customerRule(bool okPass)
     if (!okPass) {
         if (form_->request() == Request::Insert && readCustomer()) {
             const Clientes &c = ctx_.customer;
+            // The payment method first: its discount gives way to the customer's.
+            o.cod_formapag = c.forma_pag;
+            if (readPayment())
+                paymentRule(false); // as if the payment method had been accepted
             o.cod_pauta = c.cod_pauta;
             o.conta = c.conta.value().left(20);
             o.descp = c.tx_desc_pedido.toDouble();
@@ -107,9 +111,6 @@ bool OrderForm::customerRule(bool okPass)
             o.e_bairr = c.e_bairr.value();
             o.id_municipio_entrega = c.id_municipio_entrega;
             o.e_cep = c.e_cep.value();
-            o.cod_formapag = c.forma_pag;
-            if (readPayment())
-                paymentRule(false); // as if the payment method had been accepted
         }
         recompute();
     }

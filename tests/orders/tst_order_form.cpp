@@ -145,6 +145,34 @@ private slots:
         QCOMPARE(f->model().focusField(), f->model().indexOf("VDA:CLIEN"));
     }
 
+    // The customer's payment method is taken first; its discount gives way
+    // to the customer's own.
+    void aNewOrderTakesTheCustomersDiscount_data()
+    {
+        QTest::addColumn<QString>("customerDiscount");
+        QTest::addColumn<QString>("paymentDiscount");
+        QTest::addColumn<double>("descp");
+        QTest::newRow("the customer's over the payment method's") << "5" << "2" << 5.0;
+        QTest::newRow("the customer has none") << "0" << "2" << 0.0;
+        QTest::newRow("the payment method has none") << "5" << "0" << 5.0;
+    }
+    void aNewOrderTakesTheCustomersDiscount()
+    {
+        QFETCH(QString, customerDiscount);
+        QFETCH(QString, paymentDiscount);
+        QFETCH(double, descp);
+        Fixture fx;
+        QCOMPARE(fx.db().exec(QString("UPDATE clientes SET tx_desc_pedido = '%1' WHERE id = 1001;"
+                                      "UPDATE formapag SET desco = '%2' WHERE codigo = 1")
+                                  .arg(customerDiscount, paymentDiscount)),
+                 NoError);
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        QVERIFY(f->model().type("VDA:CLIEN", "1001"));
+        QCOMPARE(f->order().cod_formapag, 1);
+        QCOMPARE(f->order().descp, descp);
+    }
+
     void paymentSurchargeReprices()
     {
         Fixture fx;
