@@ -126,15 +126,17 @@ bool ItemForm::productRule(bool okPass)
     if (!found)
         return okPass; // the save step puts the focus on the code
     code_ = product_.codigo.value();
-    if (okPass)
-        return true;
-    takeListPrices(ctx_, product_);
-    selectProductPrice(ctx_, rec_, product_);
+    rec_.produ = product_.id;
+    if (!okPass) {
+        takeListPrices(ctx_, product_);
+        selectProductPrice(ctx_, rec_, product_);
+        history_ = priceHistory(ctx_, rec_);
+    }
+    // In the pass of "&Ok" too: the warning alone would let the product in.
     if (form_->request() == Request::Insert && !product_.ativo) {
         ctx_.notice(s("Atenção produto selecionado não está ativo!"));
         return false;
     }
-    history_ = priceHistory(ctx_, rec_);
     return true;
 }
 

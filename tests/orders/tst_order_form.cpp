@@ -80,7 +80,8 @@ struct Fixture {
             "(1, 1, 1, 'A vista', 0), (2, 1, 2, '30 dias', 10)",
             "INSERT INTO produto(id_empresa, id, codigo, cod_barras, nome, ativo, unida, preco, prec2, prec3) VALUES "
             "(1, 123, '000123', '7891234567890', 'Parafuso', 1, 'UN', 10, 10, 10),"
-            "(1, 124, 'ABC', '', 'Porca', 1, 'UN', 4, 4, 4)",
+            "(1, 124, 'ABC', '', 'Porca', 1, 'UN', 4, 4, 4),"
+            "(1, 125, 'VELHO', '', 'Fora de linha', 0, 'UN', 5, 5, 5)",
             "INSERT INTO produto(id_empresa, id, codigo, nome, ativo, unida, preco, subcategoria, lote_mul_venda, "
             "peso_metro) VALUES (1, 300, 'PERFIL', 'Perfil', 1, 'KG', 20, 103, 12, 0.5)",
             "INSERT INTO produto(id_empresa, id, codigo, nome, ativo, unida, preco, cod_acess1) VALUES "
@@ -350,6 +351,10 @@ private slots:
         QTest::newRow("mandatory accessory") << "PORTA"
                                              << "VDAI:QTD"
                                              << "1" << false << "Produto sem acessório (5-Alças) obrigatório!" << false;
+        QTest::newRow("inactive product, &Ok after the warning")
+            << "VELHO"
+            << "VDAI:QTD"
+            << "1" << false << "Atenção produto selecionado não está ativo!" << false;
         QTest::newRow("a plain item") << "123"
                                       << "VDAI:QTD"
                                       << "4" << true << "" << false;
@@ -385,6 +390,50 @@ private slots:
         else
             QVERIFY2(!fx.p.shown.isEmpty() && fx.p.shown.first().text.startsWith(message),
                      qPrintable(fx.p.shown.isEmpty() ? QString("nada") : fx.p.shown.first().text));
+    }
+
+    // The prices this customer paid in the back office's orders, for the
+    // product in "Produto:": of a new item, and after an item's product changed.
+    void priceHistoryOfTheProductTyped_data()
+    {
+        QTest::addColumn<bool>("change"); // the order's item of "000123" opened, else a new item
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QStringList>("orders");
+        QTest::newRow("a new item") << false << "123" << QStringList{"501", "500"};
+        QTest::newRow("a new item of another product") << false << "ABC" << QStringList{"502"};
+        QTest::newRow("an item's product changed") << true << "ABC" << QStringList{"502"};
+    }
+    void priceHistoryOfTheProductTyped()
+    {
+        QFETCH(bool, change);
+        QFETCH(QString, code);
+        QFETCH(QStringList, orders);
+        Fixture fx;
+        QCOMPARE(fx.db().exec("INSERT INTO pedcon(id_pedcon, id_empresa, numero, data_pedido, situacao, id_cliente) "
+                              "VALUES (1, 1, 500, '2026-01-10', 1, 1001), (2, 1, 501, '2026-02-10', 1, 1001),"
+                              "(3, 1, 502, '2026-03-10', 1, 1001);"
+                              "INSERT INTO pedicon(id_pedcon, ordem, id_produto, qtdade, preco_unit) VALUES "
+                              "(1, 1, 123, '2', '9.5'), (2, 1, 123, '1', '9.8'), (3, 1, 124, '5', '3.9')"),
+                 NoError);
+        auto f = fx.newOrder();
+        QVERIFY(f->model().open());
+        f->model().type("VDA:CLIEN", "1001");
+        if (change) {
+            fx.run.item("123", "1");
+            QCOMPARE(f->items().insert(), Response::Completed);
+        }
+        QStringList shown;
+        fx.run.steps.push_back([&](FormModel &m) {
+            m.type("PRODUTO", code);
+            for (const QStringList &row : m.field(m.indexOf("HISTORICO")).rowsFrom())
+                shown << QString::number(row[0].toInt());
+            m.cancel();
+        });
+        if (change)
+            f->items().change(0);
+        else
+            f->items().insert();
+        QCOMPARE(shown, orders);
     }
 
     void piecesAndLengthMakeTheQuantity()
