@@ -44,6 +44,7 @@ std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t
     copy.numer = int32_t(nextNumber(db, Vendas::def(), Vendas::KEYNUMER));
     copy.data = today;
     copy.situa = OrderStatus::Pending;
+    copy.cod_liberacao = 0; // issued for the other order: it never fits the copy
     order.rec = copy;
     if (const Result added = order.add(); !added) {
         fail(presenter, added, QStringLiteral("pedido"));

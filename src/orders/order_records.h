@@ -13,10 +13,10 @@ namespace zev::orders {
 using namespace zev::store;
 
 // A copy of the order with its items: the next id and number, today's date,
-// pending, every other header field as it was; the items get consecutive new
-// ids; their accessories are not copied. All or nothing: a failure shows
-// "Erro (n) ao gravar pedido!" or "Erro (n) ao gravar item do pedido!" and
-// leaves no part of the copy. The copy's header, or nothing.
+// pending, no release code, every other header field as it was; the items
+// get consecutive new ids; their accessories are not copied. All or nothing:
+// a failure shows "Erro (n) ao gravar pedido!" or "Erro (n) ao gravar item
+// do pedido!" and leaves no part of the copy. The copy's header, or nothing.
 std::optional<Vendas> duplicateOrder(Database &db, Presenter *presenter, int32_t orderId, int32_t today);
 
 // An order form adds its order when it opens and writes the header only when

@@ -478,8 +478,8 @@ private slots:
     void duplicateAnOrderWithThreeItems()
     {
         Fixture fx;
-        QCOMPARE(fx.db().exec("INSERT INTO vendas(id, numer, id_empresa, clien, situa, data, total) "
-                              "VALUES (20, 50, 1, 1001, 3, 1000, 99.5);"
+        QCOMPARE(fx.db().exec("INSERT INTO vendas(id, numer, id_empresa, clien, situa, data, total, cod_liberacao) "
+                              "VALUES (20, 50, 1, 1001, 3, 1000, 99.5, 12345601);"
                               "INSERT INTO vendas_i(id_vendasi, id_venda, produ, qtd, obs) VALUES "
                               "(5, 20, 123, '1', ''), (6, 20, 124, '2', ''), (9, 20, 400, '3', '')"),
                  NoError);
@@ -490,6 +490,8 @@ private slots:
         QCOMPARE(copy->situa, 1);
         QCOMPARE(copy->data, 46000);
         QCOMPARE(copy->total, 99.5);
+        QCOMPARE(copy->cod_liberacao, 0); // a code fits the order it was issued for
+        QCOMPARE(countRows(fx.db(), "SELECT cod_liberacao FROM vendas WHERE id = 21"), 0);
         QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = 21"), 3);
         QCOMPARE(countRows(fx.db(), "SELECT min(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 10);
         QCOMPARE(countRows(fx.db(), "SELECT max(id_vendasi) FROM vendas_i WHERE id_venda = 21"), 12);
