@@ -39,6 +39,17 @@ bool odd(int flag)
     return flag % 2 != 0;
 }
 
+// Tells of the customer's titles: with the receivables query at hand, asks
+// whether to open it; without, says what is open (OK only).
+void tellOfTitles(OrderContext &ctx, const QString &caption, const QString &said, const QString &asked)
+{
+    const auto &receivables = ctx.queries.receivables;
+    if (!receivables)
+        ctx.notice(said);
+    else if (ctx.show(Message::question(caption, said + asked)) == Button::Yes)
+        receivables(ctx.order.clien);
+}
+
 } // namespace
 
 bool customerChecks(OrderContext &ctx, bool okPass)
@@ -53,13 +64,9 @@ bool customerChecks(OrderContext &ctx, bool okPass)
         return true;
     const Decimal threshold = Decimal::scaled(9, 2);
     if (anyTitle(ctx.db, ctx.order.clien,
-                 [&](const Ctr &t) { return t.vecto != 0 && t.vecto < ctx.today && t.saldo > threshold; })) {
-        const Button b = ctx.show(Message::question(
-            QStringLiteral("Consulta!!"),
-            QStringLiteral("Este cliente possui contas em aberto.\r\nDeseja consultar as contas desse cliente?!")));
-        if (b == Button::Yes && ctx.openReceivables)
-            ctx.openReceivables(ctx.order.clien);
-    }
+                 [&](const Ctr &t) { return t.vecto != 0 && t.vecto < ctx.today && t.saldo > threshold; }))
+        tellOfTitles(ctx, QStringLiteral("Consulta!!"), QStringLiteral("Este cliente possui contas em aberto."),
+                     QStringLiteral("\r\nDeseja consultar as contas desse cliente?!"));
     if (!c.lib_cred)
         ctx.notice(QStringLiteral("Crédito não liberado para o cliente!"));
     if (c.alerta)
@@ -122,13 +129,10 @@ bool saveChecks(OrderContext &ctx)
         if (anyTitle(ctx.db, o.clien, [&](const Ctr &t) {
                 return t.vecto != 0 && ctx.today - int32_t(t.vecto) >= ctx.cfg.dias_bloq_credito && t.saldo > threshold;
             })) {
-            const Button b = ctx.show(Message::question(
-                QStringLiteral("Títulos em Atraso"),
-                QStringLiteral(
-                    "Cliente possui títulos em atraso.|Para liberar crédito favor solicitar código de "
-                    "liberação junto ao setor comercial da empresa.|Deseja consultar os títulos desse cliente?")));
-            if (b == Button::Yes && ctx.openReceivables)
-                ctx.openReceivables(o.clien);
+            tellOfTitles(ctx, QStringLiteral("Títulos em Atraso"),
+                         QStringLiteral("Cliente possui títulos em atraso.|Para liberar crédito favor solicitar "
+                                        "código de liberação junto ao setor comercial da empresa."),
+                         QStringLiteral("|Deseja consultar os títulos desse cliente?"));
             return false;
         }
     }

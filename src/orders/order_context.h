@@ -26,6 +26,16 @@ struct FormValues {
     Dec<15, 3> totalQuantity;   // V:TOT_QTDADE, sum of the item quantities (order recompute)
 };
 
+// The queries the order form leads to, for the windows that show them to
+// wire. One that is not set is not offered: no question leads to it and no
+// button opens it.
+struct OrderQueries {
+    // The receivables of a customer, its open titles (ConsultaCTR with "2").
+    std::function<void(int32_t customer)> receivables;
+    // The back office's orders of a customer (ConsultaPedido).
+    std::function<void(int32_t customer)> backOfficeOrders;
+};
+
 class OrderContext {
 public:
     OrderContext(Database &db, Presenter *presenter, int32_t activeCompany);
@@ -65,9 +75,7 @@ public:
     // Today's day number; tests set another day.
     int32_t today;
 
-    // Opens the receivables query of a customer (ConsultaCTR with "2");
-    // set by the window that shows it.
-    std::function<void(int32_t customer)> openReceivables;
+    OrderQueries queries;
 };
 
 } // namespace zev::orders

@@ -26,6 +26,8 @@ public:
     ~OrderForm();
 
     ui::Form<Vendas> &model() { return *form_; }
+    // What the form works on; its `queries` are wired by the window that
+    // can show them, and the form offers only those.
     OrderContext &context() { return ctx_; }
     ui::ChildRows &items() { return *items_; }
     // The order as the form leaves it (the caller positions its list on it).

@@ -256,7 +256,9 @@ void OrderForm::declareFooter()
     f.display(&Vendas::ipi, s("Vl. IPI:"), s("n10.`2"), p);
     f.display(&Vendas::vl_icmsst, s("Vl. ICMS-ST:"), s("n15`2"), p).sameRow();
     f.display(&Vendas::total, s("Total:"), s("n10.`2"), p).sameRow();
-    f.button(s("CONSULTA_PEDIDOS"), s("Consulta &Pedidos"), [] {}, p).disabled();
+    f.button(s("CONSULTA_PEDIDOS"), s("Consulta &Pedidos"),
+             [this] { ctx_.queries.backOfficeOrders(ctx_.order.clien); }, p)
+        .visibleIf([this] { return bool(ctx_.queries.backOfficeOrders); });
     f.display(&Vendas::id, QString(), s("n08"), p).sameRow().tip(s("Id do pedido"));
 }
 

@@ -174,6 +174,31 @@ private slots:
         QCOMPARE(f->order().descp, descp);
     }
 
+    // "Consulta &Pedidos" is there only when a window can show the back
+    // office's orders, and opens them on the order's customer.
+    void backOfficeOrdersOfferedWhenAtHand_data()
+    {
+        QTest::addColumn<bool>("wired");
+        QTest::newRow("no query: no button") << false;
+        QTest::newRow("the query wired: the button opens it") << true;
+    }
+    void backOfficeOrdersOfferedWhenAtHand()
+    {
+        QFETCH(bool, wired);
+        Fixture fx;
+        auto f = fx.newOrder();
+        int32_t openedFor = 0;
+        if (wired)
+            f->context().queries.backOfficeOrders = [&](int32_t customer) { openedFor = customer; };
+        Form<Vendas> &m = f->model();
+        QVERIFY(m.open());
+        m.type("VDA:CLIEN", "1001");
+        const int button = m.indexOf("CONSULTA_PEDIDOS");
+        QCOMPARE(m.visible(button), wired);
+        QCOMPARE(m.press(button), wired);
+        QCOMPARE(openedFor, wired ? 1001 : 0);
+    }
+
     void paymentSurchargeReprices()
     {
         Fixture fx;

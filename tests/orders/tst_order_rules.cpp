@@ -176,7 +176,8 @@ private slots:
         ctx.releaseKey = "chave-de-teste";
         ctx.today = dayOf(c["today"].toString("2026-04-15"));
         int receivablesOpened = 0;
-        ctx.openReceivables = [&](int32_t) { ++receivablesOpened; };
+        if (c["receivables"].toBool(true)) // the window offers the receivables query
+            ctx.queries.receivables = [&](int32_t) { ++receivablesOpened; };
         if (c.contains("order")) {
             Table<Vendas> v(*s);
             v.rec.id = c["order"].toInt();
