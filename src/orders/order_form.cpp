@@ -57,6 +57,12 @@ OrderForm::OrderForm(Database &db, Request request, const Vendas &start, int64_t
     form_->beforeOkPass([this] { return beforeOkPass(); });
     form_->onSaveChecks([this] { return saveChecks(ctx_); });
     form_->onSaved([this] { saved(); });
+    QObject::connect(form_.get(), &FormModel::closeRequested, form_.get(), [this] {
+        // Left without saving: the items written meanwhile are brought in line with the stored header.
+        if (form_->request() == Request::Change && form_->response() != Response::Completed
+            && form_->changedSinceOpen())
+            settleStoredTotals();
+    });
     form_->onPageShown([this](int page) {
         if (page == Products && ctx_.form.totalQuantity.isZero() && !form_->viewOnly())
             recompute();
@@ -116,7 +122,10 @@ void OrderForm::opened()
     flexBalance(ctx_);
     loadOrderTypes();
     ctx_.form.paymentSurcharge = ctx_.payment.acresc;
-    recomputeQuantities();
+    if (form_->request() == Request::Change)
+        settleStoredTotals(); // the items may have been changed by a form that never saved its header
+    else
+        recomputeQuantities();
 }
 
 // The quantities and weights shown without writing anything (an order opened
@@ -130,6 +139,32 @@ void OrderForm::recomputeQuantities()
     while (i.next() == NoError && i.rec.id_venda == ctx_.order.id)
         total += i.rec.qtd;
     ctx_.form.totalQuantity = total;
+}
+
+// The header as stored is recomputed from the items as stored and its totals
+// written where they differ: the items are written as they change, the
+// header only by "&OK".
+void OrderForm::settleStoredTotals()
+{
+    if (handle_.reget(handle_.position()) != NoError)
+        return;
+    const Vendas stored = ctx_.order;
+    recomputeOrder(ctx_);
+    if (const Result written = handle_.putChanged(&stored); !written)
+        ctx_.notice(QStringLiteral("Erro (%1) ao gravar pedido!").arg(written.code()));
+}
+
+// Every field of the order's items as stored.
+QString OrderForm::itemsAsStored() const
+{
+    std::string image;
+    Table<VendasI> i(ctx_.db);
+    i.rec.id_venda = ctx_.order.id;
+    i.setFrom(VendasI::KEYORDEM);
+    while (i.next() == NoError && i.rec.id_venda == ctx_.order.id)
+        for (int f = 0; f < int(VendasI::def().fields.size()); ++f)
+            appendFieldImage(VendasI::def(), &i.rec, f, &image);
+    return QString::fromLatin1(image.data(), qsizetype(image.size()));
 }
 
 void OrderForm::refresh()

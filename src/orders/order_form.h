@@ -49,6 +49,8 @@ private:
     void prime();
     void opened();
     void recomputeQuantities();
+    void settleStoredTotals();
+    QString itemsAsStored() const;
     void refresh();
     bool customerRule(bool okPass);
     bool paymentRule(bool okPass);

@@ -55,7 +55,11 @@ void OrderForm::declareItems()
     });
     items_->onChanged([this] { recompute(); });
     items_->setInsertWhenEmptyFocus(true);
-    form_->childRows(QStringLiteral("ITENS"), items_, Products);
+    // The items as stored are the list's value: changed items are changes
+    // the form asks about before it is left.
+    form_->childRows(QStringLiteral("ITENS"), items_, Products).noDitto().decl().value.exact = [this] {
+        return itemsAsStored();
+    };
 }
 
 bool OrderForm::readCustomer()

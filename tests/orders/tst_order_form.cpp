@@ -344,6 +344,52 @@ private slots:
         QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i"), 0);
     }
 
+    // The header totals as stored follow the items as stored, so that a
+    // released order never leaves with totals its items do not make: items
+    // changed and the form left with Esc (after the question), or a header
+    // left behind by a program that was killed, opened again.
+    void storedTotalsFollowTheItems_data()
+    {
+        QTest::addColumn<QString>("storedTotal");
+        QTest::addColumn<QString>("quantity"); // typed in the item, then "&Ok"; empty: the item form cancelled
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("an item changed, then Esc") << "20" << "3" << true << "30.0";
+        QTest::newRow("the item looked at, then Esc") << "20" << "" << false << "20.0";
+        QTest::newRow("totals left behind, opened again") << "999" << "" << false << "20.0";
+    }
+    void storedTotalsFollowTheItems()
+    {
+        QFETCH(QString, storedTotal);
+        QFETCH(QString, quantity);
+        QFETCH(bool, asked);
+        QFETCH(QString, total);
+        Fixture fx;
+        QCOMPARE(fx.db().exec(QString("INSERT INTO vendas(id, numer, id_empresa, clien, situa, cod_formapag, fconta, "
+                                      "totpr, total) VALUES (60, 60, 1, 1001, 2, 1, 1, %1, %1);"
+                                      "INSERT INTO vendas_i(id_vendasi, id_venda, produ, qtd, pruni, valor_produto, "
+                                      "total, vl_liquido) VALUES (61, 60, 123, '2', '10', '10', '20', '20')")
+                                  .arg(storedTotal)),
+                 NoError);
+        Table<Vendas> t(fx.db());
+        t.rec.id = 60;
+        QCOMPARE(t.get(Vendas::KEYID), NoError);
+        OrderForm f(fx.db(), Request::Change, t.rec, t.position(), kCompany, &fx.p, fx.run.runner());
+        QVERIFY(f.model().open());
+        fx.run.steps.push_back([&](FormModel &item) {
+            if (!quantity.isEmpty() && item.type("VDAI:QTD", quantity))
+                QVERIFY(item.ok());
+        });
+        f.items().change(0);
+        fx.p.clear();
+        fx.p.answers << Button::Yes;
+        QVERIFY(f.model().cancel()); // Esc
+        QCOMPARE(fx.p.shown.size(), asked ? 1 : 0);
+        if (asked)
+            QCOMPARE(fx.p.shown[0].text, QString("Tem certeza que deseja cancelar?"));
+        QCOMPARE(text(fx.db(), "SELECT total FROM vendas WHERE id = 60"), total);
+    }
+
     void itemRules_data()
     {
         QTest::addColumn<QString>("code");
