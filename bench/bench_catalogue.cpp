@@ -2,8 +2,8 @@
 // first page with the price list's prices, the "Nome - Filtro" search that
 // keeps the names containing a text, and the memory the list holds.
 // Run with --benchmark_repetitions=N: each row then has its min, median and max.
-#include "catalogue/ui/lookup_browse.h"
-#include "catalogue/ui/product_browse.h"
+#include "catalogue/browse_controls.h"
+#include "catalogue/product_browse.h"
 #include "store/conventions.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "common/installation.h"
 #include "store/conventions.h"
 #include "store/tables.h"
-#include "ui/browse_model.h"
+#include "ui/browse_rows.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,7 +69,7 @@ Install &million()
 void BM_BrowseFirstPage(benchmark::State &state)
 {
     Database &db = *million().db;
-    ui::BrowseModel m(db, Clientes::def());
+    ui::BrowseRows m(db, Clientes::def());
     m.setColumns({ui::fieldColumn("Código", "n07", &Clientes::id), ui::fieldColumn("Razão", "s40", &Clientes::razao)});
     ScanOrder o;
     o.key = Clientes::KEYRAZAO;
@@ -82,7 +82,7 @@ BENCHMARK(BM_BrowseFirstPage)->Unit(benchmark::kMillisecond);
 void BM_BrowseLocatorJump(benchmark::State &state)
 {
     Database &db = *million().db;
-    ui::BrowseModel m(db, Clientes::def());
+    ui::BrowseRows m(db, Clientes::def());
     m.setColumns({ui::fieldColumn("Código", "n07", &Clientes::id), ui::fieldColumn("Razão", "s40", &Clientes::razao)});
     ScanOrder o;
     o.key = Clientes::KEYRAZAO;

@@ -2,19 +2,21 @@
 
 #include "app/company_selection.h"
 #include "app/main_frame.h"
-#include "catalogue/ui/catalogue_lookups.h"
+#include "catalogue/municipality_browse.h"
+#include "catalogue/payment_browse.h"
+#include "catalogue/price_list_browse.h"
+#include "catalogue/product_browse.h"
+#include "catalogue/representative_browse.h"
+#include "catalogue/seller_browse.h"
 #include "catalogue/ui/flex_window.h"
-#include "catalogue/ui/lookup_browse.h"
-#include "catalogue/ui/municipality_browse.h"
-#include "catalogue/ui/payment_browse.h"
-#include "catalogue/ui/product_browse.h"
-#include "catalogue/ui/representative_browse.h"
-#include "catalogue/ui/seller_browse.h"
 #include "customers/customer_browse.h"
 #include "orders/order_browse.h"
 #include "reports/ui/order_print_window.h"
 #include "sync/ui/communication_window.h"
-#include "ui/lookup_registry.h"
+#include "ui/browse_window.h"
+#include "ui/lookups_provider.h"
+
+#include <QApplication>
 
 namespace zev::app {
 
@@ -32,39 +34,72 @@ void wireCompanySelection(CompanySelection &selection)
 }
 
 namespace {
-// The browses that forms open as lookups, over the active company.
-void registerLookups(MainFrame &frame)
-{
-    ui::registerLookup(QStringLiteral("BrowseClientes"), [&frame](Database &db, void *buffer, QWidget *parent) {
-        customers::CustomerBrowse w(db, *static_cast<Clientes *>(buffer), frame.company(), parent);
-        return w.select();
-    });
-}
 
-// The catalogue's lists that forms open as lookups, over the active company.
-void registerCatalogueLookups(MainFrame &frame)
+// The lists forms and windows open as lookups, over the active company.
+class ProgramLookups : public ui::Lookups {
+public:
+    ProgramLookups(Database &db, const MainFrame &frame, QWidget *parent) : db_(db), frame_(frame), parent_(parent) {}
+
+    ui::Response customer(Clientes &chosen) override
+    {
+        return select<customers::CustomerBrowse>(chosen, frame_.company());
+    }
+    ui::Response municipality(Municip &chosen) override { return select<catalogue::MunicipalityBrowse>(chosen); }
+    ui::Response product(Produto &chosen, int32_t priceList) override
+    {
+        return select<catalogue::ProductBrowse>(chosen, frame_.company(), priceList);
+    }
+    ui::Response priceList(Pauta &chosen) override
+    {
+        return select<catalogue::PriceListBrowse>(chosen, frame_.company());
+    }
+    ui::Response paymentMethod(FormaPag &chosen) override
+    {
+        return select<catalogue::PaymentBrowse>(chosen, frame_.company());
+    }
+    ui::Response seller(Vendedor &chosen) override { return select<catalogue::SellerBrowse>(chosen); }
+
+private:
+    template <class B, class R, class... A>
+    ui::Response select(R &chosen, A... args)
+    {
+        B browse(db_, chosen, args...);
+        ui::BrowseWindow w(browse, parent_);
+        return w.select();
+    }
+
+    Database &db_;
+    const MainFrame &frame_;
+    QWidget *parent_;
+};
+
+// A list the frame opens beside its other windows; it goes with its window.
+void openList(MainFrame &frame, ui::BrowseModel *list)
 {
-    catalogue::registerCatalogueLookups([&frame] { return frame.company(); });
+    auto *w = new ui::BrowseWindow(*list, &frame);
+    list->setParent(w);
+    frame.openChild(w);
+    w->open();
 }
 
 // The catalogue's menu items: lists and the flex query beside the other windows.
 void wireCatalogueMenu(MainFrame &frame, Database &db)
 {
     using namespace catalogue;
-    auto list = [&frame](ui::BrowseWindow *w) {
-        frame.openChild(w);
-        w->open();
-    };
-    frame.setAction(QStringLiteral("Produtos"),
-                    [&frame, &db, list] { list(new ListWindow<ProductBrowse, Produto>(db, frame.company(), 0)); });
-    frame.setAction(QStringLiteral("FormasPagto"),
-                    [&frame, &db, list] { list(new ListWindow<PaymentBrowse, FormaPag>(db, frame.company())); });
+    using ui::WithOwnBuffer;
+    frame.setAction(QStringLiteral("Produtos"), [&frame, &db] {
+        openList(frame, new WithOwnBuffer<ProductBrowse, Produto>(db, frame.company(), 0));
+    });
+    frame.setAction(QStringLiteral("FormasPagto"), [&frame, &db] {
+        openList(frame, new WithOwnBuffer<PaymentBrowse, FormaPag>(db, frame.company()));
+    });
     // Nothing enables "&Vendedores" nor "&Administração" (the menu rules).
-    frame.setAction(QStringLiteral("Vendedores"), [&db, list] { list(new ListWindow<SellerBrowse, Vendedor>(db)); });
+    frame.setAction(QStringLiteral("Vendedores"),
+                    [&frame, &db] { openList(frame, new WithOwnBuffer<SellerBrowse, Vendedor>(db)); });
     frame.setAction(QStringLiteral("Municipios"),
-                    [&db, list] { list(new ListWindow<MunicipalityBrowse, Municip>(db)); });
-    frame.setAction(QStringLiteral("Representantes"), [&frame, &db, list] {
-        list(new ListWindow<RepresentativeBrowse, Representante>(db, frame.company()));
+                    [&frame, &db] { openList(frame, new WithOwnBuffer<MunicipalityBrowse, Municip>(db)); });
+    frame.setAction(QStringLiteral("Representantes"), [&frame, &db] {
+        openList(frame, new WithOwnBuffer<RepresentativeBrowse, Representante>(db, frame.company()));
     });
     frame.setAction(QStringLiteral("CONSULTAFLEX"), [&frame, &db] {
         auto *w = new FlexBalanceWindow(db, frame.company());
@@ -73,13 +108,15 @@ void wireCatalogueMenu(MainFrame &frame, Database &db)
         w->start();
     });
 }
+
 } // namespace
 
 void wireFrame(MainFrame &frame, Database &db, const QString &folder)
 {
     Q_UNUSED(folder);
-    registerLookups(frame);
-    registerCatalogueLookups(frame);
+    ui::setLookupsProvider([&frame](Database &over, QWidget *parent) {
+        return std::make_unique<ProgramLookups>(over, frame, parent);
+    });
     wireCatalogueMenu(frame, db);
     frame.setAction(QStringLiteral("Comunicacao"), [&frame, &db] {
         sync::CommunicationWindow w(db, frame.company(), &frame);
@@ -88,15 +125,14 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         frame.applyMenuRules(); // a run that counted lifts the block at once
     });
     frame.setAction(QStringLiteral("MPEDIDOS"), [&frame, &db] {
-        auto *w = new orders::OrderListWindow(db, frame.company(), reports::runOrderPrint);
-        frame.openChild(w);
-        w->open();
+        // The printout opens over the window that asked for it.
+        auto print = [](Database &over, int32_t company, int32_t orderId) {
+            reports::runOrderPrint(over, company, orderId, QApplication::activeWindow());
+        };
+        openList(frame, new orders::OrderList(db, frame.company(), print));
     });
-    frame.setAction(QStringLiteral("Clientes"), [&frame, &db] {
-        auto *w = new customers::CustomerListWindow(db, frame.company());
-        frame.openChild(w);
-        w->open();
-    });
+    frame.setAction(QStringLiteral("Clientes"),
+                    [&frame, &db] { openList(frame, new customers::CustomerList(db, frame.company())); });
 }
 
 } // namespace zev::app

@@ -62,21 +62,4 @@ ListPrices::Prices ListPrices::of(const Produto &p)
     return {row_.rec.preco1, row_.rec.preco2, row_.rec.preco3};
 }
 
-namespace {
-int32_t lookupPriceList = 0;
-} // namespace
-
-ProductLookupPriceList::ProductLookupPriceList(int32_t code) : previous_(lookupPriceList)
-{
-    lookupPriceList = code;
-}
-ProductLookupPriceList::~ProductLookupPriceList()
-{
-    lookupPriceList = previous_;
-}
-int32_t ProductLookupPriceList::current()
-{
-    return lookupPriceList;
-}
-
 } // namespace zev::catalogue

@@ -64,19 +64,4 @@ private:
     bool chosen_ = false;
 };
 
-// While one lives, the product lookup ("browseprodutos" in select mode)
-// shows the prices of this price list: the order form keeps one with the
-// order's price list while it looks products up.
-class ProductLookupPriceList {
-public:
-    explicit ProductLookupPriceList(int32_t code);
-    ~ProductLookupPriceList();
-    ProductLookupPriceList(const ProductLookupPriceList &) = delete;
-    ProductLookupPriceList &operator=(const ProductLookupPriceList &) = delete;
-    static int32_t current();
-
-private:
-    int32_t previous_;
-};
-
 } // namespace zev::catalogue

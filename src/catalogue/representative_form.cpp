@@ -65,6 +65,7 @@ RepresentativeForm::RepresentativeForm(Table<Representante> &rep, Request reques
         rec_.cd_preco = 2;
     });
     form_.onOpen([this] { form_.setTitle(titleFor(form_.request())); });
+    form_.addKey(QKeyCombination(Qt::ControlModifier, Qt::Key_A), [this] { unlockVoar(); });
     form_.onRefresh([this] {
         sellers_->reload(sellers_->currentPosition());
         supervised_->reload(supervised_->currentPosition());
@@ -142,7 +143,7 @@ void RepresentativeForm::sellerEntry(const QString &name, int32_t *code, int pag
         .entry(name, u8("Vendedor:"), u8("n03"), code, page)
         .noDitto()
         .lookup(
-            u8("BrowseVendedor"), &ven_.rec, [this, code] { return readSeller(ven_, *code, company_); },
+            [this](Lookups &l) { return l.seller(ven_.rec); }, [this, code] { return readSeller(ven_, *code, company_); },
             [this, code] { *code = ven_.rec.codigo; });
 }
 

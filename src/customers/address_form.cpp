@@ -67,7 +67,7 @@ void AddressForm::declare(const AddressFields &a, Kind kind)
                    QStringLiteral("n06"), a.municipality)
             .tip(tip)
             .lookup(
-                QStringLiteral("BrowseMunic"), &mun_.rec,
+                [this](Lookups &l) { return l.municipality(mun_.rec); },
                 [this, id = a.municipality] {
                     mun_.rec.id = *id;
                     return mun_.get(Municip::KEYID) == NoError;

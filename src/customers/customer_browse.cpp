@@ -3,25 +3,20 @@
 #include "customers/customer_form.h"
 #include "customers/customer_rules.h"
 #include "store/table_rules.h"
-#include "ui/form_view.h"
-
-#include <QApplication>
-#include <QTableView>
 
 namespace zev::customers {
 
 using namespace zev::store;
 using namespace zev::ui;
 
-CustomerBrowse::CustomerBrowse(Database &db, Clientes &buffer, int32_t company, QWidget *parent)
-    : Browse<Clientes>(db, buffer, QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes"), parent),
-      company_(company), cfg_(companyConfig(db, company)), mun_(db), rowMun_(db), presenterForControls_(this),
-      controls_(QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes"), nullptr, Request::None,
-                &presenterForControls_)
+CustomerBrowse::CustomerBrowse(Database &db, Clientes &buffer, int32_t company)
+    : Browse<Clientes>(db, buffer, QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes")),
+      company_(company), cfg_(companyConfig(db, company)), mun_(db), rowMun_(db),
+      controls_(QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes"), nullptr, Request::None, presenter())
 {
     setPlacementKept(false);
     setColumns({column(QStringLiteral("Id"), QStringLiteral("@n06"), &Clientes::id, 7),
-                column(
+                description(
                     QStringLiteral("Nome / Razão Social"),
                     [this](const Clientes &c) { return currentTab() == ByTradeName ? c.nome.value() : c.razao.value(); },
                     45),
@@ -156,7 +151,7 @@ void CustomerBrowse::declareLocators()
     controls_.entry(QStringLiteral("QMUNIC"), QStringLiteral("Municipio: "), QStringLiteral("n06"), &v_.qmunic,
                     5)
         .lookup(
-            QStringLiteral("BrowseMunic"), &mun_.rec,
+            [this](Lookups &l) { return l.municipality(mun_.rec); },
             [this] {
                 mun_.rec.id = v_.qmunic;
                 return v_.qmunic != 0 && mun_.get(Municip::KEYID) == NoError;
@@ -174,12 +169,10 @@ void CustomerBrowse::declareLocators()
 
 bool CustomerBrowse::buildMunicipalityIndex()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     builtMunicipality_ = v_.qmunic;
     v_.qmunic = 0;
     refresh();
-    QApplication::restoreOverrideCursor();
-    list()->setFocus();
+    emit listFocusRequested();
     return true;
 }
 
@@ -199,20 +192,19 @@ QString CustomerBrowse::municipalityColumn(int32_t id, bool state)
 Response CustomerBrowse::runForm(Request r)
 {
     const int64_t pos = r == Request::Insert ? 0 : highlightedPosition();
-    return runCustomerForm(db(), rec, pos, r, company_, this);
+    return runCustomerForm(db(), rec, pos, r, company_, formRunner());
 }
 
 Response runCustomerForm(Database &db, Clientes &buffer, int64_t position, Request r, int32_t company,
-                         QWidget *parent)
+                         const FormRunner &run)
 {
     Table<Clientes> t(db);
     if (r == Request::Insert)
         t.clear();
     else if (t.reget(position) != NoError)
         return Response::Cancelled;
-    CustomerForm form(t, r, company, nullptr, [parent](FormModel &m) { return ui::runForm(m, parent); });
-    FormView view(form.model(), parent);
-    const Response response = view.run();
+    CustomerForm form(t, r, company, nullptr, run);
+    const Response response = run(form.model());
     buffer = t.rec;
     return response;
 }

@@ -17,7 +17,7 @@ class CustomerBrowse : public ui::Browse<store::Clientes> {
 public:
     enum Tab { ById, ByName, ByDocument, ByTradeName, ByMunicipality };
 
-    CustomerBrowse(store::Database &db, store::Clientes &buffer, int32_t company, QWidget *parent = nullptr);
+    CustomerBrowse(store::Database &db, store::Clientes &buffer, int32_t company);
     ~CustomerBrowse() override;
 
     ui::FormModel &controlsModel() { return controls_; }
@@ -45,27 +45,15 @@ private:
     store::Table<store::Municip> rowMun_;
     QHash<int32_t, QPair<QString, QString>> municipalities_;
     int32_t builtMunicipality_ = -1; // the "Município" tab's rows, as last built
-    ui::WidgetPresenter presenterForControls_;
     ui::FormModel controls_;
 };
 
 // The customer list opened from the menu: it keeps its own record buffer.
-namespace detail {
-struct OwnCustomerBuffer {
-    store::Clientes ownBuffer;
-};
-} // namespace detail
-class CustomerListWindow : private detail::OwnCustomerBuffer, public CustomerBrowse {
-public:
-    CustomerListWindow(store::Database &db, int32_t company, QWidget *parent = nullptr)
-        : CustomerBrowse(db, ownBuffer, company, parent)
-    {
-    }
-};
+using CustomerList = ui::WithOwnBuffer<CustomerBrowse, store::Clientes>;
 
-// Runs the customer form over the customer in `buffer` (cleared for an
-// insert) and leaves the customer it ends on there.
+// Runs the customer form over the customer at `position` (a new one for an
+// insert) and leaves the customer it ends on in `buffer`.
 ui::Response runCustomerForm(store::Database &db, store::Clientes &buffer, int64_t position, ui::Request r,
-                             int32_t company, QWidget *parent);
+                             int32_t company, const ui::FormRunner &run);
 
 } // namespace zev::customers

@@ -126,7 +126,7 @@ void CustomerForm::declareRegistration()
     form_.entry(&Clientes::id_municipio, QStringLiteral("Municipio:"), QStringLiteral("n06"))
         .tip(QStringLiteral("Municipio"))
         .lookup(
-            QStringLiteral("BrowseMunic"), &mun_.rec, [this] { return readMunicipality(); },
+            [this](Lookups &l) { return l.municipality(mun_.rec); }, [this] { return readMunicipality(); },
             [this] { rec_.id_municipio = mun_.rec.id; });
     form_.display(QStringLiteral("MUN:NOME"), QString(), [this] { return mun_.rec.nome.value(); })
         .tip(QStringLiteral("Nome"))

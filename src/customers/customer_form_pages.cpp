@@ -133,7 +133,7 @@ void CustomerForm::declareOther()
     form_.entry(&Clientes::cod_pauta, s("Pauta de Preço:"), s("n06"), p)
         .tip(s("Pauta de Preços"))
         .lookup(
-            s("BrowsePauta"), &pauta_.rec, [this] { return readPriceList(); },
+            [this](Lookups &l) { return l.priceList(pauta_.rec); }, [this] { return readPriceList(); },
             [this] { rec_.cod_pauta = pauta_.rec.codigo; });
     form_.display(s("PAUTA:DESCRICAO"), QString(), [this] { return pauta_.rec.descricao.value(); }, p)
         .sameRow()

@@ -146,7 +146,7 @@ void ItemForm::declareProduct()
     f.entry(s("PRODUTO"), s("Produto:"), s("s20"), &code_)
         .noDitto()
         .lookup(
-            s("browseprodutos"), &product_, [this] { return readProduct(); },
+            [this](Lookups &l) { return l.product(product_, ctx_.order.cod_pauta); }, [this] { return readProduct(); },
             [this] { code_ = product_.codigo.value(); })
         .onAccept([this](bool okPass) { return productRule(okPass); });
     f.display(s("PRO:NOME"), QString(), [this] { return product_.nome.value(); })

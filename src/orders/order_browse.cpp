@@ -7,29 +7,24 @@
 #include "store/codes.h"
 #include "store/table_rules.h"
 #include "store/warnings.h"
-#include "ui/form_view.h"
-
 #include "ui/lookups.h"
-
-#include <QCloseEvent>
-#include <QPushButton>
 
 namespace zev::orders {
 
 using namespace zev::ui;
 
-OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrder printer, QWidget *parent)
-    : Browse<Vendas>(db, buffer, QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), parent),
-      company_(company), print_(std::move(printer)), customer_(db), seller_(db), rowCustomer_(db),
-      presenterForControls_(this), controls_(QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), nullptr,
-                                              Request::None, &presenterForControls_)
+OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrder printer)
+    : Browse<Vendas>(db, buffer, QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO")), company_(company),
+      print_(std::move(printer)), customer_(db), seller_(db), rowCustomer_(db),
+      controls_(QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), nullptr, Request::None, presenter())
 {
     v_.qsit = uint8_t(qBound(1LL, cfg::readPref(cfg::kPedidosSituacao), 0LL + OrderStatus::Every));
-    setColumns({column(QStringLiteral("ZEV"), QStringLiteral("@N08"), &Vendas::numer, 9),
-                column(QStringLiteral("ERP"), QStringLiteral("@n09b"), &Vendas::num_erp, 9),
-                column(QStringLiteral("S"), [](const Vendas &o) { return orderStatusLetter(o.situa); }, 2),
+    BrowseColumn zev = column(QStringLiteral("ZEV"), QStringLiteral("@N08"), &Vendas::numer, 9);
+    BrowseColumn erp = column(QStringLiteral("ERP"), QStringLiteral("@n09b"), &Vendas::num_erp, 9);
+    zev.group = erp.group = QStringLiteral("Número Pedido");
+    setColumns({zev, erp, column(QStringLiteral("S"), [](const Vendas &o) { return orderStatusLetter(o.situa); }, 2),
                 column(QStringLiteral("Data"), QStringLiteral("@d06b"), &Vendas::data, 10),
-                column(QStringLiteral("Cliente"), [this](const Vendas &o) { return customerName(o.clien); }, 40),
+                description(QStringLiteral("Cliente"), [this](const Vendas &o) { return customerName(o.clien); }, 40),
                 column(QStringLiteral("Total"), QStringLiteral("@n12`2"), &Vendas::total, 13)});
     declareTabs();
     declareControls();
@@ -39,7 +34,11 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
     setForm(
         [this](Request r) {
             const int64_t pos = r == Request::Insert ? 0 : highlightedPosition();
-            return runOrderForm(this->db(), rec, pos, r, company_, print_, this);
+            if (Table<Vendas> check(this->db()); r != Request::Insert && check.reget(pos) != NoError) {
+                warn(presenter(), RecordRetrievalError, QStringLiteral("vendas"));
+                return Response::Cancelled;
+            }
+            return runOrderForm(this->db(), rec, pos, r, company_, print_, formRunner());
         },
         BrowseInsert | BrowseChange | BrowseDelete);
     setInsertPreset([this](void *b) {
@@ -59,8 +58,9 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
             return true;
         return false;
     });
-    addButton(QStringLiteral("&Imprimir / PDF / e-mail"), [this] { print(); })->setObjectName(QStringLiteral("BUTTON1"));
-    addButton(QStringLiteral("Duplicar"), [this] { duplicate(); })->setObjectName(QStringLiteral("DUPLICAR"));
+    addAction(QStringLiteral("&Imprimir / PDF / e-mail"), [this] { print(); }, QStringLiteral("BUTTON1"));
+    addAction(QStringLiteral("Duplicar"), [this] { duplicate(); }, QStringLiteral("DUPLICAR"));
+    onClosing([this] { cfg::writePref(cfg::kPedidosSituacao, v_.qsit); });
     setPopup({PopupItem{QStringLiteral("&Novo"), [this] { doInsert(); }, {}, false, true},
               PopupItem{QStringLiteral("&Editar"), [this] { doChange(); }, {}},
               PopupItem{QStringLiteral("E&xcluir"), [this] { doDelete(); }, {}}});
@@ -131,8 +131,7 @@ void OrderBrowse::declareControls()
     controls_
         .button(QStringLiteral("SELECTCLIENTES"), QStringLiteral("Seleciona Cliente"),
                 [this] {
-                    if (controls_.lookups()->select(QStringLiteral("BrowseClientes"), &customer_.rec)
-                        == Response::Completed) {
+                    if (controls_.lookups() && controls_.lookups()->customer(customer_.rec) == Response::Completed) {
                         v_.customer = customer_.rec.id;
                         refresh();
                     }
@@ -147,8 +146,7 @@ void OrderBrowse::declareControls()
     controls_
         .button(QStringLiteral("SELECTVENDEDOR"), QStringLiteral("Seleciona &Vendedor"),
                 [this] {
-                    if (controls_.lookups()->select(QStringLiteral("BrowseVendedor"), &seller_.rec)
-                        == Response::Completed) {
+                    if (controls_.lookups() && controls_.lookups()->seller(seller_.rec) == Response::Completed) {
                         v_.seller = seller_.rec.codigo;
                         refresh();
                     }
@@ -171,7 +169,7 @@ void OrderBrowse::print()
 {
     if (!readHighlighted() || rec.id == 0 || !print_)
         return;
-    print_(db(), company_, rec.id, this);
+    print_(db(), company_, rec.id);
 }
 
 void OrderBrowse::duplicate()
@@ -192,31 +190,14 @@ void OrderBrowse::duplicate()
     refreshAt(at.get(Vendas::KEYID) == NoError ? at.position() : 0);
 }
 
-void OrderBrowse::closeEvent(QCloseEvent *e)
-{
-    cfg::writePref(cfg::kPedidosSituacao, v_.qsit);
-    Browse<Vendas>::closeEvent(e);
-}
-
 Response runOrderForm(Database &db, Vendas &buffer, int64_t position, Request r, int32_t company,
-                      const PrintOrder &print, QWidget *parent)
+                      const PrintOrder &print, const FormRunner &run)
 {
-    Presenter *none = nullptr;
-    if (r != Request::Insert) {
-        Table<Vendas> check(db);
-        if (check.reget(position) != NoError) {
-            WidgetPresenter p(parent);
-            warn(&p, RecordRetrievalError, QStringLiteral("vendas"));
-            return Response::Cancelled;
-        }
-    }
-    OrderForm form(db, r, buffer, position, company, none, [parent](FormModel &m) { return runForm(m, parent); },
-                   [&db, company, print, parent](int32_t id) {
-                       if (print)
-                           print(db, company, id, parent);
-                   });
-    FormView view(form.model(), parent);
-    const Response response = view.run();
+    OrderForm form(db, r, buffer, position, company, nullptr, run, [&db, company, print](int32_t id) {
+        if (print)
+            print(db, company, id);
+    });
+    const Response response = run(form.model());
     buffer = form.order();
     return response;
 }

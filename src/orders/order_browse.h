@@ -3,7 +3,6 @@
 #include "store/tables.h"
 #include "ui/browse.h"
 #include "ui/form_model.h"
-#include "ui/message_box.h"
 
 #include <QHash>
 
@@ -12,7 +11,7 @@
 namespace zev::orders {
 
 // How the windows open the printout of an order (the "Pedido" window).
-using PrintOrder = std::function<void(store::Database &db, int32_t company, int32_t orderId, QWidget *parent)>;
+using PrintOrder = std::function<void(store::Database &db, int32_t company, int32_t orderId)>;
 
 // "Pedidos" (BrowsePEDIDO): the orders of the active company by number,
 // customer or seller, under the status filter remembered in "zev.ini"; the
@@ -22,16 +21,12 @@ class OrderBrowse : public ui::Browse<store::Vendas> {
 public:
     enum Tab { ByNumber, ByCustomer, BySeller };
 
-    OrderBrowse(store::Database &db, store::Vendas &buffer, int32_t company, PrintOrder print,
-                QWidget *parent = nullptr);
+    OrderBrowse(store::Database &db, store::Vendas &buffer, int32_t company, PrintOrder print);
     ~OrderBrowse() override;
 
     ui::FormModel &controlsModel() { return controls_; }
     void duplicate();
     void print();
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
     void declareTabs();
@@ -51,27 +46,15 @@ private:
     store::Table<store::Vendedor> seller_;
     store::Table<store::Clientes> rowCustomer_;
     QHash<int32_t, QString> names_;
-    ui::WidgetPresenter presenterForControls_;
     ui::FormModel controls_;
 };
 
 // The order list opened from the menu: it keeps its own record buffer.
-namespace detail {
-struct OwnOrderBuffer {
-    store::Vendas ownBuffer;
-};
-} // namespace detail
-class OrderListWindow : private detail::OwnOrderBuffer, public OrderBrowse {
-public:
-    OrderListWindow(store::Database &db, int32_t company, PrintOrder print, QWidget *parent = nullptr)
-        : OrderBrowse(db, ownBuffer, company, std::move(print), parent)
-    {
-    }
-};
+using OrderList = ui::WithOwnBuffer<OrderBrowse, store::Vendas>;
 
-// Runs the order form in its dialog over the order at `position` (for an
-// insert, `buffer` holds the presets); `buffer` gets the order it ends on.
+// Runs the order form over the order at `position` (for an insert, `buffer`
+// holds the presets); `buffer` gets the order it ends on.
 ui::Response runOrderForm(store::Database &db, store::Vendas &buffer, int64_t position, ui::Request r,
-                          int32_t company, const PrintOrder &print, QWidget *parent);
+                          int32_t company, const PrintOrder &print, const ui::FormRunner &run);
 
 } // namespace zev::orders

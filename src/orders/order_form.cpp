@@ -248,8 +248,6 @@ bool OrderForm::mayAddItem()
 
 Response OrderForm::runItem(Request r)
 {
-    // The product list the item form opens shows the order's price list.
-    catalogue::ProductLookupPriceList prices(ctx_.order.cod_pauta);
     ItemForm item(ctx_, item_, r, priceListDiscount(), run_);
     return run_(item.model());
 }

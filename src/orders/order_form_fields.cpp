@@ -47,7 +47,7 @@ void OrderForm::declareCustomer()
     Form<Vendas> &f = *form_;
     f.entry(&Vendas::clien, s("Cliente:"), s("N06"))
         .lookup(
-            s("BrowseClientes"), &ctx_.customer, [this] { return readCustomer(); },
+            [this](Lookups &l) { return l.customer(ctx_.customer); }, [this] { return readCustomer(); },
             [this] { ctx_.order.clien = ctx_.customer.id; })
         .onAccept([this](bool okPass) { return customerRule(okPass); });
     f.display(s("CLI:RAZAO"), QString(), [this] { return ctx_.customer.razao.value(); }).sameRow().width(40);
@@ -74,7 +74,7 @@ void OrderForm::declareTerms()
     f.entry(&Vendas::cod_formapag, s("Forma Pagto:"), s("n06"))
         .enabledIf([this] { return !orderTypeLocksPayment(ctx_.order.tipov); })
         .lookup(
-            s("BrowseFORMAPAG"), &ctx_.payment, [this] { return readPayment(); },
+            [this](Lookups &l) { return l.paymentMethod(ctx_.payment); }, [this] { return readPayment(); },
             [this] { ctx_.order.cod_formapag = ctx_.payment.codigo; })
         .onAccept([this](bool okPass) { return paymentRule(okPass); });
     f.display(s("FORPAG:DESCR"), QString(), [this] { return ctx_.payment.descr.value(); }).sameRow().width(30);
@@ -84,7 +84,7 @@ void OrderForm::declareTerms()
                      && ctx_.priceList.pauta_exclusiva_cliente);
         })
         .lookup(
-            s("BrowsePauta"), &ctx_.priceList, [this] { return readPriceList(); },
+            [this](Lookups &l) { return l.priceList(ctx_.priceList); }, [this] { return readPriceList(); },
             [this] { ctx_.order.cod_pauta = ctx_.priceList.codigo; });
     f.display(s("PAUTA:DESCRICAO"), QString(), [this] { return ctx_.priceList.descricao.value(); })
         .sameRow()

@@ -1,319 +1,413 @@
 #include "ui/browse_model.h"
 
+#include "store/warnings.h"
+#include "ui/lookups.h"
+
 namespace zev::ui {
 
 using namespace zev::store;
 
-QString formatField(const Picture &p, const Decimal &v)
-{
-    return p.format(v);
-}
-QString formatField(const Picture &p, int32_t v)
-{
-    if (p.kind() == Picture::Kind::Date)
-        return p.formatDate(v);
-    if (p.kind() == Picture::Kind::Time)
-        return p.formatTime(v);
-    return p.format(Decimal(v));
-}
-QString formatField(const Picture &p, double v)
-{
-    return p.format(Decimal::fromDouble(v));
-}
-QString formatField(const Picture &p, const QString &v)
-{
-    return p.formatText(v);
-}
-QString formatField(const Picture &p, const Date &v)
-{
-    return p.formatDate(v.day());
-}
+namespace {
+constexpr int kSearchLength = 30;
 
-// Views and checkers look at the rows while a change is announced; they must
-// not start fetching in the middle of one.
-struct BrowseModel::Busy {
-    explicit Busy(bool &flag) : flag_(flag), was_(flag) { flag_ = true; }
-    ~Busy() { flag_ = was_; }
-    bool &flag_;
-    bool was_;
-};
-
-BrowseModel::BrowseModel(Database &db, const TableDef &def, QObject *parent)
-    : QAbstractTableModel(parent), db_(db), def_(def), buffer_(def.create(), def.destroy),
-      backBuffer_(def.create(), def.destroy), forward_(std::make_unique<TableHandle>(db, def, buffer_.get())),
-      backward_(std::make_unique<TableHandle>(db, def, backBuffer_.get()))
+int standardIndex(BrowseAction a)
 {
+    switch (a) {
+    case BrowseInsert:
+        return 0;
+    case BrowseChange:
+        return 1;
+    case BrowseDelete:
+        return 2;
+    case BrowseView:
+        return 3;
+    }
+    return -1;
+}
+} // namespace
+
+BrowseModel::BrowseModel(Database &db, const TableDef &def, void *buffer, const QString &title,
+                         const QString &procedure)
+    : db_(db), def_(def), buffer_(buffer), title_(title), procedure_(procedure), rows_(new BrowseRows(db, def, this))
+{
+    connect(rows_, &BrowseRows::readError, this, &BrowseModel::onReadError);
+    connect(rows_, &BrowseRows::viewOpenError, this, [this](const Result &e) { warn(&presenter_, ViewOpenError, e); });
+    connect(rows_, &QAbstractItemModel::modelReset, this, &BrowseModel::actionsChanged);
+    connect(rows_, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex &, int first, int last) {
+        if (highlighted_ >= first) // rows came before the highlighted one
+            highlighted_ += last - first + 1;
+        emit actionsChanged();
+    });
 }
 
 BrowseModel::~BrowseModel() = default;
 
 void BrowseModel::setColumns(QList<BrowseColumn> columns)
 {
-    beginResetModel();
-    columns_ = std::move(columns);
-    rows_.clear();
-    finishReset();
+    rows_->setColumns(std::move(columns));
 }
 
-void BrowseModel::setView(const ScanOrder &order, const QString &filter, std::vector<SqlValue> args)
+void BrowseModel::addTab(BrowseTab tab)
 {
-    order_ = order;
-    filter_ = filter;
-    args_ = std::move(args);
-    filterDropped_ = false;
+    tabs_.push_back(std::move(tab));
 }
 
-void BrowseModel::applyView(TableHandle &h) const
+void BrowseModel::setForm(FormCall form, int actions)
 {
-    if (filter_.isEmpty())
-        h.clearFilter();
-    else
-        h.setFilter(filter_, args_);
-}
-
-BrowseModel::Row BrowseModel::rowFromBuffer(const TableHandle &h) const
-{
-    Row r;
-    r.position = h.position();
-    r.texts.reserve(columns_.size());
-    for (const BrowseColumn &c : columns_)
-        r.texts << (c.text ? c.text(h.buffer()) : QString());
-    for (int i = 0; i < columns_.size(); ++i) {
-        if (!columns_[i].background)
+    form_ = std::move(form);
+    struct Standard {
+        BrowseAction action;
+        const char *text;
+        const char *name;
+        void (BrowseModel::*run)();
+    };
+    const Standard standard[] = {{BrowseView, "&Consulta", "VIEW", &BrowseModel::doView},
+                                 {BrowseInsert, "&Novo", "INSERT", &BrowseModel::doInsert},
+                                 {BrowseChange, "&Editar", "CHANGE", &BrowseModel::doChange},
+                                 {BrowseDelete, "E&xcluir", "DELETE", &BrowseModel::doDelete}};
+    for (const Standard &s : standard) {
+        if (!(actions & s.action))
             continue;
-        r.backgrounds.resize(size_t(columns_.size()));
-        r.backgrounds[size_t(i)] = columns_[i].background(h.buffer());
+        BrowseActionDecl d;
+        d.text = QString::fromUtf8(s.text);
+        d.name = QString::fromLatin1(s.name);
+        d.run = [this, run = s.run] { (this->*run)(); };
+        d.needsRow = s.action != BrowseInsert;
+        standard_[standardIndex(s.action)] = int(actions_.size());
+        actions_.push_back(std::move(d));
     }
-    return r;
+    // Enter (and a double click) edits, or views where the browse only views.
+    const int view = standard_[standardIndex(BrowseView)], change = standard_[standardIndex(BrowseChange)];
+    if (view >= 0 || change >= 0)
+        actions_[size_t(view >= 0 ? view : change)].isDefault = true;
 }
 
-bool BrowseModel::failed(const Result &e)
+void BrowseModel::setGuard(Request r, std::function<bool()> allowed)
 {
-    if (e || e == RecordNotAvailable)
-        return false;
-    if (!filter_.isEmpty() && !filterDropped_) {
-        // The view cannot be read with this filter: read it without.
-        filterDropped_ = true;
-        filter_.clear();
-        args_.clear();
-        emit viewOpenError(e);
-        return true;
+    guards_[int(r)] = std::move(allowed);
+}
+
+int BrowseModel::addAction(BrowseActionDecl action)
+{
+    actions_.push_back(std::move(action));
+    return int(actions_.size()) - 1;
+}
+
+int BrowseModel::addAction(const QString &text, std::function<void()> run, const QString &name)
+{
+    BrowseActionDecl d;
+    d.text = text;
+    d.name = name;
+    d.run = std::move(run);
+    d.needsRow = false;
+    return addAction(std::move(d));
+}
+
+BrowseActionDecl *BrowseModel::standardAction(BrowseAction a)
+{
+    const int i = standard_[standardIndex(a)];
+    return i >= 0 ? &actions_[size_t(i)] : nullptr;
+}
+
+void BrowseModel::setControls(FormModel &controls)
+{
+    controls_ = &controls;
+    if (lookups_ && !controls.lookups())
+        controls.setLookups(lookups_);
+}
+
+void BrowseModel::setLookups(Lookups *lookups)
+{
+    lookups_ = lookups;
+    if (controls_ && !controls_->lookups())
+        controls_->setLookups(lookups);
+}
+
+int64_t BrowseModel::highlightedPosition() const
+{
+    return rows_->position(highlighted_);
+}
+
+bool BrowseModel::showsCodeEntry() const
+{
+    const BrowseTab &t = tabs_[size_t(currentTab_)];
+    return t.locator == BrowseTab::Locator::Code && t.entry.isEmpty();
+}
+
+QString BrowseModel::searchLabel() const
+{
+    return search_.isEmpty() ? QString() : QStringLiteral("Localizar: ") + search_;
+}
+
+bool BrowseModel::actionEnabled(int i) const
+{
+    const BrowseActionDecl &a = actions_[size_t(i)];
+    return (!a.needsRow || rows_->rowCount() > 0) && (!a.enabled || a.enabled());
+}
+
+void BrowseModel::runAction(int i)
+{
+    if (i >= 0 && i < actionCount() && actionEnabled(i) && actions_[size_t(i)].run)
+        actions_[size_t(i)].run();
+}
+
+std::vector<BrowseModel::PopupEntry> BrowseModel::popupEntries()
+{
+    std::vector<PopupEntry> out;
+    const bool any = rows_->rowCount() > 0;
+    if (!popup_.empty()) {
+        for (const PopupItem &item : popup_)
+            out.push_back({item.text, (any || item.onEmptyList) && (!item.enabled || item.enabled()),
+                           item.separatorBefore, item.action});
+        return out;
     }
-    emit readError(e);
+    if (selectMode_)
+        out.push_back({selectText_, any, false, [this] { doSelect(); }});
+    for (int i = 0; i < actionCount(); ++i)
+        if (actions_[size_t(i)].inPopup)
+            out.push_back({actions_[size_t(i)].text, actionEnabled(i), false, actions_[size_t(i)].run});
+    return out;
+}
+
+void BrowseModel::open(bool select)
+{
+    selectMode_ = select;
+    response_ = select ? Response::Cancelled : Response::Completed;
+    if (select && selectTab_ >= 0 && selectTab_ < tabCount())
+        currentTab_ = selectTab_;
+    readTab();
+    if (opened_)
+        opened_();
+}
+
+void BrowseModel::setCurrentTab(int tab)
+{
+    if (tab < 0 || tab >= tabCount() || tab == currentTab_)
+        return;
+    const int64_t keep = highlightedPosition();
+    currentTab_ = tab;
+    search_.clear();
+    emit tabShown(tab);
+    emit searchChanged();
+    refreshAt(keep); // the same record, in the new order, when it is listed there
+}
+
+void BrowseModel::applyTabView()
+{
+    if (tabs_.empty())
+        return;
+    const BrowseTab &t = tabs_[size_t(currentTab_)];
+    rows_->setView(t.order, t.filter ? t.filter() : QString(), t.filterArgs ? t.filterArgs() : std::vector<SqlValue>());
+}
+
+void BrowseModel::readTab()
+{
+    if (tabs_.empty())
+        return;
+    search_.clear();
+    emit tabShown(currentTab_);
+    emit searchChanged();
+    applyTabView();
+    rows_->reload();
+    highlight(0);
+}
+
+void BrowseModel::highlight(int row)
+{
+    highlighted_ = rows_->rowCount() == 0 ? -1 : qBound(0, row, rows_->rowCount() - 1);
+    emit highlightChanged(highlighted_);
+    emit actionsChanged();
+}
+
+bool BrowseModel::readHighlighted()
+{
+    if (highlighted_ < 0)
+        return false;
+    if (const Result r = rows_->reget(highlighted_, buffer_); !r) {
+        onReadError(r);
+        return false;
+    }
     return true;
 }
 
-Result BrowseModel::readForward(int max, std::vector<Row> *out)
+void BrowseModel::refresh()
 {
-    for (int n = 0; n < max; ++n) {
-        Result r = forward_->next();
-        if (r == RecordNotAvailable) {
-            atEnd_ = true;
-            return {};
-        }
-        if (!r)
-            return r;
-        out->push_back(rowFromBuffer(*forward_));
-    }
-    return {};
+    refreshAt(highlightedPosition());
 }
 
-int BrowseModel::reload()
+void BrowseModel::refreshAt(int64_t position)
 {
-    Busy busy(busy_);
-    beginResetModel();
-    rows_.clear();
-    atEnd_ = false;
-    atStart_ = true;
-    applyView(*forward_);
-    forward_->set(order_, false);
-    std::vector<Row> page;
-    const Result rc = readForward(kPage, &page);
-    rows_.assign(page.begin(), page.end());
-    finishReset();
-    const bool hadFilter = !filter_.isEmpty();
-    if (!failed(rc))
-        return NoError;
-    if (hadFilter && filterDropped_)
-        return reload(); // read again without the filter
-    return rc.code();
+    applyTabView();
+    const int row = position ? rows_->locatePosition(position) : -1;
+    if (!position)
+        rows_->reload();
+    highlight(row < 0 ? 0 : row);
 }
 
-int BrowseModel::locate(const std::function<void(void *)> &fillKey)
+bool BrowseModel::locateWith(const std::function<void(void *buffer)> &fill)
 {
-    Busy busy(busy_);
-    beginResetModel();
-    rows_.clear();
-    atEnd_ = false;
-    atStart_ = false;
-    applyView(*forward_);
-    forward_->clear();
-    fillKey(buffer_.get());
-    forward_->set(order_, true);
-    std::vector<Row> page;
-    const Result rc = readForward(kPage, &page);
-    rows_.assign(page.begin(), page.end());
-    finishReset();
-    const bool hadFilter = !filter_.isEmpty();
-    if (failed(rc))
-        return hadFilter && filterDropped_ ? locate(fillKey) : -1; // again, without the filter
-    if (rows_.empty()) {
-        // Past the last row: show the end of the list.
-        atStart_ = false;
-        prependPage();
-        return -1;
-    }
-    // Near the end of the list: the rows before it fill the page.
-    if (int(rows_.size()) < kPage)
-        return prependPage();
-    return 0;
+    const int row = rows_->locate(fill);
+    highlight(row < 0 ? rows_->rowCount() - 1 : row);
+    return row >= 0;
 }
 
-int BrowseModel::locatePosition(int64_t position)
+void BrowseModel::locateCode(const Decimal &code)
 {
-    std::unique_ptr<void, void (*)(void *)> rec(def_.create(), def_.destroy);
-    TableHandle h(db_, def_, rec.get());
-    if (!h.reget(position)) {
-        reload();
-        return -1;
+    const BrowseTab &t = tabs_[size_t(currentTab_)];
+    if (!t.setCode || code.isZero())
+        return;
+    locateWith([&](void *buffer) { t.setCode(buffer, code); });
+    emit listFocusRequested();
+}
+
+void BrowseModel::setNameSearch(const QString &text)
+{
+    search_ = text.left(kSearchLength);
+    emit searchChanged();
+}
+
+void BrowseModel::search(const QString &text)
+{
+    setNameSearch(text);
+    locateName();
+}
+
+void BrowseModel::locateName()
+{
+    const BrowseTab &t = tabs_[size_t(currentTab_)];
+    if (!t.setName)
+        return;
+    applyTabView(); // a filter may follow the search text
+    locateWith([&](void *buffer) { t.setName(buffer, search_); });
+}
+
+BrowseModel::Typed BrowseModel::typeOnList(const QString &text)
+{
+    if (tabs_.empty() || text.isEmpty() || !text.at(0).isPrint())
+        return Typed::Ignored;
+    const BrowseTab &t = tabs_[size_t(currentTab_)];
+    if (t.locator == BrowseTab::Locator::Code && text.at(0) != u' ')
+        return t.entry.isEmpty() ? Typed::ToCodeEntry : controls_ ? Typed::ToTabEntry : Typed::Ignored;
+    if (t.locator == BrowseTab::Locator::Name) {
+        if (search_.size() < kSearchLength)
+            search_ += text.left(kSearchLength - search_.size());
+        emit searchChanged();
+        locateName();
+        return Typed::Searched;
     }
-    locate([&](void *buffer) { def_.copy(buffer, rec.get()); });
-    const int row = rowOfPosition(position);
-    if (row >= 0 || rows_.empty())
-        return row;
-    return -1;
+    return Typed::Ignored;
+}
+
+bool BrowseModel::backspaceOnList()
+{
+    if (tabs_.empty() || tabs_[size_t(currentTab_)].locator != BrowseTab::Locator::Name)
+        return false;
+    search_.chop(1);
+    emit searchChanged();
+    locateName();
+    return true;
 }
 
 int BrowseModel::fetchPrevious()
 {
-    if (atStart_ || busy_)
-        return 0;
-    Busy busy(busy_);
-    return prependPage();
+    return rows_->canFetchPrevious() ? rows_->fetchPrevious() : 0;
 }
 
-int BrowseModel::prependPage()
+bool BrowseModel::guarded(Request r)
 {
-    if (rows_.empty()) {
-        applyView(*backward_);
-        backward_->set(order_, false);
-    } else {
-        applyView(*backward_);
-        if (!backward_->setAt(order_, rows_.front().position)) {
-            atStart_ = true;
-            return 0;
-        }
+    const auto &g = guards_[int(r)];
+    return !g || g();
+}
+
+void BrowseModel::doInsert()
+{
+    if (!form_ || !standardAction(BrowseInsert) || !guarded(Request::Insert))
+        return;
+    TableHandle h(db_, def_, buffer_);
+    h.clear();
+    if (insertPreset_)
+        insertPreset_(buffer_);
+    if (form_(Request::Insert) != Response::Completed) {
+        refresh();
+        return;
     }
-    std::vector<Row> page;
-    for (int n = 0; n < kPage; ++n) {
-        const Result r = backward_->previous();
-        if (r == RecordNotAvailable) {
-            atStart_ = true;
-            break;
-        }
-        if (!r) {
-            failed(r);
-            break;
-        }
-        page.push_back(rowFromBuffer(*backward_));
-    }
-    if (page.empty())
-        return 0;
-    beginInsertRows({}, 0, int(page.size()) - 1);
-    for (Row &r : page)
-        rows_.push_front(std::move(r));
-    endInsertRows();
-    return int(page.size());
+    // The form leaves the new record in the buffer: list from it.
+    TableHandle at(db_, def_, buffer_);
+    const int key = def_.primaryKey();
+    refreshAt(key >= 0 && at.get(key) == NoError ? at.position() : 0);
 }
 
-int64_t BrowseModel::position(int row) const
+void BrowseModel::doChange()
 {
-    return row >= 0 && row < int(rows_.size()) ? rows_[size_t(row)].position : 0;
+    if (!form_ || !standardAction(BrowseChange) || !readHighlighted() || !guarded(Request::Change))
+        return;
+    const int64_t pos = highlightedPosition();
+    form_(Request::Change);
+    refreshAt(pos);
 }
 
-int BrowseModel::rowOfPosition(int64_t pos) const
+void BrowseModel::doDelete()
 {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        if (rows_[i].position == pos)
-            return int(i);
+    if (!form_ || !standardAction(BrowseDelete) || !readHighlighted() || !guarded(Request::Delete))
+        return;
+    const int row = highlighted_;
+    const int64_t next = rows_->position(row + 1) ? rows_->position(row + 1) : rows_->position(row - 1);
+    if (form_(Request::Delete) == Response::Completed)
+        refreshAt(next);
+    else
+        refresh();
+}
+
+void BrowseModel::doView()
+{
+    if (!form_ || !standardAction(BrowseView) || !readHighlighted() || !guarded(Request::View))
+        return;
+    const int64_t pos = highlightedPosition();
+    form_(Request::View);
+    refreshAt(pos);
+}
+
+void BrowseModel::doSelect()
+{
+    if (!selectMode_ || !readHighlighted())
+        return;
+    response_ = Response::Completed;
+    emit closeRequested();
+}
+
+int BrowseModel::defaultAction() const
+{
+    for (int i = 0; i < actionCount(); ++i)
+        if (actions_[size_t(i)].isDefault)
+            return i;
     return -1;
 }
 
-Result BrowseModel::reget(int row, void *buffer) const
+void BrowseModel::activate()
 {
-    TableHandle h(db_, def_, buffer);
-    return h.reget(position(row));
+    if (selectMode_)
+        doSelect();
+    else if (doubleClick_)
+        doubleClick_();
+    else
+        runAction(defaultAction());
 }
 
-int BrowseModel::rowCount(const QModelIndex &parent) const
+void BrowseModel::close()
 {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-int BrowseModel::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(columns_.size());
-}
-
-QVariant BrowseModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= int(rows_.size()) || index.column() >= columns_.size())
-        return {};
-    const Row &r = rows_[size_t(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-        return r.texts.value(index.column());
-    case Qt::TextAlignmentRole:
-        return QVariant::fromValue(columns_[index.column()].alignment);
-    case PositionRole:
-        return QVariant::fromValue<qlonglong>(r.position);
-    case Qt::BackgroundRole:
-        if (size_t(index.column()) < r.backgrounds.size() && !r.backgrounds[size_t(index.column())].isNull())
-            return r.backgrounds[size_t(index.column())];
-        return {};
-    default:
-        return {};
-    }
+    if (closing_)
+        closing_();
+    if (!selectMode_)
+        response_ = Response::Completed;
 }
 
-QVariant BrowseModel::headerData(int section, Qt::Orientation o, int role) const
+void BrowseModel::onReadError(const Result &e)
 {
-    if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columns_.size())
-        return columns_[section].header;
-    return {};
-}
-
-void BrowseModel::finishReset()
-{
-    endResetModel();
-}
-
-bool BrowseModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && !atEnd_ && !busy_;
-}
-
-void BrowseModel::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
+    if (e.driverMessage() == QStringLiteral("S1000"))
         return;
-    Busy busy(busy_);
-    if (rows_.empty()) {
-        applyView(*forward_);
-        forward_->set(order_, false);
-    } else if (forward_->position() != rows_.back().position) {
-        // The forward cursor was used elsewhere: go on after the last row.
-        applyView(*forward_);
-        forward_->setAt(order_, rows_.back().position).ignore(); // a row gone: readForward reports it
-    }
-    std::vector<Row> page;
-    const Result rc = readForward(kPage, &page);
-    if (!page.empty()) {
-        beginInsertRows({}, int(rows_.size()), int(rows_.size() + page.size()) - 1);
-        for (Row &r : page)
-            rows_.push_back(std::move(r));
-        endInsertRows();
-    }
-    failed(rc);
+    warn(&presenter_, RecordRetrievalError, e, def_.label);
+    response_ = Response::Cancelled;
+    emit closeRequested();
 }
 
 } // namespace zev::ui

@@ -1,6 +1,7 @@
 #include "ui/child_list.h"
 
 #include "ui/keyboard.h"
+#include "ui/list_view.h"
 
 #include <QBoxLayout>
 #include <QHeaderView>
@@ -19,20 +20,10 @@ ChildList::ChildList(ChildRows &rows, QWidget *parent) : QWidget(parent), rows_(
     v->setContentsMargins(0, 0, 0, 0);
     list_ = new QTableView(this);
     list_->setObjectName(QStringLiteral("LIST"));
-    list_->setModel(rows_.rows());
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
-    list_->setTabKeyNavigation(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
-    list_->horizontalHeader()->setStretchLastSection(true);
+    showAsList(list_, rows_.rows());
     list_->setMinimumHeight(fontMetrics().height() * 8);
-    const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < rows_.rows()->columns().size(); ++i)
-        if (const int w = rows_.rows()->columns()[i].width; w > 0)
-            list_->setColumnWidth(i, w * charWidth + 12);
+    list_->setMinimumWidth(listWidth(list_, rows_.rows()));
     list_->installEventFilter(this);
     setFocusProxy(list_);
     v->addWidget(list_, 1);

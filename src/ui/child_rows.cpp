@@ -5,7 +5,7 @@ namespace zev::ui {
 using namespace zev::store;
 
 ChildRows::ChildRows(TableHandle &child, ScanOrder order, QObject *parent)
-    : QObject(parent), child_(child), order_(std::move(order)), model_(new BrowseModel(child.db(), child.def(), this))
+    : QObject(parent), child_(child), order_(std::move(order)), model_(new BrowseRows(child.db(), child.def(), this))
 {
 }
 

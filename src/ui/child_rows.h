@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/browse_model.h"
+#include "ui/browse_rows.h"
 #include "ui/request.h"
 
 #include <QHash>
@@ -40,7 +40,7 @@ public:
     bool insertWhenEmptyFocus() const { return insertOnFocus_; }
     void addTotal(const QString &label, std::function<QString()> value);
 
-    BrowseModel *rows() const { return model_; }
+    BrowseRows *rows() const { return model_; }
     int count() const { return model_->rowCount(); }
     bool allows(Action a) const { return form_ && (actions_ & a); }
     int totalCount() const { return int(totals_.size()); }
@@ -66,7 +66,7 @@ signals:
 private:
     store::TableHandle &child_;
     store::ScanOrder order_;
-    BrowseModel *model_;
+    BrowseRows *model_;
     std::function<QString()> filter_;
     std::function<std::vector<store::SqlValue>()> args_;
     FormCall form_;

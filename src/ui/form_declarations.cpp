@@ -40,9 +40,9 @@ FieldRef &FieldRef::promptIf(std::function<QString()> f)
     decl().promptIf = std::move(f);
     return *this;
 }
-FieldRef &FieldRef::lookup(const QString &browse, void *buffer, std::function<bool()> found, std::function<void()> take)
+FieldRef &FieldRef::lookup(LookupCall open, std::function<bool()> found, std::function<void()> take)
 {
-    decl().lookup = LookupDecl{browse, buffer, std::move(found), std::move(take)};
+    decl().lookup = LookupDecl{std::move(open), std::move(found), std::move(take)};
     return *this;
 }
 FieldRef &FieldRef::group(const QString &title)
@@ -111,7 +111,7 @@ FieldRef &FieldRef::defaultButton()
 
 int FormModel::addPage(const QString &title)
 {
-    pages_.push_back(Page{title, {}});
+    pages_.push_back(Page{title, {}, {}});
     return int(pages_.size()) - 1;
 }
 
@@ -123,6 +123,11 @@ void FormModel::setPageTitle(int page, const QString &title)
 void FormModel::setPageVisibleIf(int page, std::function<bool()> visible)
 {
     pages_[size_t(page)].visible = std::move(visible);
+}
+
+void FormModel::setPageEnabledIf(int page, std::function<bool()> enabled)
+{
+    pages_[size_t(page)].enabled = std::move(enabled);
 }
 
 FieldRef FormModel::add(FieldDecl d)

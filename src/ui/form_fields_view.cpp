@@ -172,8 +172,10 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
         t->setTabKeyNavigation(false);
         t->verticalHeader()->hide();
         t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
+        t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         t->horizontalHeader()->setStretchLastSection(true);
-        t->setMinimumHeight(t->fontMetrics().height() * 7);
+        t->horizontalHeader()->setVisible(!d.headers.join(QString()).isEmpty());
+        t->setMinimumHeight(t->fontMetrics().height() * (d.lines > 0 ? d.lines : 7));
         c.widget = t;
         break;
     }
@@ -387,10 +389,12 @@ void FormPanel::showRows(int f, QTableWidget *t)
             item->setText(rows[r].value(col));
         }
     const int chosen = model_.chosenRow(f);
-    if (chosen >= 0 && chosen < rows.size())
+    if (chosen >= 0 && chosen < rows.size()) {
         t->selectRow(chosen);
-    else
+        t->scrollTo(t->model()->index(chosen, 0));
+    } else {
         t->clearSelection();
+    }
     reloading_ = was;
 }
 

@@ -86,6 +86,14 @@ int FormModel::indexOf(const QString &name) const
     return -1;
 }
 
+bool FormModel::pageEnabled(int page) const
+{
+    if (page < 0 || page >= pageCount())
+        return true;
+    const Page &p = pages_[size_t(page)];
+    return !p.enabled || p.enabled();
+}
+
 bool FormModel::pageVisible(int page) const
 {
     if (page < 0 || page >= pageCount())
@@ -268,8 +276,8 @@ bool FormModel::runLookup(int f)
 {
     const FieldDecl &d = field(f);
     Response r = Response::Cancelled;
-    if (lookups_ && lookups_->has(d.lookup.browse)) {
-        r = lookups_->select(d.lookup.browse, d.lookup.buffer);
+    if (lookups_) {
+        r = d.lookup.open(*lookups_);
     } else {
         warn(presenter_, ValidationError, plainPrompt(d));
     }
@@ -282,6 +290,14 @@ bool FormModel::runLookup(int f)
         d.lookup.take();
     emit changed();
     return true;
+}
+
+std::function<void()> FormModel::keyAction(QKeyCombination key) const
+{
+    for (const auto &[k, action] : keys_)
+        if (k == key)
+            return action;
+    return {};
 }
 
 bool FormModel::lookupPressed(int f)

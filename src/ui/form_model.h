@@ -3,6 +3,7 @@
 #include "common/message.h"
 #include "store/conventions.h"
 #include "ui/field_binding.h"
+#include "ui/lookups.h"
 #include "ui/request.h"
 
 #include <QHash>
@@ -45,15 +46,14 @@ inline std::vector<Choice> choicesOf(const std::vector<std::pair<QString, QStrin
     return out;
 }
 
-// A code field's lookup: the browse (by its procedure name) that opens in
-// select mode when the code is not found, whether the code is found, and how
-// the chosen row's code is taken into the field.
+// A code field's lookup: the list that opens in select mode when the code
+// is not found (it leaves its choice in a record of the caller's), whether
+// the code is found, and how the chosen row's code is taken into the field.
 struct LookupDecl {
-    QString browse;
-    void *buffer = nullptr; // the looked-up table's record buffer, where the browse leaves its choice
+    LookupCall open;
     std::function<bool()> found;
     std::function<void()> take;
-    bool any() const { return !browse.isEmpty(); }
+    bool any() const { return bool(open); }
 };
 
 // The declaration of one control of a form.
@@ -113,7 +113,7 @@ public:
     FieldRef &visibleIf(std::function<bool()> f);
     FieldRef &readOnlyIf(std::function<bool()> f);
     FieldRef &promptIf(std::function<QString()> f);
-    FieldRef &lookup(const QString &browse, void *buffer, std::function<bool()> found, std::function<void()> take);
+    FieldRef &lookup(LookupCall open, std::function<bool()> found, std::function<void()> take);
     FieldRef &group(const QString &title);
     FieldRef &skip();
     FieldRef &sameRow();
@@ -165,6 +165,7 @@ public:
     int addPage(const QString &title);
     void setPageTitle(int page, const QString &title);
     void setPageVisibleIf(int page, std::function<bool()> visible);
+    void setPageEnabledIf(int page, std::function<bool()> enabled);
     FieldRef add(FieldDecl d);
     FieldRef entry(const QString &name, const QString &prompt, const QString &picture, ValueAccess v, int page = 0);
     FieldRef check(const QString &name, const QString &text, ValueAccess v, int page = 0);
@@ -217,6 +218,12 @@ public:
     // After each successful save.
     void onSaved(std::function<void()> f) { saved_ = std::move(f); }
     void setLookups(Lookups *l) { lookups_ = l; }
+    // A key the form answers wherever the focus is in its window, before the
+    // control would ("Ctrl+A" is not "select all" of an entry then).
+    void addKey(QKeyCombination key, std::function<void()> action) { keys_.push_back({key, std::move(action)}); }
+    // The action of a key the form answers; null when it has none.
+    std::function<void()> keyAction(QKeyCombination key) const;
+    bool hasKeys() const { return !keys_.empty(); }
     // A page was brought to the front (tab changes).
     void onPageShown(std::function<void(int page)> f) { pageShown_ = std::move(f); }
     Lookups *lookups() const { return lookups_; }
@@ -242,6 +249,7 @@ public:
     int pageCount() const { return int(pages_.size()); }
     QString pageTitle(int page) const { return pages_[size_t(page)].title; }
     bool pageVisible(int page) const;
+    bool pageEnabled(int page) const;
 
     // The state of a control as the view shows it.
     QString text(int f) const;
@@ -334,7 +342,7 @@ private:
     FormOptions options_;
     struct Page {
         QString title;
-        std::function<bool()> visible;
+        std::function<bool()> visible, enabled;
     };
     std::vector<Page> pages_;
     std::vector<FieldDecl> fields_;
@@ -342,6 +350,7 @@ private:
     std::function<int64_t(int64_t)> assign_;
     std::function<void()> prime_, opened_, refresh_, saved_;
     std::function<void(int)> pageShown_;
+    std::vector<std::pair<QKeyCombination, std::function<void()>>> keys_;
     int currentPage_ = 0;
     std::function<bool()> beforeOk_, saveChecks_, save_;
     std::unique_ptr<void, void (*)(void *)> savedCopy_;

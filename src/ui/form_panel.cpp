@@ -201,6 +201,7 @@ void FormPanel::reload()
         if (!tabs_)
             continue;
         tabs_->setTabVisible(p, model_.pageVisible(p));
+        tabs_->setTabEnabled(p, model_.pageEnabled(p));
         tabs_->setTabText(p, model_.pageTitle(p));
     }
     for (int f = 0; f < model_.fieldCount(); ++f)

@@ -2,9 +2,10 @@
 
 #include "ui/form_panel.h"
 #include "ui/keyboard.h"
-#include "ui/lookup_registry.h"
+#include "ui/lookups_provider.h"
 #include "ui/placement.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -22,10 +23,10 @@ FormView::FormView(FormModel &model, QWidget *parent, store::Database *db)
         model_.setPresenter(&presenter_);
     if (!db && model_.record())
         db = &model_.record()->db();
-    if (!model_.lookups() && db) {
-        lookups_ = std::make_unique<WidgetLookups>(*db, this);
+    if (!model_.lookups() && db && (lookups_ = lookupsFor(*db, this)))
         model_.setLookups(lookups_.get());
-    }
+    if (model_.hasKeys())
+        qApp->installEventFilter(this); // the form's keys come before the controls'
     auto *layout = new QVBoxLayout(this);
     panel_ = new FormPanel(model_, this);
     layout->addWidget(panel_, 1);
@@ -116,6 +117,24 @@ void FormView::closeEvent(QCloseEvent *e)
         return;
     }
     QDialog::closeEvent(e);
+}
+
+bool FormView::eventFilter(QObject *obj, QEvent *ev)
+{
+    if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride)
+        return QDialog::eventFilter(obj, ev);
+    auto *w = qobject_cast<QWidget *>(obj);
+    const auto action = w && w->window() == this
+                            ? model_.keyAction(static_cast<QKeyEvent *>(ev)->keyCombination())
+                            : std::function<void()>();
+    if (!action)
+        return QDialog::eventFilter(obj, ev);
+    if (ev->type() == QEvent::ShortcutOverride) {
+        ev->accept(); // the key comes as a key press, not as a shortcut
+        return false;
+    }
+    action();
+    return true;
 }
 
 void FormView::keyPressEvent(QKeyEvent *e)

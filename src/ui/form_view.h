@@ -39,6 +39,7 @@ public:
     bool okPressed();
 
 protected:
+    bool eventFilter(QObject *obj, QEvent *ev) override;
     void closeEvent(QCloseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
 

@@ -1,20 +1,31 @@
 #pragma once
 
+#include "store/tables.h"
 #include "ui/request.h"
 
-#include <QString>
+#include <cstdint>
+#include <functional>
 
 namespace zev::ui {
 
-// Opens the browses that code fields look up, by their procedure name
-// ("BrowseMunic"), in select mode. The windows register theirs; tests script
-// the choice.
+// The lists that forms and browses open in select mode to choose a row,
+// each with the record it fills and what it takes: a lookup that does not
+// exist, or that fills another record, does not build. The program opens
+// them over the active company (LookupsProvider); tests script the choice.
+// Completed leaves the chosen row in `chosen`.
 class Lookups {
 public:
     virtual ~Lookups() = default;
-    virtual bool has(const QString &browse) const = 0;
-    // Completed leaves the chosen row in `buffer`, a record of the browse's table.
-    virtual Response select(const QString &browse, void *buffer) = 0;
+    virtual Response customer(store::Clientes &chosen) = 0;
+    virtual Response municipality(store::Municip &chosen) = 0;
+    // The products, priced by the price list `priceList` (0: the company's default).
+    virtual Response product(store::Produto &chosen, int32_t priceList) = 0;
+    virtual Response priceList(store::Pauta &chosen) = 0;
+    virtual Response paymentMethod(store::FormaPag &chosen) = 0;
+    virtual Response seller(store::Vendedor &chosen) = 0;
 };
+
+// How a field or a window opens its lookup.
+using LookupCall = std::function<Response(Lookups &)>;
 
 } // namespace zev::ui

@@ -5,7 +5,7 @@
 #include "common/config_files.h"
 #include "scripted_presenter.h"
 #include "temp_store.h"
-#include "ui/lookups.h"
+#include "scripted_lookups.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -22,17 +22,14 @@ namespace {
 constexpr int32_t kCompany = 1;
 
 // The seller lookup answered from a script.
-struct ScriptedLookups : Lookups {
-    QStringList opened;
+struct SellerLookup : ScriptedLookups {
     int32_t chosen = 0; // 0: cancelled
-    bool has(const QString &b) const override { return b == "BrowseVendedor"; }
-    Response select(const QString &b, void *buffer) override
+    SellerLookup()
     {
-        opened << b;
-        if (!chosen)
-            return Response::Cancelled;
-        static_cast<Vendedor *>(buffer)->codigo = chosen;
-        return Response::Completed;
+        sellers = [this](Vendedor &v) {
+            v.codigo = chosen;
+            return chosen != 0;
+        };
     }
 };
 
@@ -40,7 +37,7 @@ struct Fixture {
     TempStore s;
     QTemporaryDir voar;
     ScriptedPresenter p;
-    ScriptedLookups lookups;
+    SellerLookup lookups;
     Table<Representante> rep{*s};
     Fixture()
     {
@@ -221,7 +218,7 @@ private slots:
         auto f = fx.open(Request::Change, 1);
         QVERIFY(f);
         QVERIFY(!f->model().type("ID_VENDE", "77")); // cancelled: the focus stays
-        QCOMPARE(fx.lookups.opened, QStringList({"BrowseVendedor"}));
+        QCOMPARE(fx.lookups.opened, QStringList({"seller"}));
         fx.lookups.chosen = 10;
         QVERIFY(f->model().type("ID_VENDE", "0"));
         QCOMPARE(f->sellerCode, 10);

@@ -1,5 +1,6 @@
 // The form model without widgets: requests, typing through pictures, field
 // rules, the OK pass, the save step, ditto, lookups and child rows.
+#include "scripted_lookups.h"
 #include "scripted_presenter.h"
 #include "store/tables.h"
 #include "temp_store.h"
@@ -35,20 +36,6 @@ struct Partner {
         });
         form.entry(&Socios::vl_quotas, "Valor das quotas:", "n14.`2");
         form.entry(&Socios::ma_entrada, "Mês/Ano de entrada:", "d014B");
-    }
-};
-
-// Lookups answered from a script: the browse's choice is written into the
-// buffer it gets, or the lookup is cancelled.
-struct ScriptedLookups : Lookups {
-    QStringList known;
-    QStringList opened;
-    std::function<bool(void *)> choose;
-    bool has(const QString &b) const override { return known.contains(b); }
-    Response select(const QString &b, void *buffer) override
-    {
-        opened << b;
-        return choose && choose(buffer) ? Response::Completed : Response::Cancelled;
     }
 };
 
@@ -338,18 +325,17 @@ private slots:
         Table<Municip> mun(*s);
         ScriptedPresenter p;
         ScriptedLookups lookups;
-        if (registered)
-            lookups.known << "BrowseMunic";
-        lookups.choose = [&](void *b) {
-            static_cast<Municip *>(b)->id = chosen;
+        lookups.municipalities = [&](Municip &m) {
+            m.id = chosen;
             return chosen != 0;
         };
         int ruleRuns = 0;
         FormModel f("Teste", "LookupTest", nullptr, Request::None, &p);
-        f.setLookups(&lookups);
+        if (registered) // a window of the program always has its lookups
+            f.setLookups(&lookups);
         f.entry("V:MUNIC", "Município:", "n06", &v.municipality)
             .lookup(
-                "BrowseMunic", &mun.rec,
+                [&](Lookups &l) { return l.municipality(mun.rec); },
                 [&] {
                     mun.rec.id = v.municipality;
                     return bool(mun.get(Municip::KEYID));

@@ -10,18 +10,9 @@
 #include "ui/placement.h"
 
 #include <QBoxLayout>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
-#include <QFormLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
 #include <QShortcut>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QTreeWidget>
 #include <QUrl>
 
 #include <type_traits>
@@ -42,40 +33,31 @@ enum Tab { RunTab, SettingsTab, AdvancedTab };
 
 CommunicationWindow::CommunicationWindow(Database &db, int32_t activeCompany, QWidget *parent)
     : QDialog(parent), db_(db), credentials_(db.folder()), activeCompany_(activeCompany), ownPresenter_(this),
-      presenter_(&ownPresenter_), settings_(QStringLiteral("Comunicação"), kProcedure, nullptr, ui::Request::None,
-                                            &ownPresenter_)
+      presenter_(&ownPresenter_),
+      form_(QStringLiteral("Comunicação"), kProcedure, nullptr, ui::Request::None, &ownPresenter_)
 {
     setWindowTitle(QStringLiteral("Comunicação"));
     setObjectName(QStringLiteral("P12$WINDOW"));
     openPage_ = [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage))); };
 
-    auto *layout = new QVBoxLayout(this);
-    tabs_ = new QTabWidget(this);
-    tabs_->addTab(buildRunTab(), QStringLiteral("Comunicação"));
+    cfg_ = settingsForWindow(db_, activeCompany_, &credentials_);
+    shownCompany_ = cfg_.id_empresa;
+    type_ = uint8_t(initialRunType(cfg_));
+    declareRun();
     declareSettings();
-    settingsPanel_ = new ui::FormPanel(settings_, this, false);
-    for (int page = 0; page < settings_.pageCount(); ++page) {
-        tabs_->addTab(settingsPanel_->page(page), settings_.pageTitle(page));
-        tabs_->tabBar()->setAccessibleTabName(page + 1, settings_.pageTitle(page));
-    }
-    settingsPanel_->hide();
-    tabs_->setTabEnabled(SettingsTab, false);
-    tabs_->setTabEnabled(AdvancedTab, false);
-    layout->addWidget(tabs_);
+    auto *layout = new QVBoxLayout(this);
+    panel_ = new ui::FormPanel(form_, this);
+    layout->addWidget(panel_);
 
     auto *settingsKey = new QShortcut(kSettingsKey, this);
     connect(settingsKey, &QShortcut::activated, this, &CommunicationWindow::enableSettings);
     auto *supervisorKey = new QShortcut(kSupervisorKey, this);
     connect(supervisorKey, &QShortcut::activated, this, &CommunicationWindow::showSupervisor);
 
-    cfg_ = settingsForWindow(db_, activeCompany_, &credentials_);
-    shownCompany_ = cfg_.id_empresa;
-    settings_.open();
-    type_->setCurrentIndex(int(initialRunType(cfg_)) - 1);
-
+    form_.open();
     ui::installKeyboardRules(this);
     ui::restorePlacement(this, kProcedure);
-    runButton_->setFocus();
+    panel_->focusField(form_.indexOf(QStringLiteral("BUTTON2")));
 }
 
 CommunicationWindow::~CommunicationWindow()
@@ -85,57 +67,41 @@ CommunicationWindow::~CommunicationWindow()
     ui::savePlacement(this, kProcedure);
 }
 
-QWidget *CommunicationWindow::buildRunTab()
+void CommunicationWindow::declareRun()
 {
-    auto *tab = new QWidget(this);
-    auto *v = new QVBoxLayout(tab);
-    log_ = new QTreeWidget(tab);
-    log_->setObjectName(QStringLiteral("L1"));
-    log_->setColumnCount(2);
-    log_->setHeaderHidden(true);
-    log_->setRootIsDecorated(false);
-    log_->setUniformRowHeights(true);
-    log_->setColumnWidth(0, 70);
-    log_->setMinimumSize(520, 260);
-    log_->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->addWidget(log_, 1);
-
-    action_ = new QLabel(tab);
-    action_->setObjectName(QStringLiteral("V:ACAO"));
-    v->addWidget(action_);
-
-    auto *row = new QHBoxLayout;
-    auto *prompt = new QLabel(QStringLiteral("Comunicação:"), tab);
-    type_ = new QComboBox(tab);
-    type_->setObjectName(QStringLiteral("V:TPCOM"));
-    type_->addItems({QStringLiteral("Total"), QStringLiteral("Parcial"), QStringLiteral("Somente Pedidos")});
-    prompt->setBuddy(type_);
-    runButton_ = new QPushButton(QStringLiteral("&Comunicar"), tab);
-    runButton_->setObjectName(QStringLiteral("BUTTON2"));
-    runButton_->setDefault(true);
-    closeButton_ = new QPushButton(QStringLiteral("&Fechar"), tab);
-    closeButton_->setObjectName(QStringLiteral("BUTTON3"));
-    closeButton_->setAutoDefault(false);
-    row->addWidget(prompt);
-    row->addWidget(type_);
-    row->addStretch(1);
-    row->addWidget(runButton_);
-    row->addWidget(closeButton_);
-    v->addLayout(row);
-
-    connect(runButton_, &QPushButton::clicked, this, &CommunicationWindow::communicate);
-    connect(closeButton_, &QPushButton::clicked, this, &CommunicationWindow::reject);
-    return tab;
+    using ui::Choice;
+    const int run = RunTab;
+    form_.setPageTitle(run, QStringLiteral("Comunicação"));
+    auto idle = [this] { return !running(); };
+    logField_ = form_.rows(QStringLiteral("L1"), {QString(), QString()}, [this] { return log_; }, run)
+                    .lines(16)
+                    .index();
+    form_.display(QStringLiteral("V:ACAO"), QString(), [this] { return action_; }, run);
+    form_.dropList(QStringLiteral("V:TPCOM"), QStringLiteral("Comunicação:"),
+                   {Choice{QStringLiteral("Total"), QString::number(int(RunType::Total))},
+                    Choice{QStringLiteral("Parcial"), QString::number(int(RunType::Parcial))},
+                    Choice{QStringLiteral("Somente Pedidos"), QString::number(int(RunType::SomentePedidos))}},
+                   &type_, run)
+        .enabledIf(idle);
+    form_.button(QStringLiteral("BUTTON2"), QStringLiteral("&Comunicar"), [this] { communicate(); }, run)
+        .sameRow()
+        .defaultButton()
+        .enabledIf(idle);
+    form_.button(QStringLiteral("BUTTON3"), QStringLiteral("&Fechar"), [this] { reject(); }, run)
+        .sameRow()
+        .enabledIf(idle);
 }
 
 void CommunicationWindow::declareSettings()
 {
     using ui::Choice;
-    const int basic = 0;
-    const int advanced = settings_.addPage(QStringLiteral("Configuração Avançada"));
-    settings_.setPageTitle(basic, QStringLiteral("Configuração"));
+    const int basic = form_.addPage(QStringLiteral("Configuração"));
+    const int advanced = form_.addPage(QStringLiteral("Configuração Avançada"));
+    // The technicians open them with a reserved key; never during a run.
+    for (int page : {basic, advanced})
+        form_.setPageEnabledIf(page, [this] { return settingsEnabled_ && !running(); });
     auto entry = [this](const char *field, const char *prompt, const char *picture, auto *value, int page) {
-        return settings_.entry(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper(),
+        return form_.entry(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper(),
                                QString::fromUtf8(prompt), QString::fromLatin1(picture), value, page);
     };
     entry("id_empresa", "Empresa:", "n06", &cfg_.id_empresa, basic).onAccept([this](bool okPass) {
@@ -150,37 +116,37 @@ void CommunicationWindow::declareSettings()
     entry("cod_vendedor", "Vendedor:", "n06", &cfg_.cod_vendedor, basic);
     entry("senha_vendedor", "Senha do Vendedor:", "s20", &cfg_.senha_vendedor, basic).secret().noDitto();
     entry("ponto_instalacao", "Ponto de Instalação:", "s1", &cfg_.ponto_instalacao, basic);
-    settings_.check(QStringLiteral("ZEVCFG:SUPERVISOR"), QStringLiteral("Supervisor de Vendas"), &cfg_.supervisor, basic)
+    form_.check(QStringLiteral("ZEVCFG:SUPERVISOR"), QStringLiteral("Supervisor de Vendas"), &cfg_.supervisor, basic)
         .visibleIf([this] { return supervisorShown_; });
     entry("dias_historico", "Dias Histórico:", "n3", &cfg_.dias_historico, basic);
-    settings_.button(QStringLiteral("BUTTON1"), QStringLiteral("&Grava"), [this] { saveSettings(); }, basic);
-    settings_.button(QStringLiteral("BUTTON5"), QStringLiteral("Transf. Pedidos Matriz"), [this] { transferOrders(); },
+    form_.button(QStringLiteral("BUTTON1"), QStringLiteral("&Grava"), [this] { saveSettings(); }, basic);
+    form_.button(QStringLiteral("BUTTON5"), QStringLiteral("Transf. Pedidos Matriz"), [this] { transferOrders(); },
                      basic)
         .sameRow();
 
-    settings_.note(QStringLiteral("Atenção: altere estas configurações somente com a orientação do suporte técnico."),
+    form_.note(QStringLiteral("Atenção: altere estas configurações somente com a orientação do suporte técnico."),
                    advanced);
-    settings_.check(QStringLiteral("ZEVCFG:ATIVA_LEIT_COD_BARRAS"), QStringLiteral("Permite uso leitor código de barras"),
+    form_.check(QStringLiteral("ZEVCFG:ATIVA_LEIT_COD_BARRAS"), QStringLiteral("Permite uso leitor código de barras"),
                     &cfg_.ativa_leit_cod_barras, advanced);
-    settings_.check(QStringLiteral("ZEVCFG:ATIVA_ENTREGA_IMEDIATA"),
+    form_.check(QStringLiteral("ZEVCFG:ATIVA_ENTREGA_IMEDIATA"),
                     QStringLiteral("Ativar opção para entrega imediata dos produtos"), &cfg_.ativa_entrega_imediata,
                     advanced);
     entry("id_estlocal", "Local do Estoque:", "n06", &cfg_.id_estlocal, advanced);
-    settings_.dropList(QStringLiteral("ZEVCFG:ZEV_HUB"), QStringLiteral("ZEV Hub:"),
+    form_.dropList(QStringLiteral("ZEVCFG:ZEV_HUB"), QStringLiteral("ZEV Hub:"),
                        {Choice{QStringLiteral("0-Inativo"), QStringLiteral("0")},
                         Choice{QStringLiteral("1-Orvane"), QStringLiteral("1")}},
                        &cfg_.zev_hub, advanced);
-    settings_.button(QStringLiteral("BUTTON4"), QStringLiteral("&Grava"), [this] { saveSettings(); }, advanced);
+    form_.button(QStringLiteral("BUTTON4"), QStringLiteral("&Grava"), [this] { saveSettings(); }, advanced);
 }
 
 RunType CommunicationWindow::runType() const
 {
-    return RunType(type_->currentIndex() + 1);
+    return RunType(type_);
 }
 
 bool CommunicationWindow::read()
 {
-    return settingsPanel_->acceptPending();
+    return panel_->acceptPending();
 }
 
 bool CommunicationWindow::companyAccepted()
@@ -190,7 +156,7 @@ bool CommunicationWindow::companyAccepted()
     cfg_ = settingsOfCompany(db_, cfg_.id_empresa, &credentials_);
     shownCompany_ = cfg_.id_empresa;
     if (initialRunType(cfg_) == RunType::Total)
-        type_->setCurrentIndex(int(RunType::Total) - 1);
+        type_ = uint8_t(RunType::Total);
     return true;
 }
 
@@ -199,14 +165,13 @@ void CommunicationWindow::enableSettings()
     if (running())
         return;
     settingsEnabled_ = true;
-    tabs_->setTabEnabled(SettingsTab, true);
-    tabs_->setTabEnabled(AdvancedTab, true);
+    form_.refresh();
 }
 
 void CommunicationWindow::showSupervisor()
 {
     supervisorShown_ = true;
-    settings_.refresh();
+    form_.refresh();
 }
 
 void CommunicationWindow::focusField(const QString &field)
@@ -217,9 +182,7 @@ void CommunicationWindow::focusField(const QString &field)
         pendingFocus_ = field; // the tabs open again when the run ends
         return;
     }
-    const int f = settings_.indexOf(QStringLiteral("ZEVCFG:") + field.toUpper());
-    tabs_->setCurrentIndex(settings_.field(f).page == 0 ? SettingsTab : AdvancedTab);
-    settingsPanel_->focusField(f);
+    panel_->focusField(form_.indexOf(QStringLiteral("ZEVCFG:") + field.toUpper()));
 }
 
 void CommunicationWindow::saveSettings()
@@ -254,20 +217,16 @@ void CommunicationWindow::transferOrders()
 
 void CommunicationWindow::appendLog(const QString &text)
 {
-    auto *item = new QTreeWidgetItem(log_, QStringList{formatTime(stdtime::now(), u"@t04"), text});
-    log_->setCurrentItem(item);
-    log_->scrollToItem(item);
+    log_.append({formatTime(stdtime::now(), u"@t04"), text});
+    form_.chooseRow(logField_, int(log_.size()) - 1); // the last line in sight
+    form_.refresh();
 }
 
 void CommunicationWindow::setBusy(bool busy)
 {
-    runButton_->setEnabled(!busy);
-    closeButton_->setEnabled(!busy);
-    type_->setEnabled(!busy);
-    for (int i = SettingsTab; i <= AdvancedTab; ++i)
-        tabs_->setTabEnabled(i, !busy && settingsEnabled_);
     if (busy)
-        tabs_->setCurrentIndex(RunTab);
+        form_.showPage(RunTab);
+    form_.refresh();
 }
 
 void CommunicationWindow::communicate()
@@ -276,12 +235,15 @@ void CommunicationWindow::communicate()
         return;
     if (!mayStartRun(db_.folder(), cfg_, presenter_))
         return;
-    log_->clear();
-    action_->clear();
+    log_.clear();
+    action_.clear();
     completed_ = false;
     thread_ = new RunThread(db_.folder(), activeCompany_, cfg_, runType(), presenter_, this);
     connect(thread_, &RunThread::logged, this, &CommunicationWindow::appendLog);
-    connect(thread_, &RunThread::actionChanged, action_, &QLabel::setText);
+    connect(thread_, &RunThread::actionChanged, this, [this](const QString &text) {
+        action_ = text;
+        form_.refresh();
+    });
     connect(thread_, &RunThread::focusSetting, this, &CommunicationWindow::focusField);
     connect(thread_, &RunThread::downloadPageRequested, this, [this] {
         if (openPage_)
@@ -297,8 +259,8 @@ void CommunicationWindow::runEnded()
     completed_ = thread_->completed();
     thread_->deleteLater();
     thread_ = nullptr;
+    action_.clear();
     setBusy(false);
-    action_->clear();
     if (!pendingFocus_.isEmpty())
         focusField(std::exchange(pendingFocus_, QString()));
     emit runFinished(completed_);

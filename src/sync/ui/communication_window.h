@@ -11,13 +11,6 @@
 
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTabWidget;
-class QTreeWidget;
-
 namespace zev::ui {
 class FormPanel;
 }
@@ -57,7 +50,7 @@ public:
     void setPresenter(Presenter *p)
     {
         presenter_ = p;
-        settings_.setPresenter(p);
+        form_.setPresenter(p);
     }
 
     void communicate();    // "&Comunicar"
@@ -76,7 +69,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QWidget *buildRunTab();
+    void declareRun();
     void declareSettings();
     bool read(); // typed text not yet accepted -> record; false when an entry refuses its text
     bool companyAccepted();
@@ -97,16 +90,15 @@ private:
     bool settingsEnabled_ = false;
     QString pendingFocus_;
 
-    QTabWidget *tabs_;
-    QTreeWidget *log_;
-    QLabel *action_;
-    QComboBox *type_;
-    QPushButton *runButton_;
-    QPushButton *closeButton_;
+    // The window's variables: the run's log and record, the run type.
+    QList<QStringList> log_; // time, text
+    QString action_;
+    uint8_t type_ = uint8_t(RunType::Parcial);
     bool supervisorShown_ = false;
     int32_t shownCompany_ = 0;
-    ui::FormModel settings_;
-    ui::FormPanel *settingsPanel_ = nullptr;
+    ui::FormModel form_; // the run's page, then the two settings pages
+    int logField_ = -1;
+    ui::FormPanel *panel_ = nullptr;
 };
 
 } // namespace zev::sync

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ui/lookup_browse.h"
+#include "catalogue/browse_controls.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 
@@ -14,7 +14,7 @@ class PriceListBrowse : public ui::Browse<store::Pauta> {
     Q_OBJECT
 public:
     enum Tab { ByCode, ByDescription };
-    PriceListBrowse(store::Database &db, store::Pauta &buffer, int32_t company, QWidget *parent = nullptr);
+    PriceListBrowse(store::Database &db, store::Pauta &buffer, int32_t company);
     ui::FormModel &controlsModel() { return controls_.model(); }
 
 private:

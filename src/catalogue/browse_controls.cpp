@@ -1,18 +1,14 @@
-#include "catalogue/ui/lookup_browse.h"
-
-#include <QPushButton>
-#include <QTableView>
+#include "catalogue/browse_controls.h"
 
 namespace zev::catalogue {
 
 using namespace zev::store;
 using namespace zev::ui;
 
-void selectOnly(BrowseWindow &w, const QString &text)
+void selectOnly(BrowseModel &b, const QString &text)
 {
-    w.selectButton()->setText(text);
-    w.selectButton()->setAccessibleName(QString(text).remove(u'&'));
-    w.setPopup({PopupItem{text, [&w] { w.selectButton()->click(); }, [&w] { return w.selectMode(); }, false}});
+    b.setSelectText(text);
+    b.setPopup({PopupItem{text, [&b] { b.doSelect(); }, [&b] { return b.selectMode(); }, false}});
 }
 
 BrowseTab keyTab(const QString &title, int key, BrowseTab::Locator locator, const QString &entry, int page,
@@ -29,8 +25,8 @@ BrowseTab keyTab(const QString &title, int key, BrowseTab::Locator locator, cons
     return t;
 }
 
-BrowseControls::BrowseControls(BrowseWindow &owner, const QString &title, const QString &procedure)
-    : owner_(owner), presenter_(&owner), model_(title, procedure, nullptr, Request::None, &presenter_)
+BrowseControls::BrowseControls(BrowseModel &owner, const QString &title, const QString &procedure)
+    : owner_(owner), model_(title, procedure, nullptr, Request::None, owner.presenter())
 {
 }
 
@@ -40,7 +36,7 @@ FieldRef BrowseControls::codeEntry(const QString &name, const QString &prompt, c
     return model_.entry(name, prompt, picture, code, page).onAccept([this, code, locate](bool) {
         if (*code != 0)
             locate(*code);
-        owner_.list()->setFocus();
+        emit owner_.listFocusRequested();
         return true;
     });
 }
@@ -49,7 +45,7 @@ bool BrowseControls::searched(const QString &text)
 {
     if (!clip(text).isEmpty())
         owner_.search(clip(QStringView(text).left(30)));
-    owner_.list()->setFocus();
+    emit owner_.listFocusRequested();
     return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ui/lookup_browse.h"
+#include "catalogue/browse_controls.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 
@@ -13,7 +13,7 @@ class SellerBrowse : public ui::Browse<store::Vendedor> {
     Q_OBJECT
 public:
     enum Tab { ByCode, ByName };
-    SellerBrowse(store::Database &db, store::Vendedor &buffer, QWidget *parent = nullptr);
+    SellerBrowse(store::Database &db, store::Vendedor &buffer);
     ui::FormModel &controlsModel() { return controls_.model(); }
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ui/lookup_browse.h"
+#include "catalogue/browse_controls.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 
@@ -12,7 +12,7 @@ class MunicipalityBrowse : public ui::Browse<store::Municip> {
     Q_OBJECT
 public:
     enum Tab { ByName, ById };
-    MunicipalityBrowse(store::Database &db, store::Municip &buffer, QWidget *parent = nullptr);
+    MunicipalityBrowse(store::Database &db, store::Municip &buffer);
     ui::FormModel &controlsModel() { return controls_.model(); }
 
 private:

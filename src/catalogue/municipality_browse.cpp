@@ -1,21 +1,19 @@
-#include "catalogue/ui/municipality_browse.h"
+#include "catalogue/municipality_browse.h"
 
 #include "catalogue/texts.h"
 
-#include <QTableView>
 
 namespace zev::catalogue {
 
 using namespace zev::store;
 using namespace zev::ui;
 
-MunicipalityBrowse::MunicipalityBrowse(Database &db, Municip &buffer, QWidget *parent)
-    : Browse<Municip>(db, buffer, u8("Municípios"), u8("BrowseMunic"), parent),
+MunicipalityBrowse::MunicipalityBrowse(Database &db, Municip &buffer)
+    : Browse<Municip>(db, buffer, u8("Municípios"), u8("BrowseMunic")),
       controls_(*this, u8("Municípios"), u8("BrowseMunic"))
 {
     setColumns({column(u8("Id"), u8("@n06"), &Municip::id, 7), column(u8("Município"), u8("@s30"), &Municip::nome, 30),
                 column(u8("UF"), u8("@s2"), &Municip::estado, 3)});
-    list()->setStatusTip(u8("Browsing Records"));
     BrowseTab byName = keyTab(u8("Município"), Municip::KEYNOME, BrowseTab::Locator::Name, {}, 1);
     byName.setName = nameLocator(&Municip::nome);
     addTab(byName);

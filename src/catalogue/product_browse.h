@@ -19,19 +19,13 @@ public:
 
     // `priceList`: the code of the price list whose prices are shown at first
     // (the order's, for the item form; 0: the products' own prices).
-    ProductBrowse(store::Database &db, store::Produto &buffer, int32_t company, int32_t priceList = 0,
-                  QWidget *parent = nullptr);
+    ProductBrowse(store::Database &db, store::Produto &buffer, int32_t company, int32_t priceList = 0);
     ~ProductBrowse() override;
 
     ui::FormModel &controlsModel() { return controls_; }
     // V:COD_PAUTA and V:PRECO_ITEM as the window shows them.
     int32_t priceListCode() const { return v_.codPauta; }
     QString unitPriceText() const;
-
-    void done(int r) override;
-
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     void declareColumns();
@@ -42,6 +36,7 @@ private:
     void highlightedMoved();
     void openProductForm(ui::Request r);
     void positionOnRemembered();
+    void rememberHighlighted();
 
     struct Vars {
         uint8_t ativo = Active;
@@ -56,8 +51,6 @@ private:
     store::Table<store::Pauta> lookupPauta_; // where BrowsePauta leaves its choice
     store::Table<store::Produto> shown_;     // the highlighted product
     bool hasShown_ = false;
-    bool positioned_ = false;
-    ui::WidgetPresenter presenterForControls_;
     ui::FormModel controls_;
 };
 

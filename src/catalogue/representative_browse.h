@@ -12,13 +12,11 @@ class RepresentativeBrowse : public ui::Browse<store::Representante> {
     Q_OBJECT
 public:
     enum Tab { ByName, ById };
-    RepresentativeBrowse(store::Database &db, store::Representante &buffer, int32_t company, QWidget *parent = nullptr);
+    RepresentativeBrowse(store::Database &db, store::Representante &buffer, int32_t company);
 
-protected:
-    bool eventFilter(QObject *obj, QEvent *ev) override;
+    Typed typeOnList(const QString &text) override;
 
 private:
-    bool stepTo(QChar c);
     QString keyText(const store::Representante &r) const;
 
     int32_t company_;
@@ -27,6 +25,6 @@ private:
 // Runs UpdateREPRE over the row in `buffer` (cleared for an insert) and
 // leaves the row it ends on there. Ctrl+A shows its "Voar" button.
 ui::Response runRepresentativeForm(store::Database &db, store::Representante &buffer, ui::Request r, int32_t company,
-                                   QWidget *parent);
+                                   const ui::FormRunner &run);
 
 } // namespace zev::catalogue

@@ -1,44 +1,25 @@
 #pragma once
 
 #include "common/text.h"
-#include "ui/browse_window.h"
+#include "ui/browse_model.h"
 #include "ui/form_model.h"
 
 // What the catalogue's lookup lists share.
 namespace zev::catalogue {
 
-// The select button captioned `text` ("&Seleciona"), and a popup menu with
-// that one item, greyed unless the list is in select mode and has rows.
-void selectOnly(ui::BrowseWindow &w, const QString &text);
+// In select mode the select button is captioned `text` ("&Seleciona") and
+// the popup menu holds that one entry, greyed unless there are rows.
+void selectOnly(ui::BrowseModel &b, const QString &text);
 
 // A tab of a list: ordered by `key`, its locator, the window entry that a
 // character typed on the list goes to (code tabs), its controls page.
 ui::BrowseTab keyTab(const QString &title, int key, ui::BrowseTab::Locator locator, const QString &entry, int page,
                      std::function<QString()> filter = {}, std::function<std::vector<store::SqlValue>()> args = {});
 
-namespace detail {
-template <class R>
-struct OwnBuffer {
-    R ownBuffer{};
-};
-} // namespace detail
-
-// A list opened from the menu (B, a browse over records R): it keeps its own
-// record buffer. `args` follow the buffer in B's constructor.
-template <class B, class R>
-class ListWindow : private detail::OwnBuffer<R>, public B {
-public:
-    template <class... A>
-    explicit ListWindow(store::Database &db, A &&...args)
-        : B(db, detail::OwnBuffer<R>::ownBuffer, std::forward<A>(args)...)
-    {
-    }
-};
-
 // The window variables of a browse: its tabs' entries and their locators.
 class BrowseControls {
 public:
-    BrowseControls(ui::BrowseWindow &owner, const QString &title, const QString &procedure);
+    BrowseControls(ui::BrowseModel &owner, const QString &title, const QString &procedure);
     ui::FormModel &model() { return model_; }
 
     // The entry of a name tab: a non-blank text becomes the search text
@@ -55,14 +36,13 @@ public:
     ui::FieldRef codeEntry(const QString &name, const QString &prompt, const QString &picture, int32_t *code, int page,
                            std::function<void(int32_t)> locate);
 
-    // Shows the controls in the window.
+    // Gives the controls to the browse.
     void attach();
 
 private:
     bool searched(const QString &text);
 
-    ui::BrowseWindow &owner_;
-    ui::WidgetPresenter presenter_;
+    ui::BrowseModel &owner_;
     ui::FormModel model_;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalogue/ui/lookup_browse.h"
+#include "catalogue/browse_controls.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 
@@ -13,7 +13,7 @@ class PaymentBrowse : public ui::Browse<store::FormaPag> {
     Q_OBJECT
 public:
     enum Tab { ByDescription, ByCode };
-    PaymentBrowse(store::Database &db, store::FormaPag &buffer, int32_t company, QWidget *parent = nullptr);
+    PaymentBrowse(store::Database &db, store::FormaPag &buffer, int32_t company);
     ui::FormModel &controlsModel() { return controls_.model(); }
 
 private:

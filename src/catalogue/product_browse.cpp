@@ -1,27 +1,23 @@
-#include "catalogue/ui/product_browse.h"
+#include "catalogue/product_browse.h"
 
 #include "catalogue/product_form.h"
 #include "catalogue/texts.h"
 #include "common/config_files.h"
 #include "common/picture.h"
 #include "common/text.h"
-#include "ui/form_view.h"
 #include "ui/lookups.h"
 
 #include <QColor>
-#include <QItemSelectionModel>
-#include <QPushButton>
-#include <QTableView>
 
 namespace zev::catalogue {
 
 using namespace zev::store;
 using namespace zev::ui;
 
-ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int32_t priceList, QWidget *parent)
-    : Browse<Produto>(db, buffer, u8("Produtos"), u8("browseprodutos"), parent), company_(company), prices_(db),
-      lookupPauta_(db), shown_(db), presenterForControls_(this),
-      controls_(u8("Produtos"), u8("browseprodutos"), nullptr, Request::None, &presenterForControls_)
+ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int32_t priceList)
+    : Browse<Produto>(db, buffer, u8("Produtos"), u8("browseprodutos")), company_(company), prices_(db),
+      lookupPauta_(db), shown_(db),
+      controls_(u8("Produtos"), u8("browseprodutos"), nullptr, Request::None, presenter())
 {
     v_.codPauta = priceList;
     prices_.choose(company_, v_.codPauta);
@@ -38,15 +34,23 @@ ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int
             return Response::Cancelled;
         },
         BrowseView | BrowseInsert | BrowseChange | BrowseDelete);
-    actionButton(BrowseView)->setText(u8("&Consultar"));
+    standardAction(BrowseView)->text = u8("&Consultar");
     for (BrowseAction a : {BrowseInsert, BrowseChange, BrowseDelete})
-        actionButton(a)->hide(); // their keys still work: Insert, Ctrl+Enter, Delete
+        standardAction(a)->button = false; // their keys still work: Insert, Ctrl+Enter, Delete
     setPopup(
         {PopupItem{u8("&Consultar"), [this] { doView(); }, {}, false},
          PopupItem{u8("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); }, true}});
     setSelectTab(ByName);
-    connect(list()->selectionModel(), &QItemSelectionModel::selectionChanged, this, &ProductBrowse::highlightedMoved);
-    connect(model(), &QAbstractItemModel::modelReset, this, &ProductBrowse::highlightedMoved);
+    connect(this, &BrowseModel::highlightChanged, this, &ProductBrowse::highlightedMoved);
+    // A lookup opens on the product chosen or highlighted the last time.
+    onOpened([this] {
+        if (selectMode())
+            positionOnRemembered();
+    });
+    onClosing([this] {
+        if (selectMode())
+            rememberHighlighted();
+    });
 }
 
 ProductBrowse::~ProductBrowse() = default;
@@ -57,15 +61,14 @@ void ProductBrowse::declareColumns()
         column(u8("Preço 1"), [this](const Produto &p) { return formatNumber(prices_.price1(p).value(), u"@n12`4"); });
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.width = 11;
-    price.background = [](const void *r) {
-        return static_cast<const Produto *>(r)->preco_promocional != 0 ? QVariant(QColor(0, 255, 0)) : QVariant();
-    };
+    price.background = colour([](const Produto &p) {
+        return p.preco_promocional != 0 ? QVariant(QColor(0, 255, 0)) : QVariant(); // a promotion
+    });
     setColumns({column(u8("Código"), u8("@s14"), &Produto::codigo, 11),
                 column(u8("Nome"), u8("@s150"), &Produto::nome, 44),
                 column(u8("Referência"), u8("@s20"), &Produto::refer, 12), price,
                 column(u8("Estoque"), u8("@n-15`3"), &Produto::qtd_estoque, 12),
                 column(u8("Und"), u8("@s6"), &Produto::unida, 5), column(u8("Id"), u8("@n08"), &Produto::id, 8)});
-    resize(1000, 560); // every column in sight
 }
 
 void ProductBrowse::declareTabs()
@@ -127,7 +130,7 @@ void ProductBrowse::declareControls()
 
 void ProductBrowse::declareLocators()
 {
-    auto hasRows = [this] { return model()->rowCount() > 0; };
+    auto hasRows = [this] { return rows()->rowCount() > 0; };
     controls_.entry(u8("PRO:CODIGO"), u8("Código:"), u8("s14"), &v_.codigo, 1)
         .enabledIf(hasRows)
         .onAccept([this](bool) {
@@ -136,13 +139,13 @@ void ProductBrowse::declareLocators()
                     p.codigo = v_.codigo.value();
                     p.id_empresa = 0;
                 });
-            list()->setFocus();
+            emit listFocusRequested();
             return true;
         });
     auto searchBy = [this](const QString &text) {
         if (!text.isEmpty())
             search(clip(QStringView(text).left(30)));
-        list()->setFocus();
+        emit listFocusRequested();
         return true;
     };
     controls_.entry(u8("PRO:NOME"), u8("Nome:"), u8("s40"), &v_.nome, 2).onAccept([this, searchBy](bool) {
@@ -160,8 +163,8 @@ void ProductBrowse::declareLocators()
 bool ProductBrowse::priceListAccepted()
 {
     if (v_.codPauta != 0 && !readPriceList(lookupPauta_, company_, v_.codPauta)) {
-        const bool chosen = controls_.lookups() && controls_.lookups()->has(u8("BrowsePauta"))
-                            && controls_.lookups()->select(u8("BrowsePauta"), &lookupPauta_.rec) == Response::Completed;
+        const bool chosen =
+            controls_.lookups() && controls_.lookups()->priceList(lookupPauta_.rec) == Response::Completed;
         if (!chosen) {
             // A code that does not exist never stays.
             v_.codPauta = prices_.chosen() ? prices_.priceList().codigo : 0;
@@ -195,17 +198,7 @@ void ProductBrowse::openProductForm(Request r)
     if (r == Request::Insert)
         t.clear();
     ProductForm form(t, nullptr);
-    FormView view(form.model(), this);
-    view.run();
-}
-
-void ProductBrowse::showEvent(QShowEvent *e)
-{
-    Browse<Produto>::showEvent(e);
-    if (selectMode() && !positioned_) {
-        positioned_ = true;
-        positionOnRemembered();
-    }
+    formRunner()(form.model());
 }
 
 void ProductBrowse::positionOnRemembered()
@@ -217,15 +210,11 @@ void ProductBrowse::positionOnRemembered()
         refreshAt(t.position());
 }
 
-void ProductBrowse::done(int r)
+void ProductBrowse::rememberHighlighted()
 {
-    if (selectMode()) {
-        // The next lookup opens on the product chosen or highlighted now.
-        Table<Produto> t(db());
-        if (const int64_t pos = highlightedPosition(); pos != 0 && t.reget(pos) == NoError)
-            cfg::writePref(cfg::kConsultaProdutoId, t.rec.id);
-    }
-    Browse<Produto>::done(r);
+    Table<Produto> t(db());
+    if (const int64_t pos = highlightedPosition(); pos != 0 && t.reget(pos) == NoError)
+        cfg::writePref(cfg::kConsultaProdutoId, t.rec.id);
 }
 
 } // namespace zev::catalogue

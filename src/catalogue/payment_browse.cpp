@@ -1,9 +1,7 @@
-#include "catalogue/ui/payment_browse.h"
+#include "catalogue/payment_browse.h"
 
 #include "catalogue/texts.h"
 
-#include <QPushButton>
-#include <QTableView>
 
 namespace zev::catalogue {
 
@@ -15,8 +13,8 @@ QString collectionText(const FormaPag &p)
     return p.cobr_ban != 0 ? u8("Bancaria") : u8("Carteira");
 }
 
-PaymentBrowse::PaymentBrowse(Database &db, FormaPag &buffer, int32_t company, QWidget *parent)
-    : Browse<FormaPag>(db, buffer, u8("Formas de Pagamento"), u8("BrowseFORMAPAG"), parent),
+PaymentBrowse::PaymentBrowse(Database &db, FormaPag &buffer, int32_t company)
+    : Browse<FormaPag>(db, buffer, u8("Formas de Pagamento"), u8("BrowseFORMAPAG")),
       controls_(*this, u8("Formas de Pagamento"), u8("BrowseFORMAPAG"))
 {
     setColumns({column(u8("Código"), u8("@n06"), &FormaPag::codigo, 7),
@@ -24,7 +22,6 @@ PaymentBrowse::PaymentBrowse(Database &db, FormaPag &buffer, int32_t company, QW
                 column(u8("Acrescimo"), u8("@N7`2~%~"), &FormaPag::acresc, 9),
                 column(
                     u8("Cobrança"), [](const FormaPag &p) { return collectionText(p); }, 10)});
-    list()->setStatusTip(u8("Browsing Records"));
     // The company's methods only, on both tabs.
     auto filter = [] { return u8("id_empresa = ?"); };
     auto args = [company] { return std::vector<SqlValue>{SqlValue::integer(company)}; };
@@ -45,7 +42,7 @@ PaymentBrowse::PaymentBrowse(Database &db, FormaPag &buffer, int32_t company, QW
     });
     controls_.attach();
     selectOnly(*this, u8("&Seleciona"));
-    closeButton()->hide();
+    setCloseShown(false);
 }
 
 } // namespace zev::catalogue

@@ -1,26 +1,23 @@
-#include "catalogue/ui/price_list_browse.h"
+#include "catalogue/price_list_browse.h"
 
 #include "catalogue/texts.h"
 
-#include <QPushButton>
-#include <QTableView>
 
 namespace zev::catalogue {
 
 using namespace zev::store;
 using namespace zev::ui;
 
-PriceListBrowse::PriceListBrowse(Database &db, Pauta &buffer, int32_t company, QWidget *parent)
-    : Browse<Pauta>(db, buffer, u8("Pauta de Preços"), u8("BrowsePauta"), parent),
+PriceListBrowse::PriceListBrowse(Database &db, Pauta &buffer, int32_t company)
+    : Browse<Pauta>(db, buffer, u8("Pauta de Preços"), u8("BrowsePauta")),
       controls_(*this, u8("Pauta de Preços"), u8("BrowsePauta"))
 {
-    // "Inicial" and "Final" under the group header "Validade".
+    BrowseColumn from = column(u8("Inicial"), u8("@d06b"), &Pauta::dt_ini, 10);
+    BrowseColumn to = column(u8("Final"), u8("@d06b"), &Pauta::dt_fim, 10);
+    from.group = to.group = u8("Validade");
     setColumns({column(u8("Código"), u8("@n06"), &Pauta::codigo, 7),
-                column(u8("Nº Pauta"), u8("@s20"), &Pauta::num_pauta, 20),
-                column(u8("Validade\nInicial"), u8("@d06b"), &Pauta::dt_ini, 10),
-                column(u8("Validade\nFinal"), u8("@d06b"), &Pauta::dt_fim, 10),
+                column(u8("Nº Pauta"), u8("@s20"), &Pauta::num_pauta, 20), from, to,
                 column(u8("Descrição"), u8("@s50"), &Pauta::descricao, 50)});
-    list()->setStatusTip(u8("Browsing the pauta file"));
     addTab(keyTab(
         u8("Código"), Pauta::KEYCODIGO, BrowseTab::Locator::Code, u8("PAUTA:CODIGO"), 1,
         [] { return u8("id_empresa = ? AND pauta_exclusiva_cliente <> 1"); },
@@ -45,13 +42,11 @@ PriceListBrowse::PriceListBrowse(Database &db, Pauta &buffer, int32_t company, Q
                 p.id = 0;
             });
         v_.descricao = QString();
-        list()->setFocus();
+        emit listFocusRequested();
         return true;
     });
     controls_.attach();
     selectOnly(*this, u8("&Selecionar"));
-    selectButton()->setToolTip(u8("Select the Record"));
-    closeButton()->setToolTip(u8("Close Window"));
     setDoubleClick([] {}); // outside select mode a double click does nothing
 }
 

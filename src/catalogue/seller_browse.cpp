@@ -1,22 +1,19 @@
-#include "catalogue/ui/seller_browse.h"
+#include "catalogue/seller_browse.h"
 
 #include "catalogue/texts.h"
 
-#include <QPushButton>
-#include <QTableView>
 
 namespace zev::catalogue {
 
 using namespace zev::store;
 using namespace zev::ui;
 
-SellerBrowse::SellerBrowse(Database &db, Vendedor &buffer, QWidget *parent)
-    : Browse<Vendedor>(db, buffer, u8("Vendedores"), u8("BrowseVendedor"), parent),
+SellerBrowse::SellerBrowse(Database &db, Vendedor &buffer)
+    : Browse<Vendedor>(db, buffer, u8("Vendedores"), u8("BrowseVendedor")),
       controls_(*this, u8("Vendedores"), u8("BrowseVendedor"))
 {
     setColumns(
         {column(u8("Id"), u8("@N03"), &Vendedor::codigo, 5), column(u8("Nome"), u8("@s30"), &Vendedor::nome, 30)});
-    list()->setStatusTip(u8("Browsing Records"));
     // Active sellers of every company.
     auto filter = [] { return u8("ativo = 1"); };
     addTab(keyTab(u8("Id"), Vendedor::KEYCODIGO, BrowseTab::Locator::Code, u8("VEN:CODIGO"), 1, filter));
@@ -36,7 +33,7 @@ SellerBrowse::SellerBrowse(Database &db, Vendedor &buffer, QWidget *parent)
     controls_.searchEntry(u8("VEN:NOME"), u8("Nome:"), &v_.nome, 2);
     controls_.attach();
     selectOnly(*this, u8("&Seleciona"));
-    closeButton()->hide();
+    setCloseShown(false);
     setSelectTab(ByName);
 }
 
