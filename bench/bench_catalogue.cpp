@@ -2,9 +2,9 @@
 // first page with the price list's prices, the "Nome - Filtro" search that
 // keeps the names containing a text, and the memory the list holds.
 // Run with --benchmark_repetitions=N: each row then has its min, median and max.
-#include "catalogue/browse_controls.h"
 #include "catalogue/product_browse.h"
 #include "store/conventions.h"
+#include "ui/browse_window.h"
 
 #include <QApplication>
 #include <QFile>
@@ -86,10 +86,11 @@ long rssKb()
 void BM_ProductListOpensWithAPriceList(benchmark::State &state)
 {
     for (auto _ : state) {
-        ListWindow<ProductBrowse, Produto> w(*bench().db, 1, 5);
+        ui::WithOwnBuffer<ProductBrowse, Produto> b(*bench().db, 1, 5);
+    ui::BrowseWindow w(b);
         w.open();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w.model()->rowCount());
+        benchmark::DoNotOptimize(b.rows()->rowCount());
         state.PauseTiming();
         w.close();
         state.ResumeTiming();
@@ -103,15 +104,16 @@ BENCHMARK(BM_ProductListOpensWithAPriceList)
 // The first page read again in another order, with the price list's prices.
 void BM_FirstPageWithAPriceList(benchmark::State &state)
 {
-    ListWindow<ProductBrowse, Produto> w(*bench().db, 1, 5);
+    ui::WithOwnBuffer<ProductBrowse, Produto> b(*bench().db, 1, 5);
+    ui::BrowseWindow w(b);
     w.open();
     int tab = 0;
     for (auto _ : state) {
         tab = tab == ProductBrowse::ByCode ? ProductBrowse::ByReference : ProductBrowse::ByCode;
-        w.setCurrentTab(tab);
-        benchmark::DoNotOptimize(w.model()->rowCount());
+        b.setCurrentTab(tab);
+        benchmark::DoNotOptimize(b.rows()->rowCount());
     }
-    state.counters["linhas"] = w.model()->rowCount();
+    state.counters["linhas"] = b.rows()->rowCount();
     w.close();
 }
 BENCHMARK(BM_FirstPageWithAPriceList)
@@ -126,18 +128,19 @@ void BM_NameContainsSearch(benchmark::State &state)
 {
     static const char *texts[] = {"012345 ", "xyzw", "dobradiça", "aço"};
     const QString text = QString::fromUtf8(texts[state.range(0)]);
-    ListWindow<ProductBrowse, Produto> w(*bench().db, 1, 5);
+    ui::WithOwnBuffer<ProductBrowse, Produto> b(*bench().db, 1, 5);
+    ui::BrowseWindow w(b);
     w.open();
-    w.setCurrentTab(ProductBrowse::ByNameFilter);
+    b.setCurrentTab(ProductBrowse::ByNameFilter);
     for (auto _ : state) {
-        w.search(text);
-        benchmark::DoNotOptimize(w.model()->rowCount());
+        b.search(text);
+        benchmark::DoNotOptimize(b.rows()->rowCount());
         state.PauseTiming();
-        w.search(QString());
+        b.search(QString());
         state.ResumeTiming();
     }
-    w.search(text);
-    state.SetLabel(QString("\"%1\": %2 linhas na primeira página").arg(text).arg(w.model()->rowCount()).toStdString());
+    b.search(text);
+    state.SetLabel(QString("\"%1\": %2 linhas na primeira página").arg(text).arg(b.rows()->rowCount()).toStdString());
     w.close();
 }
 BENCHMARK(BM_NameContainsSearch)
@@ -154,11 +157,12 @@ void BM_ListMemory(benchmark::State &state)
     long grown = 0;
     for (auto _ : state) {
         const long before = rssKb();
-        ListWindow<ProductBrowse, Produto> w(*bench().db, 1, 5);
+        ui::WithOwnBuffer<ProductBrowse, Produto> b(*bench().db, 1, 5);
+    ui::BrowseWindow w(b);
         w.open();
-        while (w.model()->rowCount() < state.range(0) && w.model()->canFetchMore({}))
-            w.model()->fetchMore({});
-        benchmark::DoNotOptimize(w.model()->rowCount());
+        while (b.rows()->rowCount() < state.range(0) && b.rows()->canFetchMore({}))
+            b.rows()->fetchMore({});
+        benchmark::DoNotOptimize(b.rows()->rowCount());
         grown = std::max(grown, rssKb() - before);
         w.close();
     }

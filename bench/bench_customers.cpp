@@ -4,6 +4,7 @@
 #include "customers/customer_browse.h"
 #include "customers/customer_form.h"
 #include "store/conventions.h"
+#include "ui/browse_window.h"
 #include "ui/form_view.h"
 
 #include <QApplication>
@@ -46,18 +47,19 @@ Store &store()
 void BM_CustomerTabFirstPage(benchmark::State &state)
 {
     Clientes buffer;
-    CustomerBrowse w(*store().db, buffer, 1);
+    CustomerBrowse b(*store().db, buffer, 1);
+    ui::BrowseWindow w(b);
     w.open();
     const int tab = int(state.range(0));
     if (tab == CustomerBrowse::ByMunicipality) {
-        w.controlsModel().type("QMUNIC", "42"); // builds the tab's rows once
+        b.controlsModel().type("QMUNIC", "42"); // builds the tab's rows once
     }
     for (auto _ : state) {
-        w.setCurrentTab(tab == 0 ? 1 : 0);
-        w.setCurrentTab(tab);
-        benchmark::DoNotOptimize(w.model()->rowCount());
+        b.setCurrentTab(tab == 0 ? 1 : 0);
+        b.setCurrentTab(tab);
+        benchmark::DoNotOptimize(b.rows()->rowCount());
     }
-    state.SetLabel(QString("%1 linhas na primeira página").arg(w.model()->rowCount()).toStdString());
+    state.SetLabel(QString("%1 linhas na primeira página").arg(b.rows()->rowCount()).toStdString());
     w.close();
 }
 // Two tab changes per iteration: the time of one is half.
@@ -66,13 +68,14 @@ BENCHMARK(BM_CustomerTabFirstPage)->DenseRange(0, 4)->Unit(benchmark::kMilliseco
 void BM_CustomerNameLocator(benchmark::State &state)
 {
     Clientes buffer;
-    CustomerBrowse w(*store().db, buffer, 1);
+    CustomerBrowse b(*store().db, buffer, 1);
+    ui::BrowseWindow w(b);
     w.open();
-    w.setCurrentTab(CustomerBrowse::ByName);
+    b.setCurrentTab(CustomerBrowse::ByName);
     int k = 0;
     for (auto _ : state) {
         const QString target = QString("Cliente %1").arg((k++ * 104729) % 100000, 6, 10, QChar('0'));
-        benchmark::DoNotOptimize(w.locate([&](Clientes &c) { c.razao = target; }));
+        benchmark::DoNotOptimize(b.locate([&](Clientes &c) { c.razao = target; }));
     }
     w.close();
 }

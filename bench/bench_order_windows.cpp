@@ -5,6 +5,7 @@
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
 #include "store/conventions.h"
+#include "ui/browse_window.h"
 #include "ui/form_view.h"
 
 #include <QApplication>
@@ -105,14 +106,15 @@ BENCHMARK(BM_QuantityOnA200ItemOrder)->Unit(benchmark::kMillisecond);
 void BM_OrdersBrowseFirstPage(benchmark::State &state)
 {
     Vendas buffer;
-    OrderBrowse w(*store().db, buffer, 1, {});
+    OrderBrowse b(*store().db, buffer, 1, PrintOrder{});
+    ui::BrowseWindow w(b);
     w.open();
     QApplication::processEvents();
     for (auto _ : state) {
-        w.refreshAt(0);
-        benchmark::DoNotOptimize(w.model()->rowCount());
+        b.refreshAt(0);
+        benchmark::DoNotOptimize(b.rows()->rowCount());
     }
-    state.counters["linhas"] = w.model()->rowCount();
+    state.counters["linhas"] = b.rows()->rowCount();
     w.close();
 }
 BENCHMARK(BM_OrdersBrowseFirstPage)->Unit(benchmark::kMillisecond);

@@ -2,7 +2,6 @@
 // lookups in select mode, prices of a chosen price list, the price of one
 // unit of a pack, the municipality locator, the flex balance, the
 // representatives list.
-#include "catalogue/ui/catalogue_lookups.h"
 #include "catalogue/ui/flex_window.h"
 #include "catalogue/municipality_browse.h"
 #include "catalogue/payment_browse.h"
@@ -15,7 +14,8 @@
 #include "temp_store.h"
 #include "ui/form_panel.h"
 #include "ui/form_view.h"
-#include "ui/lookup_registry.h"
+#include "ui/browse_window.h"
+#include "ui/lookups_provider.h"
 #include "ui/pictured_edit.h"
 
 #include <QLabel>
@@ -36,16 +36,49 @@ namespace {
 
 constexpr int32_t kCompany = 1;
 
-QString cell(BrowseWindow &w, int row, int column)
+// A browse and its window, made once the browse is declared.
+template <class B>
+struct Shown : B {
+    template <class... A>
+    explicit Shown(A &&...args) : B(std::forward<A>(args)...), w(*this)
+    {
+    }
+    BrowseWindow w;
+};
+
+// The lists the windows open as lookups, as the program opens them.
+class CatalogueLookups : public Lookups {
+public:
+    CatalogueLookups(Database &db, QWidget *parent) : db_(db), parent_(parent) {}
+    Response customer(Clientes &) override { return Response::Cancelled; }
+    Response municipality(Municip &m) override { return select<MunicipalityBrowse>(m); }
+    Response product(Produto &p, int32_t priceList) override { return select<ProductBrowse>(p, kCompany, priceList); }
+    Response priceList(Pauta &p) override { return select<PriceListBrowse>(p, kCompany); }
+    Response paymentMethod(FormaPag &f) override { return select<PaymentBrowse>(f, kCompany); }
+    Response seller(Vendedor &v) override { return select<SellerBrowse>(v); }
+
+private:
+    template <class B, class R, class... A>
+    Response select(R &chosen, A... args)
+    {
+        Shown<B> b(db_, chosen, args...);
+        b.w.setParent(parent_, Qt::Dialog);
+        return b.w.select();
+    }
+    Database &db_;
+    QWidget *parent_;
+};
+
+QString cell(BrowseModel &b, int row, int column)
 {
-    return w.model()->index(row, column).data(Qt::DisplayRole).toString().trimmed();
+    return b.rows()->index(row, column).data(Qt::DisplayRole).toString().trimmed();
 }
 
-QStringList column(BrowseWindow &w, int c)
+QStringList column(BrowseModel &b, int c)
 {
     QStringList out;
-    for (int r = 0; r < w.model()->rowCount(); ++r)
-        out << cell(w, r, c);
+    for (int r = 0; r < b.rows()->rowCount(); ++r)
+        out << cell(b, r, c);
     return out;
 }
 
@@ -56,11 +89,11 @@ QString shown(QWidget *window, const char *name)
 }
 
 template <class R>
-R highlighted(Database &db, BrowseWindow &w)
+R highlighted(Database &db, BrowseModel &b)
 {
     R r{};
     TableHandle h(db, R::def(), &r);
-    h.reget(w.highlightedPosition()).ignore(); // none highlighted: a cleared record
+    h.reget(b.highlightedPosition()).ignore(); // none highlighted: a cleared record
     return r;
 }
 
@@ -104,26 +137,27 @@ private slots:
                      "INSERT INTO vendas_i(id_vendasi, id_venda, produ, vl_flex) VALUES (1, 1, 1, '10.00'), "
                      "(2, 1, 2, '-25.00'), (3, 2, 1, '30.00'), (4, 3, 1, '-99.00')"),
                  NoError);
-        registerCatalogueLookups([] { return kCompany; });
+        setLookupsProvider(
+            [](Database &db, QWidget *parent) { return std::make_unique<CatalogueLookups>(db, parent); });
     }
 
     void productLookupReturnsTheChosenProduct()
     {
         Produto buffer;
-        ProductBrowse w(*store, buffer, kCompany, 5);
+        Shown<ProductBrowse> w(*store, buffer, kCompany, 5);
         int tab = -1;
         QStringList listed;
         whenShown(
             [&] {
                 tab = w.currentTab();
-                w.list()->setFocus();
-                QTest::keyClicks(w.list(), "SEXTAVAD");
+                w.w.list()->setFocus();
+                QTest::keyClicks(w.w.list(), "SEXTAVAD");
                 listed = column(w, 1);
-                QTest::keyClicks(w.list(), "a");
-                w.findChild<QPushButton *>("SELECT")->click();
+                QTest::keyClicks(w.w.list(), "a");
+                w.w.findChild<QPushButton *>("SELECT")->click();
             },
             50);
-        QCOMPARE(w.select(), Response::Completed);
+        QCOMPARE(w.w.select(), Response::Completed);
         QCOMPARE(tab, int(ProductBrowse::ByName));
         QCOMPARE(listed, QStringList({"Parafuso Sextavado", "Porca Sextavada"}));
         QCOMPARE(buffer.id, 2);
@@ -133,16 +167,16 @@ private slots:
         // The next lookup opens on it; closing returns cancelled, and the one
         // highlighted then is remembered.
         Produto again;
-        ProductBrowse next(*store, again, kCompany);
+        Shown<ProductBrowse> next(*store, again, kCompany);
         int openedOn = 0;
         whenShown(
             [&] {
                 openedOn = highlighted<Produto>(*store, next).id;
-                QTest::keyClick(next.list(), Qt::Key_Up);
-                next.findChild<QPushButton *>("CLOSE")->click();
+                QTest::keyClick(next.w.list(), Qt::Key_Up);
+                next.w.findChild<QPushButton *>("CLOSE")->click();
             },
             50);
-        QCOMPARE(next.select(), Response::Cancelled);
+        QCOMPARE(next.w.select(), Response::Cancelled);
         QCOMPARE(openedOn, 2);
         QCOMPARE(cfg::readPref(cfg::kConsultaProdutoId), 1); // "Parafuso…" sorts before "Porca…"
         QCOMPARE(again.id, 0);                               // the caller's buffer is untouched
@@ -151,7 +185,7 @@ private slots:
     void popupSelectsInSelectMode()
     {
         Produto buffer;
-        ProductBrowse w(*store, buffer, kCompany);
+        Shown<ProductBrowse> w(*store, buffer, kCompany);
         QStringList items;
         whenShown(
             [&] {
@@ -165,29 +199,29 @@ private slots:
                         menu->close();
                     },
                     50);
-                w.list()->setFocus();
-                QTest::keyClick(w.list(), Qt::Key_Menu);
+                w.w.list()->setFocus();
+                QTest::keyClick(w.w.list(), Qt::Key_Menu);
             },
             50);
-        QCOMPARE(w.select(), Response::Completed);
+        QCOMPARE(w.w.select(), Response::Completed);
         QCOMPARE(items, QStringList({"&Consultar", "-", "&Selecionar"}));
         QVERIFY(buffer.id != 0);
     }
 
     void pricesOfAChosenPriceList()
     {
-        ListWindow<ProductBrowse, Produto> w(*store, kCompany, 0);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<WithOwnBuffer<ProductBrowse, Produto>> w(*store, kCompany, 0);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         QCOMPARE(w.currentTab(), int(ProductBrowse::ByCode));
         QCOMPARE(column(w, 0), QStringList({"P001", "P002", "P003"}));
         QCOMPARE(column(w, 3), QStringList({"30,0000", "5,0000", "1,0000"}));
-        QCOMPARE(w.model()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
-        QVERIFY(!w.model()->index(1, 3).data(Qt::BackgroundRole).isValid());
+        QCOMPARE(w.rows()->index(0, 3).data(Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 0));
+        QVERIFY(!w.rows()->index(1, 3).data(Qt::BackgroundRole).isValid());
 
-        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "5", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w.w, "V:COD_PAUTA", "5", Qt::Key_Return));
         QCOMPARE(column(w, 3), QStringList({"24,0000", "0,0000", "2,0000"})); // P002 is not in the list
-        QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Sul"));
+        QCOMPARE(shown(&w.w, "PAUTA:DESCRICAO"), QString("Pauta Sul"));
 
         // An unknown code opens the price lists; the one chosen is taken.
         whenShown([&] {
@@ -197,9 +231,9 @@ private slots:
             QVERIFY(typeAndLeave(lookup, "PAUTA:CODIGO", "15", Qt::Key_Return));
             lookup->findChild<QPushButton *>("SELECT")->click();
         });
-        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "99", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w.w, "V:COD_PAUTA", "99", Qt::Key_Return));
         QCOMPARE(w.priceListCode(), 15);
-        QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
+        QCOMPARE(shown(&w.w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
         QCOMPARE(column(w, 3), QStringList({"0,0000", "0,0000", "0,0000"}));
 
         // Cancelling it keeps the list that was shown.
@@ -208,46 +242,46 @@ private slots:
             QVERIFY(lookup);
             lookup->findChild<QPushButton *>("CLOSE")->click();
         });
-        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "98", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w.w, "V:COD_PAUTA", "98", Qt::Key_Return));
         QCOMPARE(w.priceListCode(), 15);
-        QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
-        QTRY_COMPARE(w.focusWidget(), static_cast<QWidget *>(w.findChild<PicturedEdit *>("V:COD_PAUTA")));
+        QCOMPARE(shown(&w.w, "PAUTA:DESCRICAO"), QString("Pauta Norte"));
+        QTRY_COMPARE(w.w.focusWidget(), static_cast<QWidget *>(w.w.findChild<PicturedEdit *>("V:COD_PAUTA")));
 
         // Letters are no code: refused, and the list stays.
         {
             MessageAnswerer answers;
-            QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "1a", Qt::Key_Return));
+            QVERIFY(typeAndLeave(&w.w, "V:COD_PAUTA", "1a", Qt::Key_Return));
             QTRY_COMPARE(answers.seen.size(), 1);
             QVERIFY2(answers.seen[0].startsWith("Aviso: Valor numérico inválido"), qPrintable(answers.seen[0]));
             QCOMPARE(w.priceListCode(), 15);
         }
-        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "0", Qt::Key_Return));
+        QVERIFY(typeAndLeave(&w.w, "V:COD_PAUTA", "0", Qt::Key_Return));
         QCOMPARE(column(w, 3), QStringList({"30,0000", "5,0000", "1,0000"}));
-        QCOMPARE(shown(&w, "PAUTA:DESCRICAO"), QString());
-        w.close();
+        QCOMPARE(shown(&w.w, "PAUTA:DESCRICAO"), QString());
+        w.w.close();
     }
 
     void singleUnitPriceOfAPack()
     {
-        ListWindow<ProductBrowse, Produto> w(*store, kCompany, 0);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(shown(&w, "BRW1::V:PRECO_ITEM"), QString("2,5000")); // 30 for a pack of 12
-        w.list()->setFocus();
-        QTest::keyClick(w.list(), Qt::Key_Down);
-        QCOMPARE(shown(&w, "BRW1::V:PRECO_ITEM"), QString("5,0000")); // no pack
-        QVERIFY(typeAndLeave(&w, "V:COD_PAUTA", "5", Qt::Key_Return));
-        w.list()->setFocus();
-        QTest::keyClick(w.list(), Qt::Key_Up);
-        QCOMPARE(shown(&w, "BRW1::V:PRECO_ITEM"), QString("2,0000")); // 24 for a pack of 12
-        w.close();
+        Shown<WithOwnBuffer<ProductBrowse, Produto>> w(*store, kCompany, 0);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
+        QCOMPARE(shown(&w.w, "BRW1::V:PRECO_ITEM"), QString("2,5000")); // 30 for a pack of 12
+        w.w.list()->setFocus();
+        QTest::keyClick(w.w.list(), Qt::Key_Down);
+        QCOMPARE(shown(&w.w, "BRW1::V:PRECO_ITEM"), QString("5,0000")); // no pack
+        QVERIFY(typeAndLeave(&w.w, "V:COD_PAUTA", "5", Qt::Key_Return));
+        w.w.list()->setFocus();
+        QTest::keyClick(w.w.list(), Qt::Key_Up);
+        QCOMPARE(shown(&w.w, "BRW1::V:PRECO_ITEM"), QString("2,0000")); // 24 for a pack of 12
+        w.w.close();
     }
 
     void situationFilterAndTheReadOnlyForm()
     {
-        ListWindow<ProductBrowse, Produto> w(*store, kCompany, 0);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<WithOwnBuffer<ProductBrowse, Produto>> w(*store, kCompany, 0);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         w.controlsModel().choose(w.controlsModel().indexOf("LSIT"), 1); // " Inativos"
         QCOMPARE(column(w, 0), QStringList({"P004"}));
         w.controlsModel().choose(w.controlsModel().indexOf("LSIT"), 2); // " Todos"
@@ -263,20 +297,20 @@ private slots:
             name = form->findChild<PicturedEdit *>("PRO:NOME")->text();
             form->cancelButton()->click();
         });
-        w.findChild<QPushButton *>("VIEW")->click();
+        w.w.findChild<QPushButton *>("VIEW")->click();
         QCOMPARE(title, QString("Consulta Produto"));
         QVERIFY(!okShown);
         QVERIFY(readOnly);
         QCOMPARE(name.trimmed(), QString("Broca Inativa")); // the highlighted product stays highlighted
-        QCOMPARE(w.findChild<QPushButton *>("VIEW")->text(), QString("&Consultar"));
-        QVERIFY(!w.findChild<QPushButton *>("INSERT")->isVisible());
-        w.close();
+        QCOMPARE(w.w.findChild<QPushButton *>("VIEW")->text(), QString("&Consultar"));
+        QVERIFY(!w.w.findChild<QPushButton *>("INSERT")); // no button: its key still works
+        w.w.close();
     }
 
     void paymentMethodLookup()
     {
         FormaPag buffer;
-        PaymentBrowse w(*store, buffer, kCompany);
+        Shown<PaymentBrowse> w(*store, buffer, kCompany);
         QStringList descr, surcharge, collection;
         bool closeShown = true;
         whenShown(
@@ -284,52 +318,52 @@ private slots:
                 descr = column(w, 1);
                 surcharge = column(w, 2);
                 collection = column(w, 3);
-                closeShown = w.closeButton()->isVisible();
-                w.list()->setFocus();
-                QTest::keyClicks(w.list(), "bol");
-                QTest::keyClick(w.list(), Qt::Key_Return); // the select button is the default one
+                closeShown = w.w.closeButton()->isVisible();
+                w.w.list()->setFocus();
+                QTest::keyClicks(w.w.list(), "bol");
+                QTest::keyClick(w.w.list(), Qt::Key_Return); // the select button is the default one
             },
             50);
-        QCOMPARE(w.select(), Response::Completed);
+        QCOMPARE(w.w.select(), Response::Completed);
         QCOMPARE(descr, QStringList({"A Vista", "Boleto 30 dias"})); // not the other company's
         QCOMPARE(surcharge, QStringList({"0,00%", "2,50%"}));
         QCOMPARE(collection, QStringList({"Carteira", "Bancaria"}));
         QVERIFY(!closeShown);
-        QCOMPARE(w.selectButton()->text(), QString("&Seleciona"));
+        QCOMPARE(w.w.selectButton()->text(), QString("&Seleciona"));
         QCOMPARE(buffer.codigo, 2);
     }
 
     void municipalityLocator()
     {
         Municip buffer;
-        MunicipalityBrowse w(*store, buffer);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<MunicipalityBrowse> w(*store, buffer);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         QCOMPARE(column(w, 1), QStringList({"Curitiba", "Salvador", "Santos", "Sao Jose", "Sao Jose", "São Paulo"}));
-        w.list()->setFocus();
-        QTest::keyClicks(w.list(), "sao");
+        w.w.list()->setFocus();
+        QTest::keyClicks(w.w.list(), "sao");
         QCOMPARE(highlighted<Municip>(*store, w).id, 4); // the first name not less than SAO
-        QTest::keyClicks(w.list(), " p");
+        QTest::keyClicks(w.w.list(), " p");
         QCOMPARE(highlighted<Municip>(*store, w).id, 2);
         w.setCurrentTab(MunicipalityBrowse::ById);
-        w.list()->setFocus();
-        QTest::keyClicks(w.list(), "5"); // goes to the id entry
-        QCOMPARE(QApplication::focusWidget(), w.findChild<PicturedEdit *>("MUN:ID"));
+        w.w.list()->setFocus();
+        QTest::keyClicks(w.w.list(), "5"); // goes to the id entry
+        QCOMPARE(QApplication::focusWidget(), w.w.findChild<PicturedEdit *>("MUN:ID"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(highlighted<Municip>(*store, w).id, 5);
-        QCOMPARE(w.findChild<PicturedEdit *>("MUN:ID")->toolTip(), QString("Identificador"));
-        w.close();
+        QCOMPARE(w.w.findChild<PicturedEdit *>("MUN:ID")->toolTip(), QString("Identificador"));
+        w.w.close();
     }
 
     void municipalityLookupOfAForm()
     {
-        // A form's code field finds the registered list by its name.
+        // A form's code field opens the program's municipality list.
         int32_t code = 0;
         Table<Municip> mun(*store);
         FormModel m("Teste", "TesteMunic", nullptr, Request::None, nullptr);
         m.entry("CODE", "Municipio:", "n06", &code)
             .lookup(
-                "BrowseMunic", &mun.rec,
+                [&](Lookups &l) { return l.municipality(mun.rec); },
                 [&] {
                     mun.rec.id = code;
                     return mun.get(Municip::KEYID) == NoError;
@@ -355,34 +389,34 @@ private slots:
     void sellersAndPriceLists()
     {
         Vendedor seller;
-        SellerBrowse sellers(*store, seller);
+        Shown<SellerBrowse> sellers(*store, seller);
         QStringList names;
         whenShown(
             [&] {
                 names = column(sellers, 1);
                 QCOMPARE(sellers.currentTab(), int(SellerBrowse::ByName));
-                sellers.close(); // the window's own close box: cancelled
+                sellers.w.close(); // the window's own close box: cancelled
             },
             50);
-        QCOMPARE(sellers.select(), Response::Cancelled);
+        QCOMPARE(sellers.w.select(), Response::Cancelled);
         QCOMPARE(names, QStringList({"Ana Vendedora", "Bruno Outra Empresa"}));
 
         Pauta list;
-        PriceListBrowse lists(*store, list, kCompany);
-        lists.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&lists));
+        Shown<PriceListBrowse> lists(*store, list, kCompany);
+        lists.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&lists.w));
         QCOMPARE(column(lists, 0), QStringList({"000005", "000015"}));
         QCOMPARE(cell(lists, 1, 2), QString()); // no validity dates: blank
         QCOMPARE(cell(lists, 0, 2), QString("01/01/2026"));
-        lists.list()->setFocus();
-        QTest::keyClicks(lists.list(), "1"); // goes to the code entry, where the rest is typed
-        QTest::keyClicks(lists.focusWidget(), "2");
-        QTest::keyClick(lists.focusWidget(), Qt::Key_Return);
+        lists.w.list()->setFocus();
+        QTest::keyClicks(lists.w.list(), "1"); // goes to the code entry, where the rest is typed
+        QTest::keyClicks(lists.w.focusWidget(), "2");
+        QTest::keyClick(lists.w.focusWidget(), Qt::Key_Return);
         QCOMPARE(highlighted<Pauta>(*store, lists).codigo, 15); // the next code above 12
-        QCOMPARE(lists.findChild<PicturedEdit *>("PAUTA:CODIGO")->text(), QString("000000"));
+        QCOMPARE(lists.w.findChild<PicturedEdit *>("PAUTA:CODIGO")->text(), QString("000000"));
         lists.setCurrentTab(PriceListBrowse::ByDescription);
         QCOMPARE(column(lists, 4), QStringList({"Exclusiva Cliente", "Outra Empresa", "Pauta Norte", "Pauta Sul"}));
-        lists.close();
+        lists.w.close();
     }
 
     void flexBalanceWithPendingAndReleasedOrders()
@@ -405,13 +439,13 @@ private slots:
     void representativesStepAndBatchInsert()
     {
         Representante buffer;
-        RepresentativeBrowse w(*store, buffer, kCompany);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        w.list()->setFocus();
-        QTest::keyClicks(w.list(), "m");
+        Shown<RepresentativeBrowse> w(*store, buffer, kCompany);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
+        w.w.list()->setFocus();
+        QTest::keyClicks(w.w.list(), "m");
         QCOMPARE(highlighted<Representante>(*store, w).nome.value(), QString("Marcos"));
-        QTest::keyClicks(w.list(), "M");
+        QTest::keyClicks(w.w.list(), "M");
         QCOMPARE(highlighted<Representante>(*store, w).nome.value(), QString("Maria"));
 
         bool voarShown = false;
@@ -428,12 +462,12 @@ private slots:
             QTRY_COMPARE(form->findChild<PicturedEdit *>("REP:NOME")->text().trimmed(), QString());
             form->cancelButton()->click();
         });
-        QTest::keyClick(w.list(), Qt::Key_Insert);
+        QTest::keyClick(w.w.list(), Qt::Key_Insert);
         QCOMPARE(title, QString("Novo Representante"));
         QVERIFY(voarShown);
         QCOMPARE(highlighted<Representante>(*store, w).nome.value(), QString("Novo Usuario"));
-        QCOMPARE(w.model()->rowCount(), 5);
-        w.close();
+        QCOMPARE(w.rows()->rowCount(), 5);
+        w.w.close();
     }
 };
 

@@ -8,7 +8,9 @@
 #include "ui/child_list.h"
 #include "ui/form_panel.h"
 #include "ui/form_view.h"
-#include "ui/lookup_registry.h"
+#include "scripted_lookups.h"
+#include "ui/browse_window.h"
+#include "ui/lookups_provider.h"
 #include "ui/pictured_edit.h"
 
 #include <QAbstractItemModelTester>
@@ -36,10 +38,19 @@ void click(QWidget *window, const char *button)
     b->click();
 }
 
+// A browse and its window, made once the browse is declared.
+template <class B>
+struct Shown : B {
+    template <class... A>
+    explicit Shown(A &&...args) : B(std::forward<A>(args)...), w(*this)
+    {
+    }
+    BrowseWindow w;
+};
+
 // A municipality browse for the lookups of these windows.
 struct MunicipalityBrowse : Browse<Municip> {
-    MunicipalityBrowse(Database &db, Municip &buffer, QWidget *parent)
-        : Browse<Municip>(db, buffer, "Municípios", "BrowseMunicTeste", parent)
+    MunicipalityBrowse(Database &db, Municip &buffer) : Browse<Municip>(db, buffer, "Municípios", "BrowseMunicTeste")
     {
         setColumns({column("Id", "n06", &Municip::id), column("Nome", "s30", &Municip::nome)});
         BrowseTab t;
@@ -72,19 +83,24 @@ private slots:
                                 "(900003, 'Local Com Pedido', 2, 9, 'ref', 1);"
                                 "INSERT INTO vendas(id, numer, clien) VALUES (1, 1, 900003)"),
                  NoError);
-        registerLookup("BrowseMunic", [](Database &db, void *buffer, QWidget *parent) {
-            MunicipalityBrowse w(db, *static_cast<Municip *>(buffer), parent);
-            return w.select();
+        // The windows' municipality lookups open the list above.
+        setLookupsProvider([](Database &db, QWidget *) {
+            auto l = std::make_unique<ScriptedLookups>();
+            l->municipalities = [&db](Municip &m) {
+                Shown<MunicipalityBrowse> b(db, m);
+                return b.w.select() == Response::Completed;
+            };
+            return l;
         });
     }
 
     void registerACompanyAndFindItInTheList()
     {
         Clientes buffer;
-        CustomerBrowse w(*store, buffer, 1);
-        QAbstractItemModelTester tester(w.model());
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<CustomerBrowse> w(*store, buffer, 1);
+        QAbstractItemModelTester tester(w.rows());
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         MessageAnswerer answers;
         bool partnerSaved = false;
         whenShown([&] {
@@ -122,7 +138,7 @@ private slots:
             QTRY_COMPARE(form->windowTitle(), QString("Novo"));
             click(form, "CANCEL");
         });
-        w.findChild<QPushButton *>("INSERT")->click();
+        w.w.findChild<QPushButton *>("INSERT")->click();
         QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.join('\n')));
         QCOMPARE(countRows(*store, "SELECT count(*) FROM clientes WHERE id = 900004 AND inscr = '110.042.490.114'"), 1);
         QCOMPARE(countRows(*store, "SELECT count(*) FROM socios WHERE id_cliente = 900004"), 1);
@@ -134,26 +150,26 @@ private slots:
         QCOMPARE(seen.razao.value(), QString("Pecas Paulistas Ltda"));
         // And the name locator finds it.
         w.setCurrentTab(CustomerBrowse::ByName);
-        w.list()->setFocus();
-        QTest::keyClicks(w.list(), "Pec");
+        w.w.list()->setFocus();
+        QTest::keyClicks(w.w.list(), "Pec");
         QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.id, 900004);
-        w.close();
+        w.w.close();
     }
 
     void centralCustomersOnlyViewed()
     {
         Clientes buffer;
-        CustomerBrowse w(*store, buffer, 1);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<CustomerBrowse> w(*store, buffer, 1);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         QVERIFY(w.locate([](Clientes &c) { c.id = 1500; }));
         Clientes seen;
         TableHandle h(*store, Clientes::def(), &seen);
         QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.id, 1500);
         MessageAnswerer answers;
-        w.findChild<QPushButton *>("CHANGE")->click();
+        w.w.findChild<QPushButton *>("CHANGE")->click();
         QTRY_COMPARE(answers.seen, QStringList({"Aviso: Sem permissão para editar cliente!"}));
         bool readOnly = false, okEnabled = true;
         whenShown([&] {
@@ -165,44 +181,44 @@ private slots:
             QVERIFY(!form->findChild<QPushButton *>("BUTTON_ENTREGA")->isEnabled());
             click(form, "CANCEL");
         });
-        QTest::keyClick(w.list(), Qt::Key_Return); // "&Consulta" is the default button
+        QTest::keyClick(w.w.list(), Qt::Key_Return); // "&Consulta" is the default button
         QVERIFY(readOnly);
         QVERIFY(!okEnabled);
-        w.close();
+        w.w.close();
     }
 
     void deletingACustomerWithAnOrderIsRefused()
     {
         Clientes buffer;
-        CustomerBrowse w(*store, buffer, 1);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<CustomerBrowse> w(*store, buffer, 1);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         QVERIFY(w.locate([](Clientes &c) { c.id = 900003; }));
         MessageAnswerer answers;
         answers.answers << "Ok"
                         << ""
                         << "Não";
-        QTest::keyClick(w.list(), Qt::Key_Delete);
+        QTest::keyClick(w.w.list(), Qt::Key_Delete);
         QTRY_COMPARE(answers.seen.size(), 3);
         QVERIFY(answers.seen[1].startsWith("Erro de integridade referencial: Este registro tem uma ou mais "
                                            "referencias no arquivo vendas."));
         QCOMPARE(countRows(*store, "SELECT count(*) FROM clientes WHERE id = 900003"), 1);
-        w.close();
+        w.w.close();
     }
 
     void situationFilterAndMunicipalityTab()
     {
         Clientes buffer;
-        CustomerBrowse w(*store, buffer, 1);
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        QCOMPARE(w.model()->rowCount(), countRows(*store, "SELECT count(*) FROM clientes WHERE ativo = 1"));
-        auto *situation = w.findChild<QComboBox *>("LATIVO");
+        Shown<CustomerBrowse> w(*store, buffer, 1);
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
+        QCOMPARE(w.rows()->rowCount(), countRows(*store, "SELECT count(*) FROM clientes WHERE ativo = 1"));
+        auto *situation = w.w.findChild<QComboBox *>("LATIVO");
         situation->setCurrentIndex(2);
         emit situation->activated(2);
-        QCOMPARE(w.model()->rowCount(), countRows(*store, "SELECT count(*) FROM clientes")); // " Todos"
+        QCOMPARE(w.rows()->rowCount(), countRows(*store, "SELECT count(*) FROM clientes")); // " Todos"
         w.setCurrentTab(CustomerBrowse::ByMunicipality);
-        QCOMPARE(w.model()->rowCount(), 0); // nothing built yet
+        QCOMPARE(w.rows()->rowCount(), 0); // nothing built yet
         MessageAnswerer answers;
         whenShown([&] {
             auto *lookup = modalWindow<QDialog>("BrowseMunicTeste");
@@ -210,12 +226,12 @@ private slots:
             QTest::keyClicks(lookup->findChild<QTableView *>(), "Curi");
             click(lookup, "SELECT");
         });
-        QVERIFY(typeAndLeave(&w, "QMUNIC", "99")); // unknown: the municipality list opens in select mode
-        QTRY_COMPARE(w.model()->rowCount(), 1);
-        QCOMPARE(w.model()->data(w.model()->index(0, 1), Qt::DisplayRole).toString(), QString("Inativa Comércio"));
-        QCOMPARE(w.findChild<PicturedEdit *>("QMUNIC")->text(), QString("000000"));
+        QVERIFY(typeAndLeave(&w.w, "QMUNIC", "99")); // unknown: the municipality list opens in select mode
+        QTRY_COMPARE(w.rows()->rowCount(), 1);
+        QCOMPARE(w.rows()->data(w.rows()->index(0, 1), Qt::DisplayRole).toString(), QString("Inativa Comércio"));
+        QCOMPARE(w.w.findChild<PicturedEdit *>("QMUNIC")->text(), QString("000000"));
         QVERIFY(answers.seen.isEmpty());
-        w.close();
+        w.w.close();
     }
 
     void partnerAddedAndRemovedInTheList()

@@ -3,6 +3,7 @@
 #include "gui_helpers.h"
 #include "orders/order_browse.h"
 #include "temp_store.h"
+#include "ui/browse_window.h"
 #include "ui/child_list.h"
 #include "ui/form_panel.h"
 #include "ui/form_view.h"
@@ -22,6 +23,16 @@ using namespace zev::ui;
 using namespace zev::orders;
 
 namespace {
+
+// A browse and its window, made once the browse is declared.
+template <class B>
+struct Shown : B {
+    template <class... A>
+    explicit Shown(A &&...args) : B(std::forward<A>(args)...), w(*this)
+    {
+    }
+    BrowseWindow w;
+};
 
 // Runs `f` once the modal window `name` is on top, without waiting inside
 // another window's event loop (a message box shown while a form opens).
@@ -101,9 +112,9 @@ private slots:
     void aNewOrderTypedFromTheKeyboard()
     {
         Vendas buffer;
-        OrderBrowse w(*store, buffer, 1, {});
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<OrderBrowse> w(*store, buffer, 1, PrintOrder{});
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         MessageAnswerer answers;
         bool first = false, second = false, saved = false;
         whenShown([&] {
@@ -127,22 +138,22 @@ private slots:
             click(form, "OK");
             saved = true;
         });
-        w.findChild<QPushButton *>("INSERT")->click();
+        w.w.findChild<QPushButton *>("INSERT")->click();
         QVERIFY(saved);
         QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.join('\n')));
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas WHERE clien = 1001 AND numer = 31"), 1);
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas_i WHERE id_venda = (SELECT id FROM vendas WHERE numer = 31)"),
                  2);
         QCOMPARE(countRows(*store, "SELECT CAST(qtd AS INTEGER) FROM vendas_i WHERE produ = 123 AND id_venda = 31"), 3);
-        w.close();
+        w.w.close();
     }
 
     void aTransmittedOrderOpensViewOnly()
     {
         Vendas buffer;
-        OrderBrowse w(*store, buffer, 1, {});
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<OrderBrowse> w(*store, buffer, 1, PrintOrder{});
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
 
         QVERIFY(w.locate([](Vendas &o) { o.numer = 30; }));
         MessageAnswerer answers;
@@ -154,29 +165,29 @@ private slots:
             okEnabled = form->okButton()->isEnabled();
             click(form, "CANCEL");
         });
-        QTest::keyClick(w.list(), Qt::Key_Return, Qt::ControlModifier);
+        QTest::keyClick(w.w.list(), Qt::Key_Return, Qt::ControlModifier);
         QVERIFY(readOnly);
         QVERIFY(!okEnabled);
         QCOMPARE(answers.seen, QStringList({"Aviso: Pedido já transmitido! Somente consulta disponível!"}));
         // Nor deleted.
-        QTest::keyClick(w.list(), Qt::Key_Delete);
+        QTest::keyClick(w.w.list(), Qt::Key_Delete);
         QTRY_COMPARE(answers.seen.size(), 2);
         QCOMPARE(answers.seen[1], QString("Aviso: Pedido já transmitido! Impossivel excluir!"));
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas WHERE numer = 30"), 1);
-        w.close();
+        w.w.close();
     }
 
     void duplicateAnOrderWithThreeItems()
     {
         Vendas buffer;
-        OrderBrowse w(*store, buffer, 1, {});
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<OrderBrowse> w(*store, buffer, 1, PrintOrder{});
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         QVERIFY(w.locate([](Vendas &o) { o.numer = 30; }));
         const int before = countRows(*store, "SELECT max(numer) FROM vendas");
         MessageAnswerer answers;
         answers.answers << "Sim";
-        w.findChild<QPushButton *>("DUPLICAR")->click();
+        w.w.findChild<QPushButton *>("DUPLICAR")->click();
         QCOMPARE(answers.seen, QStringList({"CONFIRME?: Confirma duplicar pedido # 30?"}));
         const int copy = before + 1;
         QCOMPARE(countRows(*store, QString("SELECT situa FROM vendas WHERE numer = %1").arg(copy)), 1);
@@ -188,7 +199,7 @@ private slots:
         TableHandle h(*store, Vendas::def(), &seen);
         QCOMPARE(h.reget(w.highlightedPosition()), NoError);
         QCOMPARE(seen.numer, copy); // the list stands on the copy
-        w.close();
+        w.w.close();
     }
 
     void aCancelledNewOrderLeavesNoRow()
@@ -196,9 +207,9 @@ private slots:
         const int orders = countRows(*store, "SELECT count(*) FROM vendas");
         const int items = countRows(*store, "SELECT count(*) FROM vendas_i");
         Vendas buffer;
-        OrderBrowse w(*store, buffer, 1, {});
-        w.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        Shown<OrderBrowse> w(*store, buffer, 1, PrintOrder{});
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
         MessageAnswerer answers;
         answers.answers << "Sim";
         bool typed = false;
@@ -211,12 +222,12 @@ private slots:
             form->findChild<ChildList *>("ITENS")->insertButton()->click();
             QTest::keyClick(form, Qt::Key_Escape);
         });
-        QTest::keyClick(w.list(), Qt::Key_Insert);
+        QTest::keyClick(w.w.list(), Qt::Key_Insert);
         QVERIFY(typed);
         QCOMPARE(answers.seen, QStringList({"Cancelar Alteração: Tem certeza que deseja cancelar?"}));
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas"), orders);
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas_i"), items);
-        w.close();
+        w.w.close();
     }
 };
 

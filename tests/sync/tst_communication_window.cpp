@@ -16,7 +16,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTableWidget>
 
 using namespace zev;
 using namespace zev::store;
@@ -26,10 +26,10 @@ namespace {
 
 QStringList logTexts(CommunicationWindow &w)
 {
-    auto *list = w.findChild<QTreeWidget *>("L1");
+    auto *list = w.findChild<QTableWidget *>("L1");
     QStringList out;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        out << list->topLevelItem(i)->text(1);
+    for (int i = 0; i < list->rowCount(); ++i)
+        out << list->item(i, 1)->text();
     return out;
 }
 
@@ -74,10 +74,10 @@ private slots:
         const QStringList log = logTexts(w);
         QCOMPARE(log.first(), QString("Conectando Servidor..."));
         QCOMPARE(log.last(), QString("Comunicação Finalizada..."));
-        auto *list = w.findChild<QTreeWidget *>("L1");
-        QCOMPARE(list->currentItem(), list->topLevelItem(list->topLevelItemCount() - 1));
+        auto *list = w.findChild<QTableWidget *>("L1");
+        QCOMPARE(list->currentRow(), list->rowCount() - 1); // the last line in sight
         static const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d$");
-        QVERIFY2(time.match(list->topLevelItem(0)->text(0)).hasMatch(), qPrintable(list->topLevelItem(0)->text(0)));
+        QVERIFY2(time.match(list->item(0, 0)->text()).hasMatch(), qPrintable(list->item(0, 0)->text()));
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QVERIFY(!w.isVisible());
         QVERIFY(s.config().dt_ult_com != 0);
