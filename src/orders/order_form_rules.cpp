@@ -41,6 +41,7 @@ void OrderForm::declareItems()
     BrowseColumn name = column(QStringLiteral("Produto"), 50, [product](const VendasI &i) {
         return (clip(product(i).nome.value()) + u' ' + i.obs.value()).left(80);
     });
+    name.stretch = true; // the row's description: the amounts stay in sight
     items_->setColumns({code, name, fieldColumn(QStringLiteral("Qtdade"), QStringLiteral("@n12`3"), &VendasI::qtd, 12),
                         fieldColumn(QStringLiteral("Pr. Unitário"), QStringLiteral("@n12`4"), &VendasI::pruni, 13),
                         fieldColumn(QStringLiteral("Desc."), QStringLiteral("@N6.`2~%~"), &VendasI::descp, 8),

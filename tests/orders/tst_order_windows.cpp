@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
@@ -132,6 +133,11 @@ private slots:
             QVERIFY(second);
             typeInto(form, "V:COD_BARRAS", "7891234567890");
             QCOMPARE(items->list()->model()->rowCount(), 2);
+            // A whole item is in sight at the form's size, its total too.
+            QTableView *list = items->list();
+            QVERIFY(!list->horizontalScrollBar()->isVisible());
+            const QRect total = list->visualRect(list->model()->index(0, list->model()->columnCount() - 1));
+            QVERIFY(list->viewport()->rect().contains(total));
             auto *freight = form->findChild<QComboBox *>("VDA:FCONTA");
             freight->setCurrentIndex(0);
             emit freight->activated(0);
