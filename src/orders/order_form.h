@@ -38,6 +38,9 @@ public:
     void recompute();
 
 private:
+    // Enter from the header on the first tab: the "Produtos" tab, at the bar
+    // code entry when the reader is on, else at the item list.
+    void enterProducts();
     void declareOrderPage();
     void declareCustomer();
     void declareTerms();

@@ -96,14 +96,28 @@ void OrderForm::declareTerms()
          return formatNumber(ctx_.form.txDescPauta, u"N7`2~%~");
      }).width(9);
     f.entry(&Vendas::num_oc, s("Número OC:"), s("s15"));
-    f.entry(&Vendas::obs, s("Observação:"), s("s255")).onAccept([this](bool okPass) {
-        if (!okPass)
-            recompute();
-        return true;
-    });
+    f.entry(&Vendas::obs, s("Observação:"), s("s255"))
+        .onAccept([this](bool okPass) {
+            if (!okPass)
+                recompute();
+            return true;
+        })
+        .onEnter([this] {
+            // With the discounts locked Enter never reaches "1º Desconto %".
+            if (!form_->enabled(form_->indexOf(s("VDA:DESCP"))))
+                enterProducts();
+        });
     f.display(&Vendas::peso_liquido, s("Peso Liquido:"), s("n10`3"));
     f.display(&Vendas::peso_bruto, s("Peso Bruto:"), s("n10`3")).sameRow();
     f.display(&Vendas::vol_m3, s("Volume M3:"), s("n10`3")).sameRow();
+}
+
+void OrderForm::enterProducts()
+{
+    if (form_->currentPage() != Order)
+        return;
+    const int barCode = form_->indexOf(s("V:COD_BARRAS"));
+    form_->setFocusField(form_->visible(barCode) && form_->enabled(barCode) ? barCode : form_->indexOf(s("ITENS")));
 }
 
 void OrderForm::declareProductsPage()
@@ -243,12 +257,8 @@ void OrderForm::declareFooter()
     };
     f.entry(&Vendas::descp, s("1º Desconto %"), s("N7`2~%~"), p)
         .enabledIf([this] { return !ctx_.form.txDescPauta.isZero() || !(restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked)); })
-        .onAccept([this, recomputes](bool okPass) {
-            recomputes(okPass);
-            if (!okPass && form_->currentPage() == Order)
-                form_->showPage(Products);
-            return true;
-        });
+        .onAccept(recomputes)
+        .onEnter([this] { enterProducts(); });
     f.entry(&Vendas::descv, s("Desconto:"), s("n12`2"), p)
         .sameRow()
         .enabledIf([this] { return !(restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked)); })

@@ -39,6 +39,7 @@ ChildList::ChildList(ChildRows &rows, QWidget *parent) : QWidget(parent), rows_(
     auto make = [this, bottom](QPushButton *&b, const QString &text, const char *name, void (ChildList::*slot)()) {
         b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
+        b->setAccessibleName(QString(text).remove(u'&'));
         b->setAutoDefault(false);
         bottom->addWidget(b);
         connect(b, &QPushButton::clicked, this, slot);

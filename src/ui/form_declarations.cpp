@@ -40,6 +40,12 @@ FieldRef &FieldRef::promptIf(std::function<QString()> f)
     decl().promptIf = std::move(f);
     return *this;
 }
+FieldRef &FieldRef::onEnter(std::function<void()> f)
+{
+    decl().enter = std::move(f);
+    return *this;
+}
+
 FieldRef &FieldRef::lookup(LookupCall open, std::function<bool()> found, std::function<void()> take)
 {
     decl().lookup = LookupDecl{std::move(open), std::move(found), std::move(take)};

@@ -73,7 +73,9 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
 {
     const FieldDecl &d = model_.field(f);
     Control c;
-    const QString name = accessibleText(d.prompt.isEmpty() ? d.tip : d.prompt);
+    QString name = accessibleText(d.prompt.isEmpty() ? d.tip : d.prompt);
+    if (name.isEmpty() && d.kind == FieldKind::ChildRows) // a page of rows is named by its page
+        name = accessibleText(model_.pageTitle(d.page));
     switch (d.kind) {
     case FieldKind::Entry: {
         auto *e = new PicturedEdit(d.picture, parent);
@@ -183,6 +185,8 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
     if (!d.name.isEmpty())
         c.widget->setObjectName(d.name);
     c.widget->setAccessibleName(name.isEmpty() ? d.name : name);
+    if (c.list)
+        c.list->list()->setAccessibleName(c.widget->accessibleName());
     if (!d.tip.isEmpty()) {
         c.widget->setToolTip(d.tip);
         c.widget->setStatusTip(d.tip);

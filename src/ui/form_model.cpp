@@ -37,9 +37,10 @@ QString plainPrompt(const FieldDecl &d)
 
 FormModel::FormModel(const QString &title, const QString &procedure, TableHandle *record, Request request,
                      Presenter *presenter)
-    : title_(title), procedure_(procedure), record_(record), request_(request), presenter_(presenter),
+    : title_(title), procedure_(procedure), record_(record), request_(request),
       savedCopy_(nullptr, [](void *) {})
 {
+    presenter_.target = presenter;
     pages_.push_back(Page{});
     if (record_) {
         numberingKey_ = record_->def().primaryKey();
@@ -191,7 +192,7 @@ bool FormModel::primeRow()
     if (numberingKey_ < 0)
         r = record_->add() == NoError ? AddResult::Added : AddResult::Failed;
     else
-        r = addNumbered(*record_, numberingKey_, presenter_, assign_);
+        r = addNumbered(*record_, numberingKey_, presenter(), assign_);
     if (r != AddResult::Added)
         return false;
     primedPosition_ = record_->position();
@@ -200,16 +201,16 @@ bool FormModel::primeRow()
 
 bool FormModel::deleteRequest()
 {
-    if (warn(presenter_, ConfirmDelete) != Button::Ok) {
+    if (warn(presenter(), ConfirmDelete) != Button::Ok) {
         response_ = Response::Cancelled;
         return false;
     }
     for (;;) {
-        if (deleteWithDependants(*record_, presenter_) == 0) {
+        if (deleteWithDependants(*record_, presenter()) == 0) {
             response_ = Response::Completed;
             return true;
         }
-        if (warn(presenter_, DeleteRetry) != Button::Yes) {
+        if (warn(presenter(), DeleteRetry) != Button::Yes) {
             response_ = Response::Cancelled;
             return false;
         }
@@ -225,8 +226,8 @@ bool FormModel::type(int f, const QString &typed)
         return true;
     error_ = d.value.type(typed);
     if (!error_.isEmpty()) {
-        if (presenter_)
-            presenter_->show(Message::notice(error_));
+        if (presenter())
+            presenter()->show(Message::notice(error_));
         focus_ = f;
         emit focusRequested(f);
         return false;
@@ -267,8 +268,10 @@ bool FormModel::accept(int f, bool okPass)
         }
     }
     focus_ = focusBefore;
-    if (!okPass)
+    if (!okPass) {
+        setStatus({}); // the field named there may be this one
         refresh();
+    }
     return true;
 }
 
@@ -279,7 +282,7 @@ bool FormModel::runLookup(int f)
     if (lookups_) {
         r = d.lookup.open(*lookups_);
     } else {
-        warn(presenter_, ValidationError, plainPrompt(d));
+        warn(presenter(), ValidationError, plainPrompt(d));
     }
     if (r != Response::Completed) {
         focus_ = f;
@@ -310,6 +313,15 @@ bool FormModel::lookupPressed(int f)
     return accept(f, false);
 }
 
+int FormModel::enter(int f)
+{
+    if (f < 0 || f >= fieldCount() || !field(f).enter)
+        return -1;
+    focus_ = -1;
+    field(f).enter();
+    return focus_;
+}
+
 bool FormModel::press(int f)
 {
     const FieldDecl &d = field(f);
@@ -323,6 +335,25 @@ bool FormModel::press(int f)
 }
 
 bool FormModel::ok()
+{
+    const int shownBefore = presenter_.shown;
+    setStatus({});
+    const bool done = okPass();
+    // A rule that only moves the focus: the person is told which field it is.
+    if (!done && focus_ >= 0 && presenter_.shown == shownBefore)
+        setStatus(QStringLiteral("Preencha o campo \"%1\".").arg(plainPrompt(field(focus_))));
+    return done;
+}
+
+void FormModel::setStatus(const QString &text)
+{
+    if (text == status_)
+        return;
+    status_ = text;
+    emit statusChanged();
+}
+
+bool FormModel::okPass()
 {
     if (closed_)
         return true;
@@ -410,9 +441,9 @@ bool FormModel::saveInsert()
             what = duplicateTexts_.value(k);
         else if (k >= 0 && !def.keys[size_t(k)].dupText.isEmpty())
             what = def.keys[size_t(k)].dupText;
-        warn(presenter_, DuplicateKeyWarning, e, what);
+        warn(presenter(), DuplicateKeyWarning, e, what);
     } else {
-        warn(presenter_, AddError, e);
+        warn(presenter(), AddError, e);
     }
     focus_ = firstFocusField();
     emit focusRequested(focus_);
@@ -433,7 +464,7 @@ bool FormModel::saveChange()
     if (options_.compareOnChange && !recordChanged())
         return true;
     for (;;) {
-        switch (updateWithCheck(*record_, options_.changedWarning, presenter_)) {
+        switch (updateWithCheck(*record_, options_.changedWarning, presenter())) {
         case 0:
             return true;
         case 2:
@@ -443,7 +474,7 @@ bool FormModel::saveChange()
             openedTexts_ = snapshot();
             return false;
         default:
-            switch (warn(presenter_, SaveRetry)) {
+            switch (warn(presenter(), SaveRetry)) {
             case Button::Yes:
                 continue;
             case Button::No:
@@ -461,7 +492,7 @@ bool FormModel::cancel(bool typedPending)
     if (closed_)
         return true;
     if (options_.confirmCancel && !viewOnly() && (typedPending || changedSinceOpen())
-        && warn(presenter_, CancelChanges) != Button::Yes)
+        && warn(presenter(), CancelChanges) != Button::Yes)
         return false;
     finish(Response::Cancelled);
     return true;
@@ -484,9 +515,9 @@ void FormModel::close()
     if (primedPosition_ != 0 && response_ != Response::Completed && record_->reget(primedPosition_) == NoError) {
         // The primed row that was never saved goes.
         if (options_.cancelDeletesDependants)
-            deleteWithDependants(*record_, presenter_);
+            deleteWithDependants(*record_, presenter());
         else if (const Result gone = record_->del(); !gone)
-            warn(presenter_, DeleteError, gone, record_->def().label);
+            warn(presenter(), DeleteError, gone, record_->def().label);
     }
     primedPosition_ = 0;
     record_->release();

@@ -73,6 +73,9 @@ struct FieldDecl {
     // validations still run. False keeps the focus on the field.
     std::function<bool(bool okPass)> rule;
     std::function<void()> press; // Button fields
+    // Enter pressed on the field (accepted or unchanged): where the focus
+    // goes, when not to the next field (it calls setFocusField).
+    std::function<void()> enter;
     std::function<bool()> enabledIf, visibleIf, readOnlyIf;
     std::function<QString()> promptIf; // a label that follows the data
     LookupDecl lookup;
@@ -109,6 +112,7 @@ public:
 
     FieldRef &tip(const QString &t);
     FieldRef &onAccept(std::function<bool(bool okPass)> rule);
+    FieldRef &onEnter(std::function<void()> f);
     FieldRef &enabledIf(std::function<bool()> f);
     FieldRef &visibleIf(std::function<bool()> f);
     FieldRef &readOnlyIf(std::function<bool()> f);
@@ -237,8 +241,11 @@ public:
     void setRequest(Request r) { request_ = r; }
     Response response() const { return response_; }
     void setResponse(Response r) { response_ = r; }
-    Presenter *presenter() const { return presenter_; }
-    void setPresenter(Presenter *p) { presenter_ = p; }
+    // Where the form's messages go (null: none); the messages shown are
+    // counted, so the OK pass knows when it stopped without saying why.
+    Presenter *presenter() const { return presenter_.target ? &presenter_ : nullptr; }
+    Presenter *presenterTarget() const { return presenter_.target; }
+    void setPresenter(Presenter *p) { presenter_.target = p; }
     store::TableHandle *record() const { return record_; }
     bool viewOnly() const { return request_ == Request::View; }
 
@@ -278,6 +285,9 @@ public:
     void chooseRow(int f, int row);
     int chosenRow(int f) const { return chosenRows_.value(f, -1); }
     bool press(int f);
+    // Enter on a field, as Tab would leave it once its text was accepted:
+    // the field the focus goes to, or -1 for the next one.
+    int enter(int f);
     // The lookup button beside a code field.
     bool lookupPressed(int f);
     // "&OK": the steps before the pass, the OK pass, the save checks and the
@@ -306,6 +316,9 @@ public:
     void setFocusField(const QString &name) { focus_ = indexOf(name); }
     // The error of the last refused text (picture), for the message.
     const QString &lastError() const { return error_; }
+    // The window's status line: "&OK" stopped at a field whose rule said
+    // nothing, and names the field that needs a value.
+    const QString &status() const { return status_; }
     // True when something differs from what the form showed when it opened.
     bool changedSinceOpen() const;
     // True while a field rule runs (a view does not start another accept then).
@@ -319,12 +332,15 @@ signals:
     void closeRequested();    // the form is done
     void titleChanged();
     void pageRequested(int page);
+    void statusChanged();
 
 private:
     bool primeRow();
     int firstFocusField() const;
     bool recordChanged() const;
     bool runLookup(int f);
+    bool okPass();
+    void setStatus(const QString &text);
     bool saveRecord();
     bool saveInsert();
     bool saveChange();
@@ -337,7 +353,17 @@ private:
     QString procedure_;
     store::TableHandle *record_;
     Request request_;
-    Presenter *presenter_;
+    struct CountingPresenter : Presenter {
+        Presenter *target = nullptr;
+        int shown = 0;
+        Button show(const Message &m) override
+        {
+            ++shown;
+            return target->show(m);
+        }
+    };
+    mutable CountingPresenter presenter_;
+    QString status_;
     Lookups *lookups_ = nullptr;
     FormOptions options_;
     struct Page {

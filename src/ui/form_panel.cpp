@@ -1,5 +1,6 @@
 #include "ui/form_panel.h"
 
+#include "ui/accessibility.h"
 #include "ui/child_list.h"
 #include "ui/pictured_edit.h"
 
@@ -37,6 +38,7 @@ bool isDittoKey(const QKeyEvent *k)
 
 FormPanel::FormPanel(FormModel &model, QWidget *parent, bool tabbed) : QWidget(parent), model_(model)
 {
+    nameControlsByTheirPrompts();
     build(tabbed);
     connect(&model_, &FormModel::changed, this, &FormPanel::reload);
     connect(&model_, &FormModel::focusRequested, this,
@@ -229,6 +231,21 @@ int FormPanel::fieldOf(const QWidget *w) const
             if (p == controls_[f].widget)
                 return int(f);
     return -1;
+}
+
+bool FormPanel::enterPressed(QWidget *control)
+{
+    for (int f = 0; f < model_.fieldCount(); ++f) {
+        QWidget *w = controls_[size_t(f)].widget;
+        if (w && (w == control || w->isAncestorOf(control))) {
+            const int next = model_.enter(f);
+            if (next < 0)
+                return false;
+            focusField(next);
+            return true;
+        }
+    }
+    return false;
 }
 
 void FormPanel::focusField(int f)

@@ -44,6 +44,9 @@ public:
     bool hasPendingInput() const;
     // Puts the focus on a field's control (showing its page).
     void focusField(int field);
+    // Enter on one of the panel's controls: true when the field's own Enter
+    // rule put the focus somewhere (FieldRef::onEnter).
+    bool enterPressed(QWidget *control);
     // Which field a widget belongs to (-1: none).
     int fieldOf(const QWidget *w) const;
     // Shows a page's tab (tabbed panels).

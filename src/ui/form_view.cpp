@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 namespace zev::ui {
@@ -19,7 +20,7 @@ FormView::FormView(FormModel &model, QWidget *parent, store::Database *db)
     setWindowTitle(model_.title());
     setObjectName(model_.procedure());
     setModal(true);
-    if (!model_.presenter())
+    if (!model_.presenterTarget())
         model_.setPresenter(&presenter_);
     if (!db && model_.record())
         db = &model_.record()->db();
@@ -33,6 +34,11 @@ FormView::FormView(FormModel &model, QWidget *parent, store::Database *db)
     const FormOptions &o = model_.options();
     if (o.okCancel) {
         auto *buttons = new QHBoxLayout;
+        status_ = new QLabel(this);
+        status_->setObjectName(QStringLiteral("STATUS"));
+        status_->setAccessibleName(QStringLiteral("Situação"));
+        buttons->addWidget(status_);
+        connect(&model_, &FormModel::statusChanged, status_, [this] { status_->setText(model_.status()); });
         buttons->addStretch(1);
         ok_ = new QPushButton(o.okText, this);
         ok_->setObjectName(QStringLiteral("OK"));
@@ -58,7 +64,7 @@ FormView::FormView(FormModel &model, QWidget *parent, store::Database *db)
 
 FormView::~FormView()
 {
-    if (model_.presenter() == &presenter_)
+    if (model_.presenterTarget() == &presenter_)
         model_.setPresenter(nullptr);
     if (model_.lookups() == lookups_.get())
         model_.setLookups(nullptr);

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class QLabel;
 class QPushButton;
 
 namespace zev::ui {
@@ -51,6 +52,7 @@ private:
     WidgetPresenter presenter_;
     std::unique_ptr<Lookups> lookups_;
     FormPanel *panel_;
+    QLabel *status_ = nullptr; // the form's status line
     QPushButton *ok_ = nullptr;
     QPushButton *cancel_ = nullptr;
     bool closing_ = false;

@@ -1,5 +1,6 @@
 #include "ui/keyboard.h"
 
+#include "ui/form_panel.h"
 #include "ui/pictured_edit.h"
 
 #include <QAbstractButton>
@@ -93,6 +94,12 @@ protected:
         }
         if (auto *combo = qobject_cast<QComboBox *>(w); combo && combo->view()->isVisible())
             return false;
+        for (QWidget *p = w->parentWidget(); p && inWindow(window_, p); p = p->parentWidget())
+            if (auto *panel = qobject_cast<FormPanel *>(p)) {
+                if (panel->enterPressed(w))
+                    return true; // the field's own Enter rule moved the focus
+                break;
+            }
         focusNext(window_, w);
         return true;
     }

@@ -129,11 +129,50 @@ private slots:
         QVERIFY(m.type("V:COD_BARRAS", "7891234567890")); // by bar code: one more unit
         QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM vendas_i WHERE id_venda = " + QString::number(o.id)), 2);
         QCOMPARE(text(fx.db(), "SELECT qtd FROM vendas_i WHERE produ = 123"), QString("3.000"));
+        // No earlier order gives the freight payer: "&OK" goes to it and says so.
+        const qsizetype shown = fx.p.shown.size();
+        QVERIFY(!m.ok());
+        QCOMPARE(m.focusField(), m.indexOf("VDA:FCONTA"));
+        QCOMPARE(m.status(), QString("Preencha o campo \"Frete\"."));
+        QCOMPARE(fx.p.shown.size(), shown); // no box
         m.type("VDA:FCONTA", "1");
         QVERIFY2(m.ok(), qPrintable(fx.p.shown.isEmpty() ? QString() : fx.p.shown.last().text));
         QCOMPARE(m.response(), Response::Completed);
         QCOMPARE(text(fx.db(), "SELECT total FROM vendas WHERE numer = 42"), QString("34.0"));
         QCOMPARE(countRows(fx.db(), "SELECT clien FROM vendas WHERE numer = 42"), 1001);
+    }
+
+    // Enter on "1º Desconto %" (on "Observação:" when the discounts are
+    // locked and that entry is off) goes to the "Produtos" tab: to the bar
+    // code entry when the reader is on, else to the item list.
+    void enterGoesToTheProducts_data()
+    {
+        QTest::addColumn<int>("restrictions");
+        QTest::addColumn<int>("reader");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("discounts open, reader on") << 0 << 1 << "VDA:DESCP" << "V:COD_BARRAS";
+        QTest::newRow("discounts open, no reader") << 0 << 0 << "VDA:DESCP" << "ITENS";
+        QTest::newRow("discounts locked") << 2 << 1 << "VDA:OBS" << "V:COD_BARRAS";
+        QTest::newRow("discounts open: the note goes on") << 0 << 1 << "VDA:OBS" << "";
+    }
+    void enterGoesToTheProducts()
+    {
+        QFETCH(int, restrictions);
+        QFETCH(int, reader);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        Fixture fx;
+        QCOMPARE(fx.db().exec(QString("UPDATE zevcfg SET bloqueios1 = %1, ativa_leit_cod_barras = %2")
+                                  .arg(restrictions)
+                                  .arg(reader)),
+                 NoError);
+        auto f = fx.newOrder();
+        Form<Vendas> &m = f->model();
+        QVERIFY(m.open());
+        QVERIFY(m.type("VDA:CLIEN", "1001"));
+        const int focus = m.enter(m.indexOf(from));
+        QCOMPARE(focus, to.isEmpty() ? -1 : m.indexOf(to));
     }
 
     void customerChecksAtEntry()

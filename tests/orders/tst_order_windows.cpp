@@ -123,7 +123,13 @@ private slots:
             QVERIFY(form);
             QCOMPARE(form->windowTitle(), QString("Novo Pedido"));
             typeInto(form, "VDA:CLIEN", "1001");
-            form->panel()->tabs()->setCurrentIndex(1); // "Produtos"
+            // Enter through the header arrives at "Produtos", on the bar code
+            // (Tab past a button, which Enter would press).
+            for (int presses = 0; presses < 40 && form->panel()->tabs()->currentIndex() == 0; ++presses)
+                QTest::keyClick(form->focusWidget(),
+                                qobject_cast<QPushButton *>(form->focusWidget()) ? Qt::Key_Tab : Qt::Key_Return);
+            QCOMPARE(form->panel()->tabs()->currentIndex(), 1);
+            QCOMPARE(form->focusWidget(), form->findChild<QWidget *>("V:COD_BARRAS"));
             auto *items = form->findChild<ChildList *>("ITENS");
             typeItem("123", "2", &first);
             items->insertButton()->click();

@@ -8,6 +8,7 @@
 #include "ui/lookups.h"
 
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace zev;
@@ -158,6 +159,44 @@ private slots:
         const Socios saved = partner(*s, 1);
         QCOMPARE(saved.nome.value(), QString("Maria"));
         QCOMPARE(saved.cpf_cnpj.value(), QString("123.456.789-09"));
+    }
+
+    // "&OK" that stops at a rule which only moves the focus names the field
+    // in the status line; a rule that says why leaves the line empty; a value
+    // typed there clears it.
+    void okPassNamesTheFieldItStoppedAt_data()
+    {
+        QTest::addColumn<bool>("ruleSpeaks");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("the rule only moves the focus") << false << "Preencha o campo \"Frete\".";
+        QTest::newRow("the rule says why") << true << "";
+    }
+    void okPassNamesTheFieldItStoppedAt()
+    {
+        QFETCH(bool, ruleSpeaks);
+        QFETCH(QString, status);
+        struct Vars {
+            int32_t freight = 0;
+        } v;
+        ScriptedPresenter p;
+        FormModel f("Teste", "StatusTest", nullptr, Request::None, &p);
+        f.entry("V:FRETE", "&Frete:", "n02", &v.freight).onAccept([&](bool okPass) {
+            if (!okPass || v.freight != 0)
+                return true;
+            if (ruleSpeaks)
+                f.presenter()->show(Message::notice("Sem frete!"));
+            return false;
+        });
+        f.onSave([] { return true; });
+        QVERIFY(f.open());
+        QSignalSpy changes(&f, &FormModel::statusChanged);
+        QVERIFY(!f.ok());
+        QCOMPARE(f.focusField(), 0);
+        QCOMPARE(f.status(), status);
+        QCOMPARE(changes.size(), status.isEmpty() ? 0 : 1);
+        QVERIFY(f.type(0, "2"));
+        QVERIFY(f.status().isEmpty());
+        QVERIFY(f.ok());
     }
 
     void dittoCopiesTheLastSavedRecord()
