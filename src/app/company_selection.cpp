@@ -36,7 +36,7 @@ CompanySelection::CompanySelection(QWidget *parent)
     panel_ = new ui::FormPanel(model_, this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(panel_);
-    if (auto *label = panel_->label(model_.indexOf(QStringLiteral("ID_EMP_ATIVA"))))
+    if (auto *label = panel_->label(companyField_.index()))
         label->setObjectName(QStringLiteral("GEMPRESA:PROMPT"));
     loadFolder(folder_);
     ui::installKeyboardRules(this);
@@ -49,7 +49,7 @@ CompanySelection::~CompanySelection() = default;
 
 void CompanySelection::declare()
 {
-    model_.entry(QStringLiteral("ID_EMP_ATIVA"), QStringLiteral("Empresa:"), QStringLiteral("n06"), &v_.company)
+    companyField_ = model_.entry(QStringLiteral("ID_EMP_ATIVA"), QStringLiteral("Empresa:"), QStringLiteral("n06"), &v_.company)
         .width(8);
     // The companies of the folder; choosing none leaves no company.
     model_.dropList(QStringLiteral("L1"), QString(), {}, &v_.company).listBox().width(48).lines(10).choicesFrom([this] {
@@ -63,9 +63,9 @@ void CompanySelection::declare()
                     reject();
                 })
         .sameRow();
-    ui::FieldRef folder = model_.dropList(QStringLiteral("V:PASTA"), QStringLiteral("Pasta:"), {}, &v_.folder);
-    folder.decl().picture = QStringLiteral("s8");
-    folder.editable()
+    folderField_ = model_.dropList(QStringLiteral("V:PASTA"), QStringLiteral("Pasta:"), {}, &v_.folder);
+    folderField_.decl().picture = QStringLiteral("s8");
+    folderField_.editable()
         .tip(QStringLiteral("Pasta"))
         .enabledIf([this] { return unlocked_ || folders_.size() > 1; })
         .onAccept([this](bool okPass) {
@@ -131,7 +131,7 @@ void CompanySelection::readFolders()
     std::vector<Choice> choices;
     for (const QString &f : folders_)
         choices.push_back(Choice{f, f});
-    model_.field(model_.indexOf(QStringLiteral("V:PASTA"))).choices = choices;
+    folderField_.decl().choices = choices;
     if (!folders_.contains(folder_))
         folder_ = install::defaultFolderName();
 }
@@ -200,7 +200,7 @@ void CompanySelection::createFolder(const QString &name)
     std::vector<Choice> choices;
     for (const QString &f : folders_)
         choices.push_back(Choice{f, f});
-    model_.field(model_.indexOf(QStringLiteral("V:PASTA"))).choices = choices;
+    folderField_.decl().choices = choices;
     loadFolder(name);
 }
 

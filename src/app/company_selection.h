@@ -61,6 +61,7 @@ private:
     } v_;
     ui::WidgetPresenter presenter_;
     ui::FormModel model_;
+    ui::FieldRef companyField_, folderField_;
     ui::FormPanel *panel_ = nullptr;
     std::function<void(CompanySelection &)> communication_;
     QStringList folders_;

@@ -137,9 +137,9 @@ bool RepresentativeForm::installationPointRule()
     return false;
 }
 
-void RepresentativeForm::sellerEntry(const QString &name, int32_t *code, int page)
+FieldRef RepresentativeForm::sellerEntry(const QString &name, int32_t *code, int page)
 {
-    static_cast<FormModel &>(form_)
+    return static_cast<FormModel &>(form_)
         .entry(name, u8("Vendedor:"), u8("n03"), code, page)
         .noDitto()
         .lookup(
@@ -156,7 +156,7 @@ void RepresentativeForm::declareSellers()
                           fieldColumn(u8("Municipio"), u8("@s30"), &Vendedor::munic, 20),
                           fieldColumn(u8("UF"), u8("@s2"), &Vendedor::uf, 3)});
     form_.childRows(u8("VENDEDORES"), sellers_, RepresentativeSellers);
-    sellerEntry(u8("ID_VENDE"), &sellerCode, RepresentativeSellers);
+    sellerField_ = sellerEntry(u8("ID_VENDE"), &sellerCode, RepresentativeSellers);
     form_
         .button(
             u8("ADICIONAR"), u8("&Adicionar"), [this] { addSeller(); }, RepresentativeSellers)
@@ -183,7 +183,7 @@ void RepresentativeForm::declareSupervised()
          computed(u8("Municipio"), 20, seller([](const Vendedor &v) { return v.munic.value(); })),
          computed(u8("UF"), 3, seller([](const Vendedor &v) { return v.uf.value(); }))});
     form_.childRows(u8("SUPXVEN"), supervised_, SupervisorSellers);
-    sellerEntry(u8("ID_VENDE2"), &supervisedCode, SupervisorSellers);
+    supervisedField_ = sellerEntry(u8("ID_VENDE2"), &supervisedCode, SupervisorSellers);
     form_
         .button(
             u8("ADICIONAR2"), u8("&Adicionar"), [this] { addSupervised(); }, SupervisorSellers)
@@ -227,7 +227,7 @@ void RepresentativeForm::addSeller()
         sellerCode = 0;
     }
     sellers_->reload();
-    emit form_.focusRequested(form_.indexOf(u8("ID_VENDE")));
+    sellerField_.focus();
 }
 
 void RepresentativeForm::removeSeller()
@@ -250,7 +250,7 @@ void RepresentativeForm::addSupervised()
         supervisedCode = 0;
     }
     supervised_->reload();
-    emit form_.focusRequested(form_.indexOf(u8("ID_VENDE2")));
+    supervisedField_.focus();
 }
 
 void RepresentativeForm::removeSupervised()

@@ -44,7 +44,7 @@ private:
     void declareSettings();
     void declareSellers();
     void declareSupervised();
-    void sellerEntry(const QString &name, int32_t *code, int page);
+    ui::FieldRef sellerEntry(const QString &name, int32_t *code, int page);
     bool installationPointRule();
     bool linkable(int32_t code, const QString &linkedElsewhere);
     void writeSeller(uint8_t representative);
@@ -56,6 +56,7 @@ private:
     const store::Vendedor &sellerOfRow(int32_t code);
     QString titleFor(ui::Request r) const;
 
+    ui::FieldRef sellerField_, supervisedField_; // the "Vendedor:" entries, back after each add
     store::Table<store::Representante> &repTable_;
     store::Representante &rec_;
     int32_t company_;

@@ -252,7 +252,7 @@ bool CustomerForm::beforeOkPass()
     if (rec_.pesso == 2 || (rec_.pesso == 1 && (inscr.isEmpty() || inscr.compare(u"ISENTO", Qt::CaseInsensitive) == 0)))
         rec_.consfinal = 1;
     if (rec_.pesso == 1 && partners_->count() == 0) {
-        form_.setFocusField(QStringLiteral("SOCIOS"));
+        partnersField_.focus();
         form_.presenter()->show(Message::notice(QStringLiteral("Favor informar os sócios proprietários!")));
         return false;
     }

@@ -58,6 +58,7 @@ private:
     store::ZevCfg cfg_;
     ui::Form<store::Clientes> form_;
     std::shared_ptr<ui::ChildRows> partners_;
+    ui::FieldRef partnersField_; // SOCIOS
 };
 
 // "Update the SOCIOS File" (UpdSOCIOS): one partner of a company customer.

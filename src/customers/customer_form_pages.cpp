@@ -112,7 +112,7 @@ void CustomerForm::declarePartners()
         return run_(partner.model());
     });
     form_.note(s("Sócios"), Company3);
-    form_.childRows(s("SOCIOS"), partners_, Company3);
+    partnersField_ = form_.childRows(s("SOCIOS"), partners_, Company3);
 }
 
 void CustomerForm::declareOther()

@@ -30,7 +30,7 @@ void ItemForm::declareAccessories()
 {
     Form<VendasI> &f = *form_;
     const int p = AccessoriesPage;
-    f.rows(s("L9"), {s("Acessório"), s("Descrição"), s("Valor")},
+    itemAccessoriesField_ = f.rows(s("L9"), {s("Acessório"), s("Descrição"), s("Valor")},
            [this] {
                itemAccessories_ = itemAccessories(ctx_.db, ctx_.order.id_empresa, rec_.id_vendasi);
                QList<QStringList> rows;
@@ -76,7 +76,7 @@ void ItemForm::declareAccessories()
              recompute();
      }, p);
     f.button(s("REMOVER"), s("&Remover"), [this] {
-         const int row = form_->chosenRow(form_->indexOf(s("L9")));
+         const int row = itemAccessoriesField_.chosenRow();
          const ItemAccessory *chosen = row >= 0 && row < itemAccessories_.size() ? &itemAccessories_[row] : nullptr;
          if (removeAccessory(ctx_, chosen))
              recompute();
@@ -137,7 +137,7 @@ CharacteristicsForm::CharacteristicsForm(OrderContext &ctx, int32_t itemId, cons
             return c;
         });
     for (int a = 0; a < 3; ++a) {
-        form_.dropList(s("LACESS%1").arg(a + 1), s("Acessório %1:").arg(a + 1), {}, &accessory_[a])
+        accessoryFields_[a] = form_.dropList(s("LACESS%1").arg(a + 1), s("Acessório %1:").arg(a + 1), {}, &accessory_[a])
             .listBox()
             .choicesFrom([this, a, company] {
                 std::vector<Choice> c;
@@ -148,7 +148,7 @@ CharacteristicsForm::CharacteristicsForm(OrderContext &ctx, int32_t itemId, cons
                     c.push_back(Choice{x.description.left(30), QString::number(x.id)});
                 return c;
             })
-            .enabledIf([this, a] { return !form_.field(form_.indexOf(s("LACESS%1").arg(a + 1))).choices.empty(); });
+            .enabledIf([this, a] { return !accessoryFields_[a].decl().choices.empty(); });
     }
     form_.onRefresh([this] {
         product_ = Produto{};
@@ -194,7 +194,7 @@ bool CharacteristicsForm::ok()
         if (subgroups[a] == 0)
             continue;
         if (accessory_[a] == 0) {
-            form_.setFocusField(s("LACESS%1").arg(a + 1));
+            accessoryFields_[a].focus();
             return false;
         }
     }

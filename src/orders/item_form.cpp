@@ -143,7 +143,7 @@ bool ItemForm::productRule(bool okPass)
 void ItemForm::declareProduct()
 {
     Form<VendasI> &f = *form_;
-    f.entry(s("PRODUTO"), s("Produto:"), s("s20"), &code_)
+    productField_ = f.entry(s("PRODUTO"), s("Produto:"), s("s20"), &code_)
         .noDitto()
         .lookup(
             [this](Lookups &l) { return l.product(product_, ctx_.order.cod_pauta); }, [this] { return readProduct(); },
@@ -156,7 +156,7 @@ void ItemForm::declareProduct()
     f.button(s("CARACTERISTICA"), s("Característica (F2)..."),
              [this] {
                  if (runCharacteristics() == Response::Completed)
-                     form_->type(form_->indexOf(s("PRODUTO")), code_.value());
+                     form_->type(productField_.index(), code_.value());
              })
         .skip()
         .decl()
@@ -189,7 +189,7 @@ void ItemForm::declareQuantities()
 {
     Form<VendasI> &f = *form_;
     auto byPieces = [this] { return soldByPieces(product_); };
-    f.entry(&VendasI::qtd_pecas, s("Qtdade Peças:"), s("n7.`0")).enabledIf(byPieces).onAccept([this](bool okPass) {
+    piecesField_ = f.entry(&VendasI::qtd_pecas, s("Qtdade Peças:"), s("n7.`0")).enabledIf(byPieces).onAccept([this](bool okPass) {
         if (!lotCheck(ctx_, product_, rec_))
             return false;
         if (!okPass)
@@ -204,11 +204,11 @@ void ItemForm::declareQuantities()
                 recompute();
             return true;
         });
-    f.entry(&VendasI::qtd, s("Quantidade:"), s("n13`3")).readOnlyIf(byPieces).onAccept([this](bool okPass) {
+    quantityField_ = f.entry(&VendasI::qtd, s("Quantidade:"), s("n13`3")).readOnlyIf(byPieces).onAccept([this](bool okPass) {
         return quantityRule(okPass);
     });
     ValueAccess price = pictured(&rec_.pruni, s("n14.`4"));
-    f.dropList(s("VDAI:PRUNI"), s("Preço Unitário:"), {}, price)
+    priceField_ = f.dropList(s("VDAI:PRUNI"), s("Preço Unitário:"), {}, price)
         .editable()
         .choicesFrom([this] {
             std::vector<Choice> options;
@@ -226,9 +226,8 @@ void ItemForm::declareQuantities()
             typedUnitPrice(ctx_, rec_, product_);
             history_ = priceHistory(ctx_, rec_);
             return true;
-        })
-        .decl()
-        .picture = s("n14.`4");
+        });
+    priceField_.decl().picture = s("n14.`4");
 }
 
 void ItemForm::declareValues()
@@ -312,13 +311,13 @@ bool ItemForm::saveChecks()
         rec_.obs = noteWithAccessories(ctx_.db, rec_.id_vendasi, rec_.obs);
         return true;
     case ItemCheck::FocusCode:
-        form_->setFocusField(s("PRODUTO"));
+        productField_.focus();
         return false;
     case ItemCheck::FocusQuantity:
-        form_->setFocusField(soldByPieces(product_) ? s("VDAI:QTD_PECAS") : s("VDAI:QTD"));
+        (soldByPieces(product_) ? piecesField_ : quantityField_).focus();
         return false;
     case ItemCheck::FocusPrice:
-        form_->setFocusField(s("VDAI:PRUNI"));
+        priceField_.focus();
         return false;
     default:
         return false;

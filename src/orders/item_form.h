@@ -63,6 +63,9 @@ private:
     int32_t subgroup_ = 0;  // the subgroup chosen on the accessories tab
     int32_t accessory_ = 0; // the accessory chosen
     Dec<13, 2> value_;      // V:VALOR
+    // The fields the checks move the focus to.
+    ui::FieldRef productField_, piecesField_, quantityField_, priceField_;
+    ui::FieldRef itemAccessoriesField_; // L9
     std::unique_ptr<ui::Form<VendasI>> form_;
 };
 
@@ -84,6 +87,7 @@ private:
     QString carac_[5];
     int32_t productId_ = 0;
     int32_t accessory_[3] = {0, 0, 0};
+    ui::FieldRef accessoryFields_[3];
     QList<Produto> products_;
     Produto product_;
     ui::FormModel form_;

@@ -189,14 +189,14 @@ void OrderForm::recompute()
 bool OrderForm::beforeOkPass()
 {
     Vendas &o = ctx_.order;
-    if (!form_->enabled(form_->indexOf(QStringLiteral("VDA:COD_FORMAPAG")))) {
+    if (!paymentField_.enabled()) {
         o.cod_formapag = 0;
     } else if (!readPayment()) {
-        form_->setFocusField(QStringLiteral("VDA:COD_FORMAPAG"));
+        paymentField_.focus();
         return false;
     }
     if (o.fconta != 1 && o.fconta != 2) {
-        form_->setFocusField(QStringLiteral("VDA:FCONTA"));
+        freightPayerField_.focus();
         return false;
     }
     recomputeOrder(ctx_);
@@ -204,7 +204,7 @@ bool OrderForm::beforeOkPass()
         ctx_.show(Message{QStringLiteral("Atenção"),
                           QStringLiteral("Este pedido não contém nenhum produto;|portanto não pode ser confirmado!"),
                           Icon::Exclamation, int(Button::Ok), Button::Ok});
-        form_->setFocusField(QStringLiteral("ITENS"));
+        itemsField_.focus();
         return false;
     }
     return true;

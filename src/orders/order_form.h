@@ -84,6 +84,8 @@ private:
     uint8_t shownSituation_ = 0;
     Analysis analysis_;
     Str<20> barCode_; // V:COD_BARRAS
+    // The fields the rules move the focus to or ask about.
+    ui::FieldRef paymentField_, freightPayerField_, discountField_, barCodeField_, itemsField_;
 };
 
 } // namespace zev::orders

@@ -71,7 +71,7 @@ void OrderForm::declareCustomer()
 void OrderForm::declareTerms()
 {
     Form<Vendas> &f = *form_;
-    f.entry(&Vendas::cod_formapag, s("Forma Pagto:"), s("n06"))
+    paymentField_ = f.entry(&Vendas::cod_formapag, s("Forma Pagto:"), s("n06"))
         .enabledIf([this] { return !orderTypeLocksPayment(ctx_.order.tipov); })
         .lookup(
             [this](Lookups &l) { return l.paymentMethod(ctx_.payment); }, [this] { return readPayment(); },
@@ -104,7 +104,7 @@ void OrderForm::declareTerms()
         })
         .onEnter([this] {
             // With the discounts locked Enter never reaches "1º Desconto %".
-            if (!form_->enabled(form_->indexOf(s("VDA:DESCP"))))
+            if (!discountField_.enabled())
                 enterProducts();
         });
     f.display(&Vendas::peso_liquido, s("Peso Liquido:"), s("n10`3"));
@@ -116,15 +116,14 @@ void OrderForm::enterProducts()
 {
     if (form_->currentPage() != Order)
         return;
-    const int barCode = form_->indexOf(s("V:COD_BARRAS"));
-    form_->setFocusField(form_->visible(barCode) && form_->enabled(barCode) ? barCode : form_->indexOf(s("ITENS")));
+    (barCodeField_.visible() && barCodeField_.enabled() ? barCodeField_ : itemsField_).focus();
 }
 
 void OrderForm::declareProductsPage()
 {
     Form<Vendas> &f = *form_;
     const int p = Products;
-    f.entry(s("V:COD_BARRAS"), s("Código Barras:"), s("s20"), &barCode_, p)
+    barCodeField_ = f.entry(s("V:COD_BARRAS"), s("Código Barras:"), s("s20"), &barCode_, p)
         .noDitto()
         .enabledIf([this] { return ctx_.cfg.ativa_leit_cod_barras != 0; })
         .onAccept([this](bool okPass) {
@@ -158,7 +157,7 @@ void OrderForm::declareOtherPages()
         .tip(s("Valor do frete"))
         .enabledIf([this] { return freightIsTyped(ctx_.order); })
         .onAccept(recomputes);
-    f.dropList(&Vendas::fconta, s("Frete:"), {{s("Emitente (CIF)"), s("1")}, {s("Destinatário (FOB)"), s("2")}}, p)
+    freightPayerField_ = f.dropList(&Vendas::fconta, s("Frete:"), {{s("Emitente (CIF)"), s("1")}, {s("Destinatário (FOB)"), s("2")}}, p)
         .enabledIf([this] { return ctx_.cfg.bloq_frete != 1 && ctx_.cfg.bloq_frete != 2; })
         .onAccept(recomputes);
     f.check(&Vendas::produto_entregue, s("Produto Entregue"), p).enabledIf([this] {
@@ -255,7 +254,7 @@ void OrderForm::declareFooter()
             recompute();
         return true;
     };
-    f.entry(&Vendas::descp, s("1º Desconto %"), s("N7`2~%~"), p)
+    discountField_ = f.entry(&Vendas::descp, s("1º Desconto %"), s("N7`2~%~"), p)
         .enabledIf([this] { return !ctx_.form.txDescPauta.isZero() || !(restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked)); })
         .onAccept(recomputes)
         .onEnter([this] { enterProducts(); });

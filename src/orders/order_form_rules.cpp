@@ -58,9 +58,8 @@ void OrderForm::declareItems()
     items_->setInsertWhenEmptyFocus(true);
     // The items as stored are the list's value: changed items are changes
     // the form asks about before it is left.
-    form_->childRows(QStringLiteral("ITENS"), items_, Products).noDitto().decl().value.exact = [this] {
-        return itemsAsStored();
-    };
+    itemsField_ = form_->childRows(QStringLiteral("ITENS"), items_, Products).noDitto();
+    itemsField_.decl().value.exact = [this] { return itemsAsStored(); };
 }
 
 bool OrderForm::readCustomer()

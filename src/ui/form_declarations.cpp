@@ -10,6 +10,22 @@ FieldDecl &FieldRef::decl() const
 {
     return m_->field(i_);
 }
+bool FieldRef::enabled() const
+{
+    return m_->enabled(i_);
+}
+bool FieldRef::visible() const
+{
+    return m_->visible(i_);
+}
+void FieldRef::focus() const
+{
+    m_->setFocusField(i_);
+}
+int FieldRef::chosenRow() const
+{
+    return m_->chosenRow(i_);
+}
 FieldRef &FieldRef::tip(const QString &t)
 {
     decl().tip = t;

@@ -327,10 +327,16 @@ bool FormModel::press(int f)
     const FieldDecl &d = field(f);
     if (!enabled(f) || !visible(f))
         return false;
+    const int focusBefore = focus_;
+    focus_ = -1;
     if (d.press)
         d.press();
-    if (!closed_)
+    if (!closed_) {
         refresh();
+        if (focus_ >= 0) // the button put the focus on a field
+            emit focusRequested(focus_);
+    }
+    focus_ = focusBefore;
     return true;
 }
 

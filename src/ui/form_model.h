@@ -74,7 +74,7 @@ struct FieldDecl {
     std::function<bool(bool okPass)> rule;
     std::function<void()> press; // Button fields
     // Enter pressed on the field (accepted or unchanged): where the focus
-    // goes, when not to the next field (it calls setFocusField).
+    // goes, when not to the next field (it focuses a FieldRef).
     std::function<void()> enter;
     std::function<bool()> enabledIf, visibleIf, readOnlyIf;
     std::function<QString()> promptIf; // a label that follows the data
@@ -106,9 +106,16 @@ using FormRunner = std::function<Response(FormModel &)>;
 // Returned by the declaration calls, to add what a field has beyond the usual.
 class FieldRef {
 public:
+    FieldRef() = default; // refers to no field until a declaration is assigned
     FieldRef(FormModel &m, int index) : m_(&m), i_(index) {}
     int index() const { return i_; }
     FieldDecl &decl() const;
+
+    // The field as the form shows it now, and the focus put on it.
+    bool enabled() const;
+    bool visible() const;
+    void focus() const;
+    int chosenRow() const; // a list's chosen row, -1 for none
 
     FieldRef &tip(const QString &t);
     FieldRef &onAccept(std::function<bool(bool okPass)> rule);
@@ -133,8 +140,8 @@ public:
     FieldRef &disabled() { return enabledIf([] { return false; }); }
 
 private:
-    FormModel *m_;
-    int i_;
+    FormModel *m_ = nullptr;
+    int i_ = -1;
 };
 
 // Options of a form that differ between windows.
@@ -313,7 +320,6 @@ public:
     // Where the focus goes when a rule or the OK pass stops (-1: stays).
     int focusField() const { return focus_; }
     void setFocusField(int f) { focus_ = f; }
-    void setFocusField(const QString &name) { focus_ = indexOf(name); }
     // The error of the last refused text (picture), for the message.
     const QString &lastError() const { return error_; }
     // The window's status line: "&OK" stopped at a field whose rule said

@@ -199,6 +199,34 @@ private slots:
         QVERIFY(f.ok());
     }
 
+    // A button that moves the focus through the reference its declaration
+    // returned: the view is asked once, and a later pass is not steered by it.
+    void buttonMovesTheFocusByReference()
+    {
+        struct Vars {
+            int32_t code = 0;
+            int32_t other = 0;
+        } v;
+        ScriptedPresenter p;
+        FormModel f("Teste", "FocusTest", nullptr, Request::None, &p);
+        f.entry("V:OUTRO", "Outro:", "n03", &v.other);
+        const FieldRef code = f.entry("V:CODIGO", "Código:", "n03", &v.code);
+        const int add = f.button("ADICIONAR", "&Adicionar", [&] {
+                             v.code = 0;
+                             code.focus();
+                         }).index();
+        const int nothing = f.button("NADA", "&Nada", [] {}).index();
+        f.onSave([] { return true; });
+        QVERIFY(f.open());
+        QSignalSpy focus(&f, &FormModel::focusRequested);
+        QVERIFY(f.press(add));
+        QCOMPARE(focus.size(), 1);
+        QCOMPARE(focus.first().first().toInt(), code.index());
+        QVERIFY(f.press(nothing));
+        QCOMPARE(focus.size(), 1);
+        QVERIFY(f.ok());
+    }
+
     void dittoCopiesTheLastSavedRecord()
     {
         TempStore s;

@@ -57,7 +57,7 @@ CommunicationWindow::CommunicationWindow(Database &db, int32_t activeCompany, QW
     form_.open();
     ui::installKeyboardRules(this);
     ui::restorePlacement(this, kProcedure);
-    panel_->focusField(form_.indexOf(QStringLiteral("BUTTON2")));
+    panel_->focusField(communicateButton_.index());
 }
 
 CommunicationWindow::~CommunicationWindow()
@@ -83,7 +83,7 @@ void CommunicationWindow::declareRun()
                     Choice{QStringLiteral("Somente Pedidos"), QString::number(int(RunType::SomentePedidos))}},
                    &type_, run)
         .enabledIf(idle);
-    form_.button(QStringLiteral("BUTTON2"), QStringLiteral("&Comunicar"), [this] { communicate(); }, run)
+    communicateButton_ = form_.button(QStringLiteral("BUTTON2"), QStringLiteral("&Comunicar"), [this] { communicate(); }, run)
         .sameRow()
         .defaultButton()
         .enabledIf(idle);
@@ -101,13 +101,14 @@ void CommunicationWindow::declareSettings()
     for (int page : {basic, advanced})
         form_.setPageEnabledIf(page, [this] { return settingsEnabled_ && !running(); });
     auto entry = [this](const char *field, const char *prompt, const char *picture, auto *value, int page) {
-        return form_.entry(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper(),
+        return settingFields_[QString::fromLatin1(field)] =
+                   form_.entry(QStringLiteral("ZEVCFG:") + QString::fromLatin1(field).toUpper(),
                                QString::fromUtf8(prompt), QString::fromLatin1(picture), value, page);
     };
-    entry("id_empresa", "Empresa:", "n06", &cfg_.id_empresa, basic).onAccept([this](bool okPass) {
+    companyField_ = entry("id_empresa", "Empresa:", "n06", &cfg_.id_empresa, basic).onAccept([this](bool okPass) {
         return okPass || companyAccepted();
     });
-    entry("id_empmatriz", "Empresa Matriz:", "n06b", &cfg_.id_empmatriz, basic);
+    headCompanyField_ = entry("id_empmatriz", "Empresa Matriz:", "n06b", &cfg_.id_empmatriz, basic);
     entry("bd_nome", "Nome BD:", "s29", &cfg_.bd_nome, basic);
     entry("bd_host", "Host BD:", "s39", &cfg_.bd_host, basic);
     entry("bd_porta", "Porta BD:", "n6.`0", &cfg_.bd_porta, basic);
@@ -174,7 +175,7 @@ void CommunicationWindow::showSupervisor()
     form_.refresh();
 }
 
-void CommunicationWindow::focusField(const QString &field)
+void CommunicationWindow::focusField(ui::FieldRef field)
 {
     if (!settingsEnabled_)
         return; // the settings stay hidden from the representative
@@ -182,7 +183,13 @@ void CommunicationWindow::focusField(const QString &field)
         pendingFocus_ = field; // the tabs open again when the run ends
         return;
     }
-    panel_->focusField(form_.indexOf(QStringLiteral("ZEVCFG:") + field.toUpper()));
+    panel_->focusField(field.index());
+}
+
+void CommunicationWindow::focusSetting(const QString &column)
+{
+    if (const auto it = settingFields_.constFind(column); it != settingFields_.constEnd())
+        focusField(*it);
 }
 
 void CommunicationWindow::saveSettings()
@@ -191,7 +198,7 @@ void CommunicationWindow::saveSettings()
         return;
     const SaveResult r = sync::saveSettings(db_, cfg_, presenter_, &credentials_);
     if (r == SaveResult::InvalidCompany) {
-        focusField(QStringLiteral("id_empresa"));
+        focusField(companyField_);
         return;
     }
     if (r == SaveResult::Saved && activeCompany_ != cfg_.id_empresa) {
@@ -205,11 +212,11 @@ void CommunicationWindow::transferOrders()
     if (!read())
         return;
     if (cfg_.id_empresa == 0) {
-        focusField(QStringLiteral("id_empresa"));
+        focusField(companyField_);
         return;
     }
     if (cfg_.id_empmatriz == 0) {
-        focusField(QStringLiteral("id_empmatriz"));
+        focusField(headCompanyField_);
         return;
     }
     transferOrdersToHead(db_, cfg_.id_empresa, cfg_.id_empmatriz, presenter_);
@@ -244,7 +251,7 @@ void CommunicationWindow::communicate()
         action_ = text;
         form_.refresh();
     });
-    connect(thread_, &RunThread::focusSetting, this, &CommunicationWindow::focusField);
+    connect(thread_, &RunThread::focusSetting, this, &CommunicationWindow::focusSetting);
     connect(thread_, &RunThread::downloadPageRequested, this, [this] {
         if (openPage_)
             openPage_();
@@ -261,8 +268,8 @@ void CommunicationWindow::runEnded()
     thread_ = nullptr;
     action_.clear();
     setBusy(false);
-    if (!pendingFocus_.isEmpty())
-        focusField(std::exchange(pendingFocus_, QString()));
+    if (pendingFocus_.index() >= 0)
+        focusField(std::exchange(pendingFocus_, ui::FieldRef()));
     emit runFinished(completed_);
     if (completed_)
         accept();

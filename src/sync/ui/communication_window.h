@@ -73,7 +73,8 @@ private:
     void declareSettings();
     bool read(); // typed text not yet accepted -> record; false when an entry refuses its text
     bool companyAccepted();
-    void focusField(const QString &field);
+    void focusField(ui::FieldRef field);
+    void focusSetting(const QString &column); // the run names a setting by its column
     void appendLog(const QString &text);
     void runEnded();
     void setBusy(bool busy);
@@ -88,7 +89,9 @@ private:
     RunThread *thread_ = nullptr;
     bool completed_ = false;
     bool settingsEnabled_ = false;
-    QString pendingFocus_;
+    ui::FieldRef pendingFocus_;
+    ui::FieldRef communicateButton_, companyField_, headCompanyField_;
+    QHash<QString, ui::FieldRef> settingFields_; // by column
 
     // The window's variables: the run's log and record, the run type.
     QList<QStringList> log_; // time, text
