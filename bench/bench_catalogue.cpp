@@ -87,7 +87,7 @@ void BM_ProductListOpensWithAPriceList(benchmark::State &state)
 {
     for (auto _ : state) {
         ui::WithOwnBuffer<ProductBrowse, Produto> b(*bench().db, 1, 5);
-    ui::BrowseWindow w(b);
+        ui::BrowseWindow w(b);
         w.open();
         QApplication::processEvents();
         benchmark::DoNotOptimize(b.rows()->rowCount());
@@ -158,7 +158,7 @@ void BM_ListMemory(benchmark::State &state)
     for (auto _ : state) {
         const long before = rssKb();
         ui::WithOwnBuffer<ProductBrowse, Produto> b(*bench().db, 1, 5);
-    ui::BrowseWindow w(b);
+        ui::BrowseWindow w(b);
         w.open();
         while (b.rows()->rowCount() < state.range(0) && b.rows()->canFetchMore({}))
             b.rows()->fetchMore({});

@@ -28,12 +28,14 @@ struct Store {
     {
         db = openStore(dir.path(), nullptr).db;
         db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100) "
-                 "INSERT INTO municip(id, nome, estado) SELECT i, printf('Município %03d', i), 'SC' FROM c").ignore();
+                 "INSERT INTO municip(id, nome, estado) SELECT i, printf('Município %03d', i), 'SC' FROM c")
+            .ignore();
         db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100000) "
                  "INSERT INTO clientes(id, razao, nome, cgcpf, ativo, id_municipio, pesso, i_com) "
                  "SELECT i, printf('Cliente %06d Comércio', (i * 7919) % 100000), printf('Loja %06d', i), "
                  "printf('%03d.%03d.%03d-%02d', i / 1000000, (i / 1000) % 1000, i % 1000, i % 100), "
-                 "i % 10 <> 0, 1 + i % 100, 2, 'ref' FROM c").ignore();
+                 "i % 10 <> 0, 1 + i % 100, 2, 'ref' FROM c")
+            .ignore();
         db->exec("INSERT INTO zevcfg(id_empresa, cod_vendedor) VALUES (1, 12)").ignore();
     }
 };

@@ -34,15 +34,18 @@ struct Store {
         db->exec("INSERT INTO clientes(id, razao, cod_vendedor, lib_cred) VALUES (1001, 'Cliente', 12, 1)").ignore();
         db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 300) "
                  "INSERT INTO produto(id_empresa, id, codigo, nome, ativo, unida, preco, prec2, prec3, aliq_ipi) "
-                 "SELECT 1, i, printf('%06d', i), printf('Produto %d', i), 1, 'UN', 10 + i, 10 + i, 10 + i, 5 FROM c").ignore();
+                 "SELECT 1, i, printf('%06d', i), printf('Produto %d', i), 1, 'UN', 10 + i, 10 + i, 10 + i, 5 FROM c")
+            .ignore();
         db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 100000) "
                  "INSERT INTO vendas(id, numer, id_empresa, clien, situa, data, total) "
-                 "SELECT i, i, 1 + i % 2, 1001, 1 + i % 4, 46000, i FROM c").ignore();
+                 "SELECT i, i, 1 + i % 2, 1001, 1 + i % 4, 46000, i FROM c")
+            .ignore();
         // Order 1 has 200 items.
         db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200) "
                  "INSERT INTO vendas_i(id_vendasi, id_venda, produ, qtd, pruni, valor_produto, total, obs) "
                  "SELECT i, 1, i, '2', printf('%d.0000', 10 + i), printf('%d.0000', 10 + i), "
-                 "printf('%d.00', 2 * (10 + i)), '' FROM c").ignore();
+                 "printf('%d.00', 2 * (10 + i)), '' FROM c")
+            .ignore();
         db->exec("UPDATE vendas SET situa = 1, id_empresa = 1 WHERE id = 1").ignore();
     }
 };

@@ -49,8 +49,9 @@ CompanySelection::~CompanySelection() = default;
 
 void CompanySelection::declare()
 {
-    companyField_ = model_.entry(QStringLiteral("ID_EMP_ATIVA"), QStringLiteral("Empresa:"), QStringLiteral("n06"), &v_.company)
-        .width(8);
+    companyField_ =
+        model_.entry(QStringLiteral("ID_EMP_ATIVA"), QStringLiteral("Empresa:"), QStringLiteral("n06"), &v_.company)
+            .width(8);
     // The companies of the folder; choosing none leaves no company.
     model_.dropList(QStringLiteral("L1"), QString(), {}, &v_.company).listBox().width(48).lines(10).choicesFrom([this] {
         return companies();

@@ -114,9 +114,8 @@ void wireCatalogueMenu(MainFrame &frame, Database &db)
 void wireFrame(MainFrame &frame, Database &db, const QString &folder)
 {
     Q_UNUSED(folder);
-    ui::setLookupsProvider([&frame](Database &over, QWidget *parent) {
-        return std::make_unique<ProgramLookups>(over, frame, parent);
-    });
+    ui::setLookupsProvider(
+        [&frame](Database &over, QWidget *parent) { return std::make_unique<ProgramLookups>(over, frame, parent); });
     wireCatalogueMenu(frame, db);
     frame.setAction(QStringLiteral("Comunicacao"), [&frame, &db] {
         sync::CommunicationWindow w(db, frame.company(), &frame);

@@ -1,8 +1,5 @@
 #include "catalogue/payment_browse.h"
 
-#include "catalogue/texts.h"
-
-
 namespace zev::catalogue {
 
 using namespace zev::store;
@@ -10,38 +7,41 @@ using namespace zev::ui;
 
 QString collectionText(const FormaPag &p)
 {
-    return p.cobr_ban != 0 ? u8("Bancaria") : u8("Carteira");
+    return p.cobr_ban != 0 ? QStringLiteral("Bancaria") : QStringLiteral("Carteira");
 }
 
 PaymentBrowse::PaymentBrowse(Database &db, FormaPag &buffer, int32_t company)
-    : Browse<FormaPag>(db, buffer, u8("Formas de Pagamento"), u8("BrowseFORMAPAG")),
-      controls_(*this, u8("Formas de Pagamento"), u8("BrowseFORMAPAG"))
+    : Browse<FormaPag>(db, buffer, QStringLiteral("Formas de Pagamento"), QStringLiteral("BrowseFORMAPAG")),
+      controls_(*this, QStringLiteral("Formas de Pagamento"), QStringLiteral("BrowseFORMAPAG"))
 {
-    setColumns({column(u8("Código"), u8("@n06"), &FormaPag::codigo, 7),
-                column(u8("Descrição"), u8("@s30"), &FormaPag::descr, 30),
-                column(u8("Acrescimo"), u8("@N7`2~%~"), &FormaPag::acresc, 9),
+    setColumns({column(QStringLiteral("Código"), QStringLiteral("@n06"), &FormaPag::codigo, 7),
+                column(QStringLiteral("Descrição"), QStringLiteral("@s30"), &FormaPag::descr, 30),
+                column(QStringLiteral("Acrescimo"), QStringLiteral("@N7`2~%~"), &FormaPag::acresc, 9),
                 column(
-                    u8("Cobrança"), [](const FormaPag &p) { return collectionText(p); }, 10)});
+                    QStringLiteral("Cobrança"), [](const FormaPag &p) { return collectionText(p); }, 10)});
     // The company's methods only, on both tabs.
-    auto filter = [] { return u8("id_empresa = ?"); };
+    auto filter = [] { return QStringLiteral("id_empresa = ?"); };
     auto args = [company] { return std::vector<SqlValue>{SqlValue::integer(company)}; };
-    BrowseTab byDescr = keyTab(u8("Descrição"), FormaPag::KEYDESCR, BrowseTab::Locator::Name, {}, 1, filter, args);
+    BrowseTab byDescr =
+        keyTab(QStringLiteral("Descrição"), FormaPag::KEYDESCR, BrowseTab::Locator::Name, {}, 1, filter, args);
     byDescr.setName = nameLocator(&FormaPag::descr);
     addTab(byDescr);
-    addTab(keyTab(u8("Código"), FormaPag::KEYCODIGO, BrowseTab::Locator::Code, u8("FORPAG:CODIGO"), 2, filter, args));
+    addTab(keyTab(QStringLiteral("Código"), FormaPag::KEYCODIGO, BrowseTab::Locator::Code,
+                  QStringLiteral("FORPAG:CODIGO"), 2, filter, args));
 
     FormModel &c = controls_.model();
-    c.addPage(u8("Descrição"));
-    c.addPage(u8("Código"));
-    controls_.searchEntry(u8("FORPAG:DESCR"), u8("Descrição:"), &v_.descr, 1);
-    controls_.codeEntry(u8("FORPAG:CODIGO"), u8("Código:"), u8("n06"), &v_.codigo, 2, [this](int32_t code) {
-        locate([code](FormaPag &p) {
-            p.codigo = code;
-            p.id_empresa = 0;
-        });
-    });
+    c.addPage(QStringLiteral("Descrição"));
+    c.addPage(QStringLiteral("Código"));
+    controls_.searchEntry(QStringLiteral("FORPAG:DESCR"), QStringLiteral("Descrição:"), &v_.descr, 1);
+    controls_.codeEntry(QStringLiteral("FORPAG:CODIGO"), QStringLiteral("Código:"), QStringLiteral("n06"), &v_.codigo,
+                        2, [this](int32_t code) {
+                            locate([code](FormaPag &p) {
+                                p.codigo = code;
+                                p.id_empresa = 0;
+                            });
+                        });
     controls_.attach();
-    selectOnly(*this, u8("&Seleciona"));
+    selectOnly(*this, QStringLiteral("&Seleciona"));
     setCloseShown(false);
 }
 

@@ -1,7 +1,6 @@
 #include "catalogue/product_browse.h"
 
 #include "catalogue/product_form.h"
-#include "catalogue/texts.h"
 #include "common/config_files.h"
 #include "common/picture.h"
 #include "common/text.h"
@@ -15,9 +14,9 @@ using namespace zev::store;
 using namespace zev::ui;
 
 ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int32_t priceList)
-    : Browse<Produto>(db, buffer, u8("Produtos"), u8("browseprodutos")), company_(company), prices_(db),
-      lookupPauta_(db), shown_(db),
-      controls_(u8("Produtos"), u8("browseprodutos"), nullptr, Request::None, presenter())
+    : Browse<Produto>(db, buffer, QStringLiteral("Produtos"), QStringLiteral("browseprodutos")), company_(company),
+      prices_(db), lookupPauta_(db), shown_(db),
+      controls_(QStringLiteral("Produtos"), QStringLiteral("browseprodutos"), nullptr, Request::None, presenter())
 {
     v_.codPauta = priceList;
     prices_.choose(company_, v_.codPauta);
@@ -34,12 +33,11 @@ ProductBrowse::ProductBrowse(Database &db, Produto &buffer, int32_t company, int
             return Response::Cancelled;
         },
         BrowseView | BrowseInsert | BrowseChange | BrowseDelete);
-    standardAction(BrowseView)->text = u8("&Consultar");
+    standardAction(BrowseView)->text = QStringLiteral("&Consultar");
     for (BrowseAction a : {BrowseInsert, BrowseChange, BrowseDelete})
         standardAction(a)->button = false; // their keys still work: Insert, Ctrl+Enter, Delete
-    setPopup(
-        {PopupItem{u8("&Consultar"), [this] { doView(); }, {}, false},
-         PopupItem{u8("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); }, true}});
+    setPopup({PopupItem{QStringLiteral("&Consultar"), [this] { doView(); }, {}, false},
+              PopupItem{QStringLiteral("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); }, true}});
     setSelectTab(ByName);
     connect(this, &BrowseModel::highlightChanged, this, &ProductBrowse::highlightedMoved);
     // A lookup opens on the product chosen or highlighted the last time.
@@ -57,18 +55,20 @@ ProductBrowse::~ProductBrowse() = default;
 
 void ProductBrowse::declareColumns()
 {
-    BrowseColumn price =
-        column(u8("Preço 1"), [this](const Produto &p) { return formatNumber(prices_.price1(p).value(), u"@n12`4"); });
+    BrowseColumn price = column(QStringLiteral("Preço 1"), [this](const Produto &p) {
+        return formatNumber(prices_.price1(p).value(), u"@n12`4");
+    });
     price.alignment = Qt::AlignRight | Qt::AlignVCenter;
     price.width = 11;
     price.background = colour([](const Produto &p) {
         return p.preco_promocional != 0 ? QVariant(QColor(0, 255, 0)) : QVariant(); // a promotion
     });
-    setColumns({column(u8("Código"), u8("@s14"), &Produto::codigo, 11),
-                column(u8("Nome"), u8("@s150"), &Produto::nome, 44),
-                column(u8("Referência"), u8("@s20"), &Produto::refer, 12), price,
-                column(u8("Estoque"), u8("@n-15`3"), &Produto::qtd_estoque, 12),
-                column(u8("Und"), u8("@s6"), &Produto::unida, 5), column(u8("Id"), u8("@n08"), &Produto::id, 8)});
+    setColumns({column(QStringLiteral("Código"), QStringLiteral("@s14"), &Produto::codigo, 11),
+                column(QStringLiteral("Nome"), QStringLiteral("@s150"), &Produto::nome, 44),
+                column(QStringLiteral("Referência"), QStringLiteral("@s20"), &Produto::refer, 12), price,
+                column(QStringLiteral("Estoque"), QStringLiteral("@n-15`3"), &Produto::qtd_estoque, 12),
+                column(QStringLiteral("Und"), QStringLiteral("@s6"), &Produto::unida, 5),
+                column(QStringLiteral("Id"), QStringLiteral("@n08"), &Produto::id, 8)});
 }
 
 void ProductBrowse::declareTabs()
@@ -91,12 +91,12 @@ void ProductBrowse::declareTabs()
     int page = 1;
     for (const TabDecl &d : tabs) {
         BrowseTab t;
-        t.title = u8(d.title);
+        t.title = QString::fromUtf8(d.title);
         t.order.key = d.key;
         t.filter = [filter, byName = d.byName] { return filter(byName).sql; };
         t.filterArgs = [filter, byName = d.byName] { return filter(byName).args; };
         t.locator = d.locator;
-        t.entry = u8(d.entry);
+        t.entry = QString::fromUtf8(d.entry);
         t.page = page++;
         if (d.key == Produto::KEYNOME)
             t.setName = nameLocator(&Produto::nome);
@@ -109,29 +109,35 @@ void ProductBrowse::declareTabs()
 void ProductBrowse::declareControls()
 {
     controls_
-        .dropList(u8("LSIT"), u8("Situação:"),
-                  {{u8(" Ativos"), u8("1")}, {u8(" Inativos"), u8("0")}, {u8(" Todos"), u8("2")}}, &v_.ativo)
+        .dropList(QStringLiteral("LSIT"), QStringLiteral("Situação:"),
+                  {{QStringLiteral(" Ativos"), QStringLiteral("1")},
+                   {QStringLiteral(" Inativos"), QStringLiteral("0")},
+                   {QStringLiteral(" Todos"), QStringLiteral("2")}},
+                  &v_.ativo)
         .onAccept([this](bool) {
             refresh();
             return true;
         });
-    controls_.entry(u8("V:COD_PAUTA"), u8("Pauta de Preços:"), u8("n06"), &v_.codPauta).onAccept([this](bool) {
-        return priceListAccepted();
-    });
-    controls_.display(u8("PAUTA:DESCRICAO"), QString(), [this] { return prices_.priceList().descricao.value(); })
-        .tip(u8("Descrição"))
+    controls_
+        .entry(QStringLiteral("V:COD_PAUTA"), QStringLiteral("Pauta de Preços:"), QStringLiteral("n06"), &v_.codPauta)
+        .onAccept([this](bool) { return priceListAccepted(); });
+    controls_
+        .display(QStringLiteral("PAUTA:DESCRICAO"), QString(), [this] { return prices_.priceList().descricao.value(); })
+        .tip(QStringLiteral("Descrição"))
         .width(50)
         .sameRow();
-    controls_.display(u8("BRW1::V:PRECO_ITEM"), u8("Preço p/Item Único:"), [this] { return unitPriceText(); })
+    controls_
+        .display(QStringLiteral("BRW1::V:PRECO_ITEM"), QStringLiteral("Preço p/Item Único:"),
+                 [this] { return unitPriceText(); })
         .width(16);
     for (const char *t : {"Código", "Nome", "Nome - Filtro", "Referência"})
-        controls_.addPage(u8(t));
+        controls_.addPage(QString::fromUtf8(t));
 }
 
 void ProductBrowse::declareLocators()
 {
     auto hasRows = [this] { return rows()->rowCount() > 0; };
-    controls_.entry(u8("PRO:CODIGO"), u8("Código:"), u8("s14"), &v_.codigo, 1)
+    controls_.entry(QStringLiteral("PRO:CODIGO"), QStringLiteral("Código:"), QStringLiteral("s14"), &v_.codigo, 1)
         .enabledIf(hasRows)
         .onAccept([this](bool) {
             if (!v_.codigo.isEmpty())
@@ -148,14 +154,12 @@ void ProductBrowse::declareLocators()
         emit listFocusRequested();
         return true;
     };
-    controls_.entry(u8("PRO:NOME"), u8("Nome:"), u8("s40"), &v_.nome, 2).onAccept([this, searchBy](bool) {
-        return searchBy(v_.nome.value());
-    });
+    controls_.entry(QStringLiteral("PRO:NOME"), QStringLiteral("Nome:"), QStringLiteral("s40"), &v_.nome, 2)
+        .onAccept([this, searchBy](bool) { return searchBy(v_.nome.value()); });
     // The entry of "Nome - Filtro" searches as the entry of "Nome" does.
-    controls_.entry(u8("V:NOME_PROD"), u8("Nome:"), u8("s40"), &v_.nomeProd, 3).onAccept([this, searchBy](bool) {
-        return searchBy(v_.nomeProd.value());
-    });
-    controls_.entry(u8("PRO:REFER"), u8("Referência:"), u8("s20"), &v_.refer, 4)
+    controls_.entry(QStringLiteral("V:NOME_PROD"), QStringLiteral("Nome:"), QStringLiteral("s40"), &v_.nomeProd, 3)
+        .onAccept([this, searchBy](bool) { return searchBy(v_.nomeProd.value()); });
+    controls_.entry(QStringLiteral("PRO:REFER"), QStringLiteral("Referência:"), QStringLiteral("s20"), &v_.refer, 4)
         .enabledIf(hasRows)
         .onAccept([this, searchBy](bool) { return searchBy(v_.refer.value()); });
 }

@@ -1,45 +1,43 @@
 #include "catalogue/product_form.h"
 
-#include "catalogue/texts.h"
-
 namespace zev::catalogue {
 
 using namespace zev::store;
 using namespace zev::ui;
 
 ProductForm::ProductForm(Table<Produto> &product, Presenter *presenter)
-    : form_(product, Request::View, u8("Consulta Produto"), u8("UpdProduto"), presenter)
+    : form_(product, Request::View, QStringLiteral("Consulta Produto"), QStringLiteral("UpdProduto"), presenter)
 {
     FormOptions o;
     o.okShown = false;
-    o.cancelText = u8("&Fechar");
+    o.cancelText = QStringLiteral("&Fechar");
     form_.setOptions(o);
-    form_.setPageTitle(Product, u8("Produto"));
-    form_.addPage(u8("Preço"));
-    form_.entry(&Produto::codigo, u8("Código:"), u8("s14"));
-    form_.entry(&Produto::cod_barras, u8("Código de Barras:"), u8("s14"));
-    form_.entry(&Produto::nome, u8("Descrição:"), u8("s150"));
-    form_.entry(&Produto::refer, u8("Referência:"), u8("s20"));
-    form_.entry(&Produto::unida, u8("Unidade:"), u8("s6"));
-    form_.entry(&Produto::cod_ncm, u8("Código NCM:"), u8("s8"));
-    form_.entry(&Produto::ex_ipi, u8("EX-TIPI:"), u8("s3"));
-    form_.entry(&Produto::aliq_ipi, u8("Alíquota de IPI:"), u8("n6`2"));
-    form_.entry(&Produto::vol_m3, u8("Volume em M3:"), u8("n10`6"));
-    form_.entry(&Produto::pesol, u8("Peso Líquido:"), u8("n-16`3"));
-    form_.entry(&Produto::pesob, u8("Peso Bruto:"), u8("n-16`3"));
-    form_.entry(&Produto::qtd_estoque, u8("Qtdade Estoque:"), u8("n-15`3"));
-    form_.entry(&Produto::qtd_volume, u8("Qtd Volume:"), u8("n12`3"));
-    form_.entry(&Produto::classe_abc, u8("Classe ABC:"), u8("s1"));
-    form_.entry(&Produto::qtd_embalagem, u8("Qtdade p/Embalagem:"), u8("n15`4"));
-    form_.entry(&Produto::preco, u8("Preço 1:"), u8("n12`4"), Prices);
-    form_.entry(&Produto::prec2, u8("Preço 2:"), u8("n12`4"), Prices);
-    form_.entry(&Produto::prec3, u8("Preço 3:"), u8("n12`4"), Prices);
-    form_.entry(&Produto::datap, u8("Data Preço:"), u8("d06B"), Prices);
-    form_.entry(&Produto::desc_padrao, u8("Desconto Padrão:"), u8("N7`2~%~"), Prices);
-    form_.entry(&Produto::desc_max, u8("Desconto Máximo:"), u8("N7`2~%~"), Prices);
-    form_.entry(&Produto::lote_mul_venda, u8("Lote Múltiplo de Venda:"), u8("n10`3"), Prices);
-    form_.entry(&Produto::tx_desc_lote, u8("Taxa Desconto Lote:"), u8("N6`2~%~"), Prices);
-    form_.entry(&Produto::id, QString(), u8("n08")).tip(u8("Id"));
+    form_.setPageTitle(Product, QStringLiteral("Produto"));
+    form_.addPage(QStringLiteral("Preço"));
+    form_.entry(&Produto::codigo, QStringLiteral("Código:"), QStringLiteral("s14"));
+    form_.entry(&Produto::cod_barras, QStringLiteral("Código de Barras:"), QStringLiteral("s14"));
+    form_.entry(&Produto::nome, QStringLiteral("Descrição:"), QStringLiteral("s150"));
+    form_.entry(&Produto::refer, QStringLiteral("Referência:"), QStringLiteral("s20"));
+    form_.entry(&Produto::unida, QStringLiteral("Unidade:"), QStringLiteral("s6"));
+    form_.entry(&Produto::cod_ncm, QStringLiteral("Código NCM:"), QStringLiteral("s8"));
+    form_.entry(&Produto::ex_ipi, QStringLiteral("EX-TIPI:"), QStringLiteral("s3"));
+    form_.entry(&Produto::aliq_ipi, QStringLiteral("Alíquota de IPI:"), QStringLiteral("n6`2"));
+    form_.entry(&Produto::vol_m3, QStringLiteral("Volume em M3:"), QStringLiteral("n10`6"));
+    form_.entry(&Produto::pesol, QStringLiteral("Peso Líquido:"), QStringLiteral("n-16`3"));
+    form_.entry(&Produto::pesob, QStringLiteral("Peso Bruto:"), QStringLiteral("n-16`3"));
+    form_.entry(&Produto::qtd_estoque, QStringLiteral("Qtdade Estoque:"), QStringLiteral("n-15`3"));
+    form_.entry(&Produto::qtd_volume, QStringLiteral("Qtd Volume:"), QStringLiteral("n12`3"));
+    form_.entry(&Produto::classe_abc, QStringLiteral("Classe ABC:"), QStringLiteral("s1"));
+    form_.entry(&Produto::qtd_embalagem, QStringLiteral("Qtdade p/Embalagem:"), QStringLiteral("n15`4"));
+    form_.entry(&Produto::preco, QStringLiteral("Preço 1:"), QStringLiteral("n12`4"), Prices);
+    form_.entry(&Produto::prec2, QStringLiteral("Preço 2:"), QStringLiteral("n12`4"), Prices);
+    form_.entry(&Produto::prec3, QStringLiteral("Preço 3:"), QStringLiteral("n12`4"), Prices);
+    form_.entry(&Produto::datap, QStringLiteral("Data Preço:"), QStringLiteral("d06B"), Prices);
+    form_.entry(&Produto::desc_padrao, QStringLiteral("Desconto Padrão:"), QStringLiteral("N7`2~%~"), Prices);
+    form_.entry(&Produto::desc_max, QStringLiteral("Desconto Máximo:"), QStringLiteral("N7`2~%~"), Prices);
+    form_.entry(&Produto::lote_mul_venda, QStringLiteral("Lote Múltiplo de Venda:"), QStringLiteral("n10`3"), Prices);
+    form_.entry(&Produto::tx_desc_lote, QStringLiteral("Taxa Desconto Lote:"), QStringLiteral("N6`2~%~"), Prices);
+    form_.entry(&Produto::id, QString(), QStringLiteral("n08")).tip(QStringLiteral("Id"));
 }
 
 } // namespace zev::catalogue

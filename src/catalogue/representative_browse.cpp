@@ -1,7 +1,6 @@
 #include "catalogue/representative_browse.h"
 
 #include "catalogue/representative_form.h"
-#include "catalogue/texts.h"
 #include "common/installation.h"
 #include "common/text.h"
 
@@ -23,18 +22,19 @@ Response runRepresentativeForm(Database &db, Representante &buffer, Request r, i
 }
 
 RepresentativeBrowse::RepresentativeBrowse(Database &db, Representante &buffer, int32_t company)
-    : Browse<Representante>(db, buffer, u8("Representante/Supervisor"), u8("BrwREPRE")), company_(company)
+    : Browse<Representante>(db, buffer, QStringLiteral("Representante/Supervisor"), QStringLiteral("BrwREPRE")),
+      company_(company)
 {
-    setColumns({column(u8("ID"), u8("@n02"), &Representante::id, 4),
-                column(u8("Nome"), u8("@s50"), &Representante::nome, 40),
-                column(u8("Município"), u8("@s30"), &Representante::munic, 24),
-                column(u8("UF"), u8("@s2"), &Representante::uf, 3)});
+    setColumns({column(QStringLiteral("ID"), QStringLiteral("@n02"), &Representante::id, 4),
+                column(QStringLiteral("Nome"), QStringLiteral("@s50"), &Representante::nome, 40),
+                column(QStringLiteral("Município"), QStringLiteral("@s30"), &Representante::munic, 24),
+                column(QStringLiteral("UF"), QStringLiteral("@s2"), &Representante::uf, 3)});
     BrowseTab byName;
-    byName.title = u8("Nome");
+    byName.title = QStringLiteral("Nome");
     byName.order.key = Representante::KEYNOME;
     addTab(byName);
     BrowseTab byId;
-    byId.title = u8("ID");
+    byId.title = QStringLiteral("ID");
     byId.order.key = Representante::KEYID;
     addTab(byId);
     setForm([this](Request r) { return runRepresentativeForm(this->db(), rec, r, company_, formRunner()); },

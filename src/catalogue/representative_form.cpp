@@ -1,6 +1,5 @@
 #include "catalogue/representative_form.h"
 
-#include "catalogue/texts.h"
 #include "catalogue/voar_file.h"
 #include "common/picture.h"
 #include "common/stddate.h"
@@ -43,25 +42,26 @@ bool readSeller(Table<Vendedor> &ven, int32_t code, int32_t company)
 RepresentativeForm::RepresentativeForm(Table<Representante> &rep, Request request, int32_t company,
                                        Presenter *presenter, const QString &voarFolder)
     : repTable_(rep), rec_(rep.rec), company_(company), voarFolder_(voarFolder), ven_(rep.db()), listVen_(rep.db()),
-      rowVen_(rep.db()), sup_(rep.db()), form_(rep, request, u8("Vendedores"), u8("UpdateREPRE"), presenter)
+      rowVen_(rep.db()), sup_(rep.db()),
+      form_(rep, request, QStringLiteral("Vendedores"), QStringLiteral("UpdateREPRE"), presenter)
 {
     FormOptions o;
     o.batchInsert = true;
     form_.setOptions(o);
-    form_.setDuplicateText(Representante::KEYID, u8("Identificador"));
-    form_.setPageTitle(User, u8("Usuario"));
-    form_.addPage(u8("Configurações"));
-    form_.addPage(u8("Vendedores do Representante"));
-    form_.addPage(u8("Vendedores do Supervisor"));
-    form_.setPageVisibleIf(RepresentativeSellers, [this] { return rec_.tipo.value() == u8("R"); });
-    form_.setPageVisibleIf(SupervisorSellers, [this] { return rec_.tipo.value() != u8("R"); });
+    form_.setDuplicateText(Representante::KEYID, QStringLiteral("Identificador"));
+    form_.setPageTitle(User, QStringLiteral("Usuario"));
+    form_.addPage(QStringLiteral("Configurações"));
+    form_.addPage(QStringLiteral("Vendedores do Representante"));
+    form_.addPage(QStringLiteral("Vendedores do Supervisor"));
+    form_.setPageVisibleIf(RepresentativeSellers, [this] { return rec_.tipo.value() == QStringLiteral("R"); });
+    form_.setPageVisibleIf(SupervisorSellers, [this] { return rec_.tipo.value() != QStringLiteral("R"); });
     declareUser();
     declareAddress();
     declareSettings();
     declareSellers();
     declareSupervised();
     form_.onPrime([this] {
-        rec_.tipo = u8("R");
+        rec_.tipo = QStringLiteral("R");
         rec_.cd_preco = 2;
     });
     form_.onOpen([this] { form_.setTitle(titleFor(form_.request())); });
@@ -78,52 +78,70 @@ QString RepresentativeForm::titleFor(Request r) const
 {
     switch (r) {
     case Request::Insert:
-        return u8("Novo Representante");
+        return QStringLiteral("Novo Representante");
     case Request::Change:
-        return u8("Editar Representate");
+        return QStringLiteral("Editar Representate");
     default:
-        return u8("Vendedores");
+        return QStringLiteral("Vendedores");
     }
 }
 
 void RepresentativeForm::declareUser()
 {
-    form_.entry(&Representante::id, u8("ID:"), u8("n02")).tip(u8("Identificador"));
-    form_.dropList(&Representante::tipo, u8("Tipo:"), {{u8("Representante"), u8("R")}, {u8("Supervisor"), u8("S")}})
-        .tip(u8("Tipor"));
-    form_.entry(&Representante::nome, u8("Nome:"), u8("s45")).tip(u8("Nome do usuário"));
-    form_.entry(&Representante::ult_ponto_instalacao, u8("Último Ponto de Instalação:"), u8("s1"))
-        .tip(u8("Ponto de Instalação (Último)"))
+    form_.entry(&Representante::id, QStringLiteral("ID:"), QStringLiteral("n02")).tip(QStringLiteral("Identificador"));
+    form_
+        .dropList(&Representante::tipo, QStringLiteral("Tipo:"),
+                  {{QStringLiteral("Representante"), QStringLiteral("R")},
+                   {QStringLiteral("Supervisor"), QStringLiteral("S")}})
+        .tip(QStringLiteral("Tipor"));
+    form_.entry(&Representante::nome, QStringLiteral("Nome:"), QStringLiteral("s45"))
+        .tip(QStringLiteral("Nome do usuário"));
+    form_
+        .entry(&Representante::ult_ponto_instalacao, QStringLiteral("Último Ponto de Instalação:"),
+               QStringLiteral("s1"))
+        .tip(QStringLiteral("Ponto de Instalação (Último)"))
         .onAccept([this](bool) { return installationPointRule(); });
-    form_.button(u8("VOAR"), u8("Voar"), [this] { voar(); }).visibleIf([this] { return voarShown_; });
+    form_.button(QStringLiteral("VOAR"), QStringLiteral("Voar"), [this] { voar(); }).visibleIf([this] {
+        return voarShown_;
+    });
 }
 
 void RepresentativeForm::declareAddress()
 {
-    form_.entry(&Representante::ender, u8("Endereço:"), u8("s50")).tip(u8("Endereço"));
-    form_.entry(&Representante::compl_, u8("Complemento:"), u8("s30")).tip(u8("Complemento"));
-    form_.entry(&Representante::bairr, u8("Bairro:"), u8("s25")).tip(u8("Bairro"));
-    form_.entry(&Representante::munic, u8("Municipio:"), u8("s30")).tip(u8("Municipio"));
-    form_.entry(&Representante::uf, u8("Estado:"), u8("s2")).tip(u8("Estado"));
-    form_.entry(&Representante::cep, u8("CEP:"), u8("s9")).tip(u8("CEP")).onAccept([this](bool) {
-        rec_.cep = customers::punctuateCep(rec_.cep);
-        return true;
-    });
-    form_.entry(&Representante::fone, u8("Telefone:"), u8("s15")).tip(u8("Telefone"));
-    form_.entry(&Representante::fax, u8("Fax:"), u8("s15")).tip(u8("Fax"));
-    form_.entry(&Representante::cgc, u8("CNPJ/CPF:"), u8("s18")).tip(u8("CGC-MF")).onAccept([this](bool) {
-        rec_.cgc = customers::punctuateCnpj(rec_.cgc);
-        return true;
-    });
-    form_.entry(&Representante::ie, u8("Inscr. Estadual:"), u8("s15")).tip(u8("Inscr. Estadual"));
-    form_.entry(&Representante::i_munic, u8("Inscr. Municipal:"), u8("s15")).tip(u8("Inscrição Municipal"));
+    form_.entry(&Representante::ender, QStringLiteral("Endereço:"), QStringLiteral("s50"))
+        .tip(QStringLiteral("Endereço"));
+    form_.entry(&Representante::compl_, QStringLiteral("Complemento:"), QStringLiteral("s30"))
+        .tip(QStringLiteral("Complemento"));
+    form_.entry(&Representante::bairr, QStringLiteral("Bairro:"), QStringLiteral("s25")).tip(QStringLiteral("Bairro"));
+    form_.entry(&Representante::munic, QStringLiteral("Municipio:"), QStringLiteral("s30"))
+        .tip(QStringLiteral("Municipio"));
+    form_.entry(&Representante::uf, QStringLiteral("Estado:"), QStringLiteral("s2")).tip(QStringLiteral("Estado"));
+    form_.entry(&Representante::cep, QStringLiteral("CEP:"), QStringLiteral("s9"))
+        .tip(QStringLiteral("CEP"))
+        .onAccept([this](bool) {
+            rec_.cep = customers::punctuateCep(rec_.cep);
+            return true;
+        });
+    form_.entry(&Representante::fone, QStringLiteral("Telefone:"), QStringLiteral("s15"))
+        .tip(QStringLiteral("Telefone"));
+    form_.entry(&Representante::fax, QStringLiteral("Fax:"), QStringLiteral("s15")).tip(QStringLiteral("Fax"));
+    form_.entry(&Representante::cgc, QStringLiteral("CNPJ/CPF:"), QStringLiteral("s18"))
+        .tip(QStringLiteral("CGC-MF"))
+        .onAccept([this](bool) {
+            rec_.cgc = customers::punctuateCnpj(rec_.cgc);
+            return true;
+        });
+    form_.entry(&Representante::ie, QStringLiteral("Inscr. Estadual:"), QStringLiteral("s15"))
+        .tip(QStringLiteral("Inscr. Estadual"));
+    form_.entry(&Representante::i_munic, QStringLiteral("Inscr. Municipal:"), QStringLiteral("s15"))
+        .tip(QStringLiteral("Inscrição Municipal"));
 }
 
 void RepresentativeForm::declareSettings()
 {
-    form_.check(&Representante::lib_comunica, u8("Liberar comunicação"), Settings);
-    form_.entry(&Representante::senha, u8("Senha Comunicação:"), u8("s20"), Settings)
-        .tip(u8("Prazo p/preço 1:"))
+    form_.check(&Representante::lib_comunica, QStringLiteral("Liberar comunicação"), Settings);
+    form_.entry(&Representante::senha, QStringLiteral("Senha Comunicação:"), QStringLiteral("s20"), Settings)
+        .tip(QStringLiteral("Prazo p/preço 1:"))
         .secret();
 }
 
@@ -132,38 +150,38 @@ bool RepresentativeForm::installationPointRule()
     const QString point = rec_.ult_ponto_instalacao.value();
     if (!point.isEmpty() && point.at(0) >= u'A' && point.at(0) <= u'J')
         return true;
-    form_.presenter()->show(
-        Message{u8("Verifique"), u8("Ponto de Instalação tem que estar entre \"A\" e \"J\"!"), Icon::Information});
+    form_.presenter()->show(Message{QStringLiteral("Verifique"),
+                                    QStringLiteral("Ponto de Instalação tem que estar entre \"A\" e \"J\"!"),
+                                    Icon::Information});
     return false;
 }
 
 FieldRef RepresentativeForm::sellerEntry(const QString &name, int32_t *code, int page)
 {
     return static_cast<FormModel &>(form_)
-        .entry(name, u8("Vendedor:"), u8("n03"), code, page)
+        .entry(name, QStringLiteral("Vendedor:"), QStringLiteral("n03"), code, page)
         .noDitto()
-        .lookup(
-            [this](Lookups &l) { return l.seller(ven_.rec); }, [this, code] { return readSeller(ven_, *code, company_); },
-            [this, code] { *code = ven_.rec.codigo; });
+        .lookup([this](Lookups &l) { return l.seller(ven_.rec); },
+                [this, code] { return readSeller(ven_, *code, company_); }, [this, code] { *code = ven_.rec.codigo; });
 }
 
 void RepresentativeForm::declareSellers()
 {
     sellers_ = childRowsOf(
         listVen_, &Vendedor::id_representante, [this] { return int64_t(rec_.id); }, Vendedor::KEYID_REPRESENTANTE);
-    sellers_->setColumns({fieldColumn(u8("Id"), u8("@n03"), &Vendedor::codigo, 5),
-                          fieldColumn(u8("Nome"), u8("@s40"), &Vendedor::nome, 30),
-                          fieldColumn(u8("Municipio"), u8("@s30"), &Vendedor::munic, 20),
-                          fieldColumn(u8("UF"), u8("@s2"), &Vendedor::uf, 3)});
-    form_.childRows(u8("VENDEDORES"), sellers_, RepresentativeSellers);
-    sellerField_ = sellerEntry(u8("ID_VENDE"), &sellerCode, RepresentativeSellers);
+    sellers_->setColumns({fieldColumn(QStringLiteral("Id"), QStringLiteral("@n03"), &Vendedor::codigo, 5),
+                          fieldColumn(QStringLiteral("Nome"), QStringLiteral("@s40"), &Vendedor::nome, 30),
+                          fieldColumn(QStringLiteral("Municipio"), QStringLiteral("@s30"), &Vendedor::munic, 20),
+                          fieldColumn(QStringLiteral("UF"), QStringLiteral("@s2"), &Vendedor::uf, 3)});
+    form_.childRows(QStringLiteral("VENDEDORES"), sellers_, RepresentativeSellers);
+    sellerField_ = sellerEntry(QStringLiteral("ID_VENDE"), &sellerCode, RepresentativeSellers);
     form_
         .button(
-            u8("ADICIONAR"), u8("&Adicionar"), [this] { addSeller(); }, RepresentativeSellers)
+            QStringLiteral("ADICIONAR"), QStringLiteral("&Adicionar"), [this] { addSeller(); }, RepresentativeSellers)
         .sameRow();
     form_
         .button(
-            u8("REMOVER"), u8("&Remover"), [this] { removeSeller(); }, RepresentativeSellers)
+            QStringLiteral("REMOVER"), QStringLiteral("&Remover"), [this] { removeSeller(); }, RepresentativeSellers)
         .sameRow();
 }
 
@@ -178,19 +196,19 @@ void RepresentativeForm::declareSupervised()
         };
     };
     supervised_->setColumns(
-        {computed(u8("Id"), 7, seller([](const Vendedor &v) { return formatNumber(v.codigo, u"@n06"); })),
-         computed(u8("Nome"), 30, seller([](const Vendedor &v) { return v.nome.value(); })),
-         computed(u8("Municipio"), 20, seller([](const Vendedor &v) { return v.munic.value(); })),
-         computed(u8("UF"), 3, seller([](const Vendedor &v) { return v.uf.value(); }))});
-    form_.childRows(u8("SUPXVEN"), supervised_, SupervisorSellers);
-    supervisedField_ = sellerEntry(u8("ID_VENDE2"), &supervisedCode, SupervisorSellers);
+        {computed(QStringLiteral("Id"), 7, seller([](const Vendedor &v) { return formatNumber(v.codigo, u"@n06"); })),
+         computed(QStringLiteral("Nome"), 30, seller([](const Vendedor &v) { return v.nome.value(); })),
+         computed(QStringLiteral("Municipio"), 20, seller([](const Vendedor &v) { return v.munic.value(); })),
+         computed(QStringLiteral("UF"), 3, seller([](const Vendedor &v) { return v.uf.value(); }))});
+    form_.childRows(QStringLiteral("SUPXVEN"), supervised_, SupervisorSellers);
+    supervisedField_ = sellerEntry(QStringLiteral("ID_VENDE2"), &supervisedCode, SupervisorSellers);
     form_
         .button(
-            u8("ADICIONAR2"), u8("&Adicionar"), [this] { addSupervised(); }, SupervisorSellers)
+            QStringLiteral("ADICIONAR2"), QStringLiteral("&Adicionar"), [this] { addSupervised(); }, SupervisorSellers)
         .sameRow();
     form_
         .button(
-            u8("REMOVER2"), u8("&Remover"), [this] { removeSupervised(); }, SupervisorSellers)
+            QStringLiteral("REMOVER2"), QStringLiteral("&Remover"), [this] { removeSupervised(); }, SupervisorSellers)
         .sameRow();
 }
 
@@ -217,12 +235,12 @@ void RepresentativeForm::writeSeller(uint8_t representative)
     ven_.rec.id_representante = representative;
     ven_.rec.sit_atual = 1;
     if (const Result r = ven_.put(); !r)
-        form_.presenter()->show(Message::notice(u8("Erro (%1) ao gravar vendedor!").arg(r.code())));
+        form_.presenter()->show(Message::notice(QStringLiteral("Erro (%1) ao gravar vendedor!").arg(r.code())));
 }
 
 void RepresentativeForm::addSeller()
 {
-    if (linkable(sellerCode, u8("Este vendedor já está vinculado a outro representante."))) {
+    if (linkable(sellerCode, QStringLiteral("Este vendedor já está vinculado a outro representante."))) {
         writeSeller(rec_.id);
         sellerCode = 0;
     }
@@ -241,12 +259,12 @@ void RepresentativeForm::removeSeller()
 
 void RepresentativeForm::addSupervised()
 {
-    if (linkable(supervisedCode, u8("Este vendedor já está vinculado a outro Supervisor."))) {
+    if (linkable(supervisedCode, QStringLiteral("Este vendedor já está vinculado a outro Supervisor."))) {
         sup_.clear();
         sup_.rec.id_supervisor = rec_.id;
         sup_.rec.id_vendedor = ven_.rec.codigo;
         if (const Result r = sup_.add(); !r)
-            form_.presenter()->show(Message{u8("Aviso"), QString::number(r.code()), Icon::Information});
+            form_.presenter()->show(Message{QStringLiteral("Aviso"), QString::number(r.code()), Icon::Information});
         supervisedCode = 0;
     }
     supervised_->reload();
@@ -259,7 +277,8 @@ void RepresentativeForm::removeSupervised()
     if (pos == 0 || sup_.reget(pos) != NoError || sup_.rec.id_supervisor != rec_.id)
         return;
     if (const Result r = sup_.del(); !r)
-        form_.presenter()->show(Message::notice(u8("Erro (%1) ao excluir vendedor do supervisor!").arg(r.code())));
+        form_.presenter()->show(
+            Message::notice(QStringLiteral("Erro (%1) ao excluir vendedor do supervisor!").arg(r.code())));
     supervised_->reload();
 }
 

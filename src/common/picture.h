@@ -30,10 +30,6 @@ public:
 
     int width() const { return width_; }
     int places() const { return places_; }
-    bool allowsMinus() const { return minus_; }
-    bool blankWhenZero() const { return blank_; }
-    QChar decimalPoint() const { return decimal_; }
-    QChar groupSeparator() const { return group_; } // null: no grouping
     const QString &suffix() const { return suffix_; }
     const QString &mask() const { return mask_; }
     int patternDigits() const;

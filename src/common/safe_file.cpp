@@ -169,7 +169,8 @@ std::string notAConfigFile(const std::string &path)
     if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
     return "O arquivo de configuração " + path
-           + (S_ISDIR(st.st_mode) ? " é uma pasta." : " não é um arquivo comum (é um dispositivo, um FIFO ou um soquete).");
+           + (S_ISDIR(st.st_mode) ? " é uma pasta."
+                                  : " não é um arquivo comum (é um dispositivo, um FIFO ou um soquete).");
 }
 
 SafeFile::SafeFile(std::string path, Options options) : path_(std::move(path)), options_(options) {}

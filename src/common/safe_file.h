@@ -64,7 +64,6 @@ public:
     void discard();
 
     const std::string &error() const { return error_; }
-    bool toStandardOutput() const { return stdout_; }
 
 private:
     bool fail(const std::string &why, int err);

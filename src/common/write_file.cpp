@@ -7,8 +7,8 @@ namespace zev::files {
 bool writeFile(const QString &path, const QByteArray &bytes, QString *error, Options options)
 {
     std::string why;
-    const bool ok = writeFile(QFile::encodeName(path).toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())),
-                              &why, options);
+    const bool ok = writeFile(QFile::encodeName(path).toStdString(),
+                              std::string_view(bytes.constData(), size_t(bytes.size())), &why, options);
     if (!ok && error)
         *error = QString::fromStdString(why);
     return ok;

@@ -11,15 +11,30 @@ namespace {
 AddressFields fieldsOf(Clientes &c, AddressForm::Kind kind)
 {
     if (kind == AddressForm::Delivery)
-        return {&c.e_ender,    &c.e_numero, &c.e_bairr, &c.e_cep, &c.id_municipio_entrega,
-                &c.e_munic,    &c.e_estad,  QStringLiteral("CLI:E_"), QStringLiteral("CLI:ID_MUNICIPIO_ENTREGA")};
-    return {&c.c_ender, nullptr,   &c.c_bairr, &c.c_cep, &c.id_municipio_cobranca, &c.c_munic,
-            &c.c_estad, QStringLiteral("CLI:C_"), QStringLiteral("CLI:ID_MUNICIPIO_COBRANCA")};
+        return {&c.e_ender,
+                &c.e_numero,
+                &c.e_bairr,
+                &c.e_cep,
+                &c.id_municipio_entrega,
+                &c.e_munic,
+                &c.e_estad,
+                QStringLiteral("CLI:E_"),
+                QStringLiteral("CLI:ID_MUNICIPIO_ENTREGA")};
+    return {&c.c_ender,
+            nullptr,
+            &c.c_bairr,
+            &c.c_cep,
+            &c.id_municipio_cobranca,
+            &c.c_munic,
+            &c.c_estad,
+            QStringLiteral("CLI:C_"),
+            QStringLiteral("CLI:ID_MUNICIPIO_COBRANCA")};
 }
 
 QString titleOf(AddressForm::Kind kind)
 {
-    return kind == AddressForm::Billing ? QStringLiteral("Endereço de Cobrança") : QStringLiteral("Endereço de Entrega");
+    return kind == AddressForm::Billing ? QStringLiteral("Endereço de Cobrança")
+                                        : QStringLiteral("Endereço de Entrega");
 }
 
 QString procedureOf(AddressForm::Kind kind)
@@ -61,18 +76,19 @@ void AddressForm::declare(const AddressFields &a, Kind kind)
                 .tip(QStringLiteral("Número Endereço Entrega"));
     };
     auto municipality = [&] {
-        const QString tip = kind == Billing ? QStringLiteral("Município Cobrança") : QStringLiteral("Município Entrega");
+        const QString tip =
+            kind == Billing ? QStringLiteral("Município Cobrança") : QStringLiteral("Município Entrega");
         form_
-            .entry(a.municipalityField, kind == OrderDelivery ? QStringLiteral("Municipio:") : QStringLiteral("Município:"),
+            .entry(a.municipalityField,
+                   kind == OrderDelivery ? QStringLiteral("Municipio:") : QStringLiteral("Município:"),
                    QStringLiteral("n06"), a.municipality)
             .tip(tip)
-            .lookup(
-                [this](Lookups &l) { return l.municipality(mun_.rec); },
-                [this, id = a.municipality] {
-                    mun_.rec.id = *id;
-                    return mun_.get(Municip::KEYID) == NoError;
-                },
-                [this, id = a.municipality] { *id = mun_.rec.id; });
+            .lookup([this](Lookups &l) { return l.municipality(mun_.rec); },
+                    [this, id = a.municipality] {
+                        mun_.rec.id = *id;
+                        return mun_.get(Municip::KEYID) == NoError;
+                    },
+                    [this, id = a.municipality] { *id = mun_.rec.id; });
     };
     auto shown = [&] {
         form_.display(p + QStringLiteral("MUNIC"), QString(), [n = a.municipalityName] { return n->value(); })

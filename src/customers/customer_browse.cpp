@@ -10,23 +10,22 @@ using namespace zev::store;
 using namespace zev::ui;
 
 CustomerBrowse::CustomerBrowse(Database &db, Clientes &buffer, int32_t company)
-    : Browse<Clientes>(db, buffer, QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes")),
-      company_(company), cfg_(companyConfig(db, company)), mun_(db), rowMun_(db),
+    : Browse<Clientes>(db, buffer, QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes")), company_(company),
+      cfg_(companyConfig(db, company)), mun_(db), rowMun_(db),
       controls_(QStringLiteral("Correntistas"), QStringLiteral("BrowseClientes"), nullptr, Request::None, presenter())
 {
     setPlacementKept(false);
-    setColumns({column(QStringLiteral("Id"), QStringLiteral("@n06"), &Clientes::id, 7),
-                description(
-                    QStringLiteral("Nome / Razão Social"),
-                    [this](const Clientes &c) { return currentTab() == ByTradeName ? c.nome.value() : c.razao.value(); },
-                    45),
-                column(QStringLiteral("CNPJ/CPF"), QStringLiteral("@s18"), &Clientes::cgcpf, 18),
-                column(
-                    QStringLiteral("Municipio"),
-                    [this](const Clientes &c) { return municipalityColumn(c.id_municipio, false); }, 24),
-                column(
-                    QStringLiteral("UF"), [this](const Clientes &c) { return municipalityColumn(c.id_municipio, true); },
-                    3)});
+    setColumns(
+        {column(QStringLiteral("Id"), QStringLiteral("@n06"), &Clientes::id, 7),
+         description(
+             QStringLiteral("Nome / Razão Social"),
+             [this](const Clientes &c) { return currentTab() == ByTradeName ? c.nome.value() : c.razao.value(); }, 45),
+         column(QStringLiteral("CNPJ/CPF"), QStringLiteral("@s18"), &Clientes::cgcpf, 18),
+         column(
+             QStringLiteral("Municipio"),
+             [this](const Clientes &c) { return municipalityColumn(c.id_municipio, false); }, 24),
+         column(
+             QStringLiteral("UF"), [this](const Clientes &c) { return municipalityColumn(c.id_municipio, true); }, 3)});
     declareTabs();
     declareControls();
     declareLocators();
@@ -44,8 +43,7 @@ CustomerBrowse::CustomerBrowse(Database &db, Clientes &buffer, int32_t company)
     setGuard(Request::Delete, [this, refuse] { return refuse(refuseDelete(rec)); });
     setDoubleClick([this] { doView(); });
     setPopup({PopupItem{QStringLiteral("&Consulta"), [this] { doView(); }, {}, false},
-              PopupItem{QStringLiteral("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); },
-                        true}});
+              PopupItem{QStringLiteral("&Selecionar"), [this] { doSelect(); }, [this] { return selectMode(); }, true}});
     setSelectTab(ByName);
 }
 
@@ -99,11 +97,12 @@ void CustomerBrowse::declareTabs()
 
 void CustomerBrowse::declareControls()
 {
-    controls_.dropList(QStringLiteral("LATIVO"), QStringLiteral("Situação:"),
-                       {{QStringLiteral(" Ativos"), QStringLiteral("1")},
-                        {QStringLiteral(" Inativos"), QStringLiteral("0")},
-                        {QStringLiteral(" Todos"), QStringLiteral("2")}},
-                       &v_.ativo)
+    controls_
+        .dropList(QStringLiteral("LATIVO"), QStringLiteral("Situação:"),
+                  {{QStringLiteral(" Ativos"), QStringLiteral("1")},
+                   {QStringLiteral(" Inativos"), QStringLiteral("0")},
+                   {QStringLiteral(" Todos"), QStringLiteral("2")}},
+                  &v_.ativo)
         .onAccept([this](bool) {
             refresh();
             return true;
@@ -120,8 +119,8 @@ void CustomerBrowse::declareLocators()
                 locate([this](Clientes &c) { c.id = v_.id; });
             return true;
         });
-    controls_.entry(QStringLiteral("CLI:RAZAO"), QStringLiteral("Nome / Razão Social:"), QStringLiteral("s50"),
-                    &v_.razao, 2)
+    controls_
+        .entry(QStringLiteral("CLI:RAZAO"), QStringLiteral("Nome / Razão Social:"), QStringLiteral("s50"), &v_.razao, 2)
         .onAccept([this](bool) {
             if (v_.razao.isEmpty())
                 return true;
@@ -129,8 +128,7 @@ void CustomerBrowse::declareLocators()
             locate([this](Clientes &c) { c.razao = v_.razao.value(); });
             return true;
         });
-    controls_.entry(QStringLiteral("CLI:CGCPF"), QStringLiteral("CNPJ / CPF:"), QStringLiteral("s18"),
-                    &v_.cgcpf, 3)
+    controls_.entry(QStringLiteral("CLI:CGCPF"), QStringLiteral("CNPJ / CPF:"), QStringLiteral("s18"), &v_.cgcpf, 3)
         .onAccept([this](bool) {
             v_.cgcpf = punctuateForSearch(v_.cgcpf);
             if (!v_.cgcpf.isEmpty())
@@ -148,20 +146,22 @@ void CustomerBrowse::declareLocators()
             locate([this](Clientes &c) { c.nome = v_.nome.value(); });
             return true;
         });
-    controls_.entry(QStringLiteral("QMUNIC"), QStringLiteral("Municipio: "), QStringLiteral("n06"), &v_.qmunic,
-                    5)
-        .lookup(
-            [this](Lookups &l) { return l.municipality(mun_.rec); },
-            [this] {
-                mun_.rec.id = v_.qmunic;
-                return v_.qmunic != 0 && mun_.get(Municip::KEYID) == NoError;
-            },
-            [this] { v_.qmunic = mun_.rec.id; })
+    controls_.entry(QStringLiteral("QMUNIC"), QStringLiteral("Municipio: "), QStringLiteral("n06"), &v_.qmunic, 5)
+        .lookup([this](Lookups &l) { return l.municipality(mun_.rec); },
+                [this] {
+                    mun_.rec.id = v_.qmunic;
+                    return v_.qmunic != 0 && mun_.get(Municip::KEYID) == NoError;
+                },
+                [this] { v_.qmunic = mun_.rec.id; })
         .onAccept([this](bool okPass) { return okPass || buildMunicipalityIndex(); });
-    controls_.display(QStringLiteral("MUN:NOME"), QString(), [this] { return mun_.rec.nome.value(); }, 5)
+    controls_
+        .display(
+            QStringLiteral("MUN:NOME"), QString(), [this] { return mun_.rec.nome.value(); }, 5)
         .tip(QStringLiteral("Nome"))
         .sameRow();
-    controls_.display(QStringLiteral("MUN:ESTADO"), QString(), [this] { return mun_.rec.estado.value(); }, 5)
+    controls_
+        .display(
+            QStringLiteral("MUN:ESTADO"), QString(), [this] { return mun_.rec.estado.value(); }, 5)
         .tip(QStringLiteral("Estado"))
         .sameRow()
         .width(2);

@@ -93,10 +93,11 @@ void CustomerForm::prime()
 void CustomerForm::declareRegistration()
 {
     form_.entry(&Clientes::id, QStringLiteral("Id:"), QStringLiteral("N06")).skip();
-    form_.dropList(&Clientes::pesso, QStringLiteral("Pessoa:"),
-                   {{QStringLiteral("Jurídica"), QStringLiteral("1")},
-                    {QStringLiteral("Física"), QStringLiteral("2")},
-                    {QStringLiteral("Exportação"), QStringLiteral("3")}})
+    form_
+        .dropList(&Clientes::pesso, QStringLiteral("Pessoa:"),
+                  {{QStringLiteral("Jurídica"), QStringLiteral("1")},
+                   {QStringLiteral("Física"), QStringLiteral("2")},
+                   {QStringLiteral("Exportação"), QStringLiteral("3")}})
         .onAccept([this](bool) {
             cfg::writePref(cfg::kClientesPessoa, rec_.pesso);
             return true;
@@ -125,9 +126,8 @@ void CustomerForm::declareRegistration()
     });
     form_.entry(&Clientes::id_municipio, QStringLiteral("Municipio:"), QStringLiteral("n06"))
         .tip(QStringLiteral("Municipio"))
-        .lookup(
-            [this](Lookups &l) { return l.municipality(mun_.rec); }, [this] { return readMunicipality(); },
-            [this] { rec_.id_municipio = mun_.rec.id; });
+        .lookup([this](Lookups &l) { return l.municipality(mun_.rec); }, [this] { return readMunicipality(); },
+                [this] { rec_.id_municipio = mun_.rec.id; });
     form_.display(QStringLiteral("MUN:NOME"), QString(), [this] { return mun_.rec.nome.value(); })
         .tip(QStringLiteral("Nome"))
         .sameRow();
@@ -152,10 +152,11 @@ void CustomerForm::declareRegistrationContact()
     form_.display(QStringLiteral("VEN:NOME"), QString(), [this] { return ven_.rec.nome.value(); })
         .tip(QStringLiteral("Nome"))
         .sameRow();
-    form_.dropList(&Clientes::indicador_ie, QStringLiteral("Indicador IE:"),
-                   {{QStringLiteral("1-Contribuinte ICMS"), QStringLiteral("1")},
-                    {QStringLiteral("2-Contribuinte Isento de Inscrição"), QStringLiteral("2")},
-                    {QStringLiteral("9-Não Contribuinte"), QStringLiteral("9")}})
+    form_
+        .dropList(&Clientes::indicador_ie, QStringLiteral("Indicador IE:"),
+                  {{QStringLiteral("1-Contribuinte ICMS"), QStringLiteral("1")},
+                   {QStringLiteral("2-Contribuinte Isento de Inscrição"), QStringLiteral("2")},
+                   {QStringLiteral("9-Não Contribuinte"), QStringLiteral("9")}})
         .tip(QStringLiteral("Indicador da IE: 1-Contribuinte ICMS, 2-Contribuinte Isento de Inscrição, "
                             "9-Não Contribuinte"))
         .onAccept([this](bool) { return rec_.indicador_ie != 0; });
@@ -266,8 +267,7 @@ bool CustomerForm::beforeOkPass()
 
 Response CustomerForm::runAddress(bool delivery)
 {
-    AddressForm address(cli_.db(), rec_, delivery ? AddressForm::Delivery : AddressForm::Billing,
-                        form_.presenter());
+    AddressForm address(cli_.db(), rec_, delivery ? AddressForm::Delivery : AddressForm::Billing, form_.presenter());
     return run_(address.model());
 }
 

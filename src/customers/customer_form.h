@@ -16,8 +16,8 @@ public:
     // `customer`: the caller's handle, with the customer to change, view or
     // delete in its buffer (cleared for an insert). `run` shows the forms
     // this one calls (partners, addresses).
-    CustomerForm(store::Table<store::Clientes> &customer, ui::Request request, int32_t company,
-                 Presenter *presenter, ui::FormRunner run);
+    CustomerForm(store::Table<store::Clientes> &customer, ui::Request request, int32_t company, Presenter *presenter,
+                 ui::FormRunner run);
     ~CustomerForm();
 
     ui::Form<store::Clientes> &model() { return form_; }
@@ -43,7 +43,6 @@ private:
     bool beforeOkPass();
     bool readMunicipality();
     bool readPriceList();
-    bool choosePerson(int kind) const;
     ui::Response runAddress(bool delivery);
 
     store::Table<store::Clientes> &cli_;

@@ -87,7 +87,8 @@ bool removeAccessory(OrderContext &ctx, const ItemAccessory *chosen)
         ctx.notice(QStringLiteral("Primeiro selecione o acessório que você quer remover!"));
         return false;
     }
-    Message ask = Message::question(QStringLiteral("CONFIRME?"), QStringLiteral("Confirme excluir o acessório selecionado?"));
+    Message ask =
+        Message::question(QStringLiteral("CONFIRME?"), QStringLiteral("Confirme excluir o acessório selecionado?"));
     ask.defaultButton = Button::No;
     if (ctx.show(ask) != Button::Yes)
         return false;

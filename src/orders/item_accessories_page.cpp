@@ -8,10 +8,6 @@ namespace zev::orders {
 using namespace zev::ui;
 
 namespace {
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 QString money(const Decimal &v)
 {
     return formatNumber(v, u"@n12`2");
@@ -30,16 +26,17 @@ void ItemForm::declareAccessories()
 {
     Form<VendasI> &f = *form_;
     const int p = AccessoriesPage;
-    itemAccessoriesField_ = f.rows(s("L9"), {s("Acessório"), s("Descrição"), s("Valor")},
-           [this] {
-               itemAccessories_ = itemAccessories(ctx_.db, ctx_.order.id_empresa, rec_.id_vendasi);
-               QList<QStringList> rows;
-               for (const ItemAccessory &a : itemAccessories_)
-                   rows << QStringList{a.subgroupName, a.description, money(a.value)};
-               return rows;
-           },
-           p);
-    f.dropList(s("L1"), s("Subgrupo:"), {}, &subgroup_, p)
+    itemAccessoriesField_ = f.rows(
+        QStringLiteral("L9"), {QStringLiteral("Acessório"), QStringLiteral("Descrição"), QStringLiteral("Valor")},
+        [this] {
+            itemAccessories_ = itemAccessories(ctx_.db, ctx_.order.id_empresa, rec_.id_vendasi);
+            QList<QStringList> rows;
+            for (const ItemAccessory &a : itemAccessories_)
+                rows << QStringList{a.subgroupName, a.description, money(a.value)};
+            return rows;
+        },
+        p);
+    f.dropList(QStringLiteral("L1"), QStringLiteral("Subgrupo:"), {}, &subgroup_, p)
         .listBox()
         .choicesFrom([this] {
             subgroups_ = subgroupsFor(ctx_.db, ctx_.order.id_empresa, product_);
@@ -56,7 +53,7 @@ void ItemForm::declareAccessories()
             value_ = accessories_.isEmpty() ? Decimal() : accessories_.first().price;
             return true;
         });
-    f.dropList(s("L2"), s("Acessório:"), {}, &accessory_, p)
+    f.dropList(QStringLiteral("L2"), QStringLiteral("Acessório:"), {}, &accessory_, p)
         .listBox()
         .choicesFrom([this] {
             accessories_ = accessoriesOf(ctx_.db, ctx_.order.id_empresa, subgroup_);
@@ -70,20 +67,29 @@ void ItemForm::declareAccessories()
                 value_ = a->price;
             return true;
         });
-    f.entry(s("V:VALOR"), s("Valor:"), s("n12`2"), &value_, p).noDitto();
-    f.button(s("ADICIONAR"), s("&Adicionar"), [this] {
-         if (addAccessory(ctx_, rec_.id_vendasi, chosenAccessory(), value_))
-             recompute();
-     }, p);
-    f.button(s("REMOVER"), s("&Remover"), [this] {
-         const int row = itemAccessoriesField_.chosenRow();
-         const ItemAccessory *chosen = row >= 0 && row < itemAccessories_.size() ? &itemAccessories_[row] : nullptr;
-         if (removeAccessory(ctx_, chosen))
-             recompute();
-     }, p).sameRow();
-    f.display(&VendasI::valor_acessorios, s("Valor Acessórios:"), s("n14`2"), p);
-    f.display(&VendasI::valor_produto, s("Valor Produto:"), s("n14`2"), p);
-    f.display(s("ACESSORIOS:PRUNI"), s("Preço Unitário:"), [this] { return formatNumber(rec_.pruni, u"n14`2"); }, p);
+    f.entry(QStringLiteral("V:VALOR"), QStringLiteral("Valor:"), QStringLiteral("n12`2"), &value_, p).noDitto();
+    f.button(
+        QStringLiteral("ADICIONAR"), QStringLiteral("&Adicionar"),
+        [this] {
+            if (addAccessory(ctx_, rec_.id_vendasi, chosenAccessory(), value_))
+                recompute();
+        },
+        p);
+    f.button(
+         QStringLiteral("REMOVER"), QStringLiteral("&Remover"),
+         [this] {
+             const int row = itemAccessoriesField_.chosenRow();
+             const ItemAccessory *chosen = row >= 0 && row < itemAccessories_.size() ? &itemAccessories_[row] : nullptr;
+             if (removeAccessory(ctx_, chosen))
+                 recompute();
+         },
+         p)
+        .sameRow();
+    f.display(&VendasI::valor_acessorios, QStringLiteral("Valor Acessórios:"), QStringLiteral("n14`2"), p);
+    f.display(&VendasI::valor_produto, QStringLiteral("Valor Produto:"), QStringLiteral("n14`2"), p);
+    f.display(
+        QStringLiteral("ACESSORIOS:PRUNI"), QStringLiteral("Preço Unitário:"),
+        [this] { return formatNumber(rec_.pruni, u"n14`2"); }, p);
 }
 
 Response ItemForm::runCharacteristics()
@@ -102,12 +108,14 @@ Response ItemForm::runCharacteristics()
 
 CharacteristicsForm::CharacteristicsForm(OrderContext &ctx, int32_t itemId, const QString &productCode,
                                          Presenter *presenter)
-    : ctx_(ctx), itemId_(itemId),
-      form_(s("Consulta Característica"), s("ConsultaCaracteristica"), nullptr, Request::None, presenter)
+    : ctx_(ctx), itemId_(itemId), form_(QStringLiteral("Consulta Característica"),
+                                        QStringLiteral("ConsultaCaracteristica"), nullptr, Request::None, presenter)
 {
     const int32_t company = ctx.order.id_empresa;
     for (int k = 1; k <= 5; ++k) {
-        form_.dropList(s("LCARAC%1").arg(k), s("Característica %1:").arg(k), {}, &carac_[k - 1])
+        form_
+            .dropList(QStringLiteral("LCARAC%1").arg(k), QStringLiteral("Característica %1:").arg(k), {},
+                      &carac_[k - 1])
             .listBox()
             .choicesFrom([this, k, company] {
                 std::vector<Choice> c;
@@ -127,28 +135,33 @@ CharacteristicsForm::CharacteristicsForm(OrderContext &ctx, int32_t itemId, cons
                 return true;
             });
     }
-    form_.dropList(s("LPRODUTO"), s("Produto:"), {}, &productId_)
+    form_.dropList(QStringLiteral("LPRODUTO"), QStringLiteral("Produto:"), {}, &productId_)
         .listBox()
         .choicesFrom([this] {
             std::vector<Choice> c;
             for (const Produto &p : products_)
-                c.push_back(Choice{formatNumber(Decimal(p.id), u"n06") + s(" - ") + p.nome.value().left(40),
-                                   QString::number(p.id)});
+                c.push_back(
+                    Choice{formatNumber(Decimal(p.id), u"n06") + QStringLiteral(" - ") + p.nome.value().left(40),
+                           QString::number(p.id)});
             return c;
         });
     for (int a = 0; a < 3; ++a) {
-        accessoryFields_[a] = form_.dropList(s("LACESS%1").arg(a + 1), s("Acessório %1:").arg(a + 1), {}, &accessory_[a])
-            .listBox()
-            .choicesFrom([this, a, company] {
-                std::vector<Choice> c;
-                const int32_t subgroup = a == 0 ? product_.cod_acess1 : a == 1 ? product_.cod_acess2 : product_.cod_acess3;
-                if (subgroup == 0)
-                    return c;
-                for (const AccessoryChoice &x : accessoriesOf(ctx_.db, company, subgroup))
-                    c.push_back(Choice{x.description.left(30), QString::number(x.id)});
-                return c;
-            })
-            .enabledIf([this, a] { return !accessoryFields_[a].decl().choices.empty(); });
+        accessoryFields_[a] = form_
+                                  .dropList(QStringLiteral("LACESS%1").arg(a + 1),
+                                            QStringLiteral("Acessório %1:").arg(a + 1), {}, &accessory_[a])
+                                  .listBox()
+                                  .choicesFrom([this, a, company] {
+                                      std::vector<Choice> c;
+                                      const int32_t subgroup = a == 0   ? product_.cod_acess1
+                                                               : a == 1 ? product_.cod_acess2
+                                                                        : product_.cod_acess3;
+                                      if (subgroup == 0)
+                                          return c;
+                                      for (const AccessoryChoice &x : accessoriesOf(ctx_.db, company, subgroup))
+                                          c.push_back(Choice{x.description.left(30), QString::number(x.id)});
+                                      return c;
+                                  })
+                                  .enabledIf([this, a] { return !accessoryFields_[a].decl().choices.empty(); });
     }
     form_.onRefresh([this] {
         product_ = Produto{};

@@ -11,26 +11,20 @@ namespace zev::orders {
 
 using namespace zev::ui;
 
-namespace {
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
-} // namespace
-
 ItemForm::ItemForm(OrderContext &ctx, Table<VendasI> &item, Request request, bool priceListDiscount, FormRunner run)
     : ctx_(ctx), item_(item), rec_(item.rec), priceListDiscount_(priceListDiscount), run_(std::move(run))
 {
-    form_ = std::make_unique<Form<VendasI>>(item, request, s("Item do pedido"), s("UpdatePED_ITEN"), ctx.presenter);
+    form_ = std::make_unique<Form<VendasI>>(item, request, QStringLiteral("Item do pedido"),
+                                            QStringLiteral("UpdatePED_ITEN"), ctx.presenter);
     FormOptions o;
     o.batchInsert = true;
     o.cancelDeletesDependants = true; // a fresh item never saved takes its accessories
-    o.okText = s("&Ok");
+    o.okText = QStringLiteral("&Ok");
     form_->setOptions(o);
-    form_->setPageTitle(ItemPage, s("Item do Pedido"));
-    form_->addPage(s("Acessórios"));
+    form_->setPageTitle(ItemPage, QStringLiteral("Item do Pedido"));
+    form_->addPage(QStringLiteral("Acessórios"));
     form_->setPageVisibleIf(AccessoriesPage, [this] {
-        const bool allows = product_.permite_acessorios.value() == s("S") || product_.cod_acess1 != 0
+        const bool allows = product_.permite_acessorios.value() == QStringLiteral("S") || product_.cod_acess1 != 0
                             || product_.cod_acess2 != 0 || product_.cod_acess3 != 0;
         return (rec_.id_vendasi != 0 && allows) || rec_.valor_acessorios > 0;
     });
@@ -90,7 +84,9 @@ void ItemForm::opened()
         }
     }
     const Request r = form_->request();
-    form_->setTitle(r == Request::View ? s("Consulta Item") : r == Request::Insert ? s("Novo Item") : s("Editar Item"));
+    form_->setTitle(r == Request::View     ? QStringLiteral("Consulta Item")
+                    : r == Request::Insert ? QStringLiteral("Novo Item")
+                                           : QStringLiteral("Editar Item"));
 }
 
 bool ItemForm::readProduct()
@@ -134,7 +130,7 @@ bool ItemForm::productRule(bool okPass)
     }
     // In the pass of "&Ok" too: the warning alone would let the product in.
     if (form_->request() == Request::Insert && !product_.ativo) {
-        ctx_.notice(s("Atenção produto selecionado não está ativo!"));
+        ctx_.notice(QStringLiteral("Atenção produto selecionado não está ativo!"));
         return false;
     }
     return true;
@@ -143,25 +139,24 @@ bool ItemForm::productRule(bool okPass)
 void ItemForm::declareProduct()
 {
     Form<VendasI> &f = *form_;
-    productField_ = f.entry(s("PRODUTO"), s("Produto:"), s("s20"), &code_)
-        .noDitto()
-        .lookup(
-            [this](Lookups &l) { return l.product(product_, ctx_.order.cod_pauta); }, [this] { return readProduct(); },
-            [this] { code_ = product_.codigo.value(); })
-        .onAccept([this](bool okPass) { return productRule(okPass); });
-    f.display(s("PRO:NOME"), QString(), [this] { return product_.nome.value(); })
-        .tip(s("Descrição Completa"))
+    productField_ = f.entry(QStringLiteral("PRODUTO"), QStringLiteral("Produto:"), QStringLiteral("s20"), &code_)
+                        .noDitto()
+                        .lookup([this](Lookups &l) { return l.product(product_, ctx_.order.cod_pauta); },
+                                [this] { return readProduct(); }, [this] { code_ = product_.codigo.value(); })
+                        .onAccept([this](bool okPass) { return productRule(okPass); });
+    f.display(QStringLiteral("PRO:NOME"), QString(), [this] { return product_.nome.value(); })
+        .tip(QStringLiteral("Descrição Completa"))
         .width(50);
     // Reached by F2: Enter after the product code goes on to the quantities.
-    f.button(s("CARACTERISTICA"), s("Característica (F2)..."),
+    f.button(QStringLiteral("CARACTERISTICA"), QStringLiteral("Característica (F2)..."),
              [this] {
                  if (runCharacteristics() == Response::Completed)
                      form_->type(productField_.index(), code_.value());
              })
         .skip()
         .decl()
-        .shortcut = s("F2");
-    f.entry(&VendasI::obs, s("Observação:"), s("s100")).onAccept([this](bool okPass) {
+        .shortcut = QStringLiteral("F2");
+    f.entry(&VendasI::obs, QStringLiteral("Observação:"), QStringLiteral("s100")).onAccept([this](bool okPass) {
         if (!okPass && priceByMeasure(ctx_, rec_, product_))
             recompute();
         return true;
@@ -171,7 +166,7 @@ void ItemForm::declareProduct()
 bool ItemForm::quantityRule(bool okPass)
 {
     if (!okPass && !(Decimal(rec_.qtd) > 0)) {
-        ctx_.notice(s("Quantidade inválida! Informe uma quantidade maior que zero."));
+        ctx_.notice(QStringLiteral("Quantidade inválida! Informe uma quantidade maior que zero."));
         return false;
     }
     if (!soldByPieces(product_) && !lotCheck(ctx_, product_, rec_))
@@ -189,14 +184,16 @@ void ItemForm::declareQuantities()
 {
     Form<VendasI> &f = *form_;
     auto byPieces = [this] { return soldByPieces(product_); };
-    piecesField_ = f.entry(&VendasI::qtd_pecas, s("Qtdade Peças:"), s("n7.`0")).enabledIf(byPieces).onAccept([this](bool okPass) {
-        if (!lotCheck(ctx_, product_, rec_))
-            return false;
-        if (!okPass)
-            recompute();
-        return true;
-    });
-    f.entry(&VendasI::comprimento, s("Comprimento (mm):"), s("n6.`0"))
+    piecesField_ = f.entry(&VendasI::qtd_pecas, QStringLiteral("Qtdade Peças:"), QStringLiteral("n7.`0"))
+                       .enabledIf(byPieces)
+                       .onAccept([this](bool okPass) {
+                           if (!lotCheck(ctx_, product_, rec_))
+                               return false;
+                           if (!okPass)
+                               recompute();
+                           return true;
+                       });
+    f.entry(&VendasI::comprimento, QStringLiteral("Comprimento (mm):"), QStringLiteral("n6.`0"))
         .sameRow()
         .enabledIf(byPieces)
         .onAccept([this](bool okPass) {
@@ -204,37 +201,37 @@ void ItemForm::declareQuantities()
                 recompute();
             return true;
         });
-    quantityField_ = f.entry(&VendasI::qtd, s("Quantidade:"), s("n13`3")).readOnlyIf(byPieces).onAccept([this](bool okPass) {
-        return quantityRule(okPass);
-    });
-    ValueAccess price = pictured(&rec_.pruni, s("n14.`4"));
-    priceField_ = f.dropList(s("VDAI:PRUNI"), s("Preço Unitário:"), {}, price)
-        .editable()
-        .choicesFrom([this] {
-            std::vector<Choice> options;
-            for (const Decimal &p : priceOptions(ctx_, product_)) {
-                const QString t = formatNumber(p, u"n14.`4").trimmed();
-                options.push_back(Choice{t, t});
-            }
-            return options;
-        })
-        .enabledIf([this] { return !(rec_.valor_acessorios > 0) && !typesLockPrice(); })
-        .readOnlyIf([this] { return !listRow_.tx_comissao.isZero(); })
-        .onAccept([this](bool okPass) {
-            if (okPass)
-                return true;
-            typedUnitPrice(ctx_, rec_, product_);
-            history_ = priceHistory(ctx_, rec_);
-            return true;
-        });
-    priceField_.decl().picture = s("n14.`4");
+    quantityField_ = f.entry(&VendasI::qtd, QStringLiteral("Quantidade:"), QStringLiteral("n13`3"))
+                         .readOnlyIf(byPieces)
+                         .onAccept([this](bool okPass) { return quantityRule(okPass); });
+    ValueAccess price = pictured(&rec_.pruni, QStringLiteral("n14.`4"));
+    priceField_ = f.dropList(QStringLiteral("VDAI:PRUNI"), QStringLiteral("Preço Unitário:"), {}, price)
+                      .editable()
+                      .choicesFrom([this] {
+                          std::vector<Choice> options;
+                          for (const Decimal &p : priceOptions(ctx_, product_)) {
+                              const QString t = formatNumber(p, u"n14.`4").trimmed();
+                              options.push_back(Choice{t, t});
+                          }
+                          return options;
+                      })
+                      .enabledIf([this] { return !(rec_.valor_acessorios > 0) && !typesLockPrice(); })
+                      .readOnlyIf([this] { return !listRow_.tx_comissao.isZero(); })
+                      .onAccept([this](bool okPass) {
+                          if (okPass)
+                              return true;
+                          typedUnitPrice(ctx_, rec_, product_);
+                          history_ = priceHistory(ctx_, rec_);
+                          return true;
+                      });
+    priceField_.decl().picture = QStringLiteral("n14.`4");
 }
 
 void ItemForm::declareValues()
 {
     Form<VendasI> &f = *form_;
     const bool locked = restricted(ctx_.cfg.bloqueios1, Restriction::DiscountsLocked);
-    f.entry(&VendasI::descp, s("Desconto:"), s("N7`2~%~"))
+    f.entry(&VendasI::descp, QStringLiteral("Desconto:"), QStringLiteral("N7`2~%~"))
         .enabledIf([this, locked] { return !(locked && !priceListDiscount_) && !typesLockPrice(); })
         .onAccept([this](bool okPass) {
             if (!okPass && rec_.descp.isZero())
@@ -243,56 +240,61 @@ void ItemForm::declareValues()
                 recompute();
             return true;
         });
-    f.entry(&VendasI::descv, QString(), s("n12`2"))
+    f.entry(&VendasI::descv, QString(), QStringLiteral("n12`2"))
         .sameRow()
-        .tip(s("Valor do desconto"))
+        .tip(QStringLiteral("Valor do desconto"))
         .enabledIf([this, locked] { return !(rec_.descp > 0) && !locked && !typesLockPrice(); })
         .onAccept([this](bool okPass) {
             if (!okPass)
                 recompute();
             return true;
         });
-    f.entry(&VendasI::comis, s("Comissão:"), s("N7`2~%~"))
+    f.entry(&VendasI::comis, QStringLiteral("Comissão:"), QStringLiteral("N7`2~%~"))
         .visibleIf([this] { return !ctx_.seller.desc_rateio_com.isZero() || !listRow_.tx_comissao.isZero(); })
         .onAccept([this](bool okPass) {
             if (!okPass)
                 priceFromCommission(ctx_, rec_, product_);
             return true;
         });
-    f.display(&VendasI::vl_ipi, s("Valor do IPI:"), s("n10.`2"));
-    f.display(&VendasI::total, s("Total:"), s("n12`2")).sameRow();
-    f.display(&VendasI::vl_icmsst, s("Vl. ICMS-ST:"), s("n15`2"));
+    f.display(&VendasI::vl_ipi, QStringLiteral("Valor do IPI:"), QStringLiteral("n10.`2"));
+    f.display(&VendasI::total, QStringLiteral("Total:"), QStringLiteral("n12`2")).sameRow();
+    f.display(&VendasI::vl_icmsst, QStringLiteral("Vl. ICMS-ST:"), QStringLiteral("n15`2"));
     auto totalWithTaxes = [this] { return Decimal(rec_.vl_liquido) + rec_.vl_ipi + rec_.vl_icmsst; };
-    f.display(s("V:TOT_TRIB"), s("Total com Tributos:"), [totalWithTaxes] {
+    f.display(QStringLiteral("V:TOT_TRIB"), QStringLiteral("Total com Tributos:"), [totalWithTaxes] {
          return formatNumber(Dec<15, 2>(totalWithTaxes()).value(), u"n15`2");
      }).sameRow();
-    f.display(s("PRO:QTD_ESTOQUE"), s("Estoque Disponivel:"),
+    f.display(QStringLiteral("PRO:QTD_ESTOQUE"), QStringLiteral("Estoque Disponivel:"),
               [this] { return formatNumber(product_.qtd_estoque.value(), u"n-15`3"); });
-    f.display(s("PRO:CLASSE_ABC"), s("Classe ABC:"), [this] { return product_.classe_abc.value(); }).sameRow().width(2);
-    f.display(s("PRO:UNIDA"), QString(), [this] { return product_.unida.value(); })
+    f.display(QStringLiteral("PRO:CLASSE_ABC"), QStringLiteral("Classe ABC:"),
+              [this] { return product_.classe_abc.value(); })
+        .sameRow()
+        .width(2);
+    f.display(QStringLiteral("PRO:UNIDA"), QString(), [this] { return product_.unida.value(); })
         .sameRow()
         .width(6)
-        .tip(s("Unidade"));
-    f.display(s("V:PRECO_ITEM"), s("Preço p/Item Único:"), [this, totalWithTaxes] {
+        .tip(QStringLiteral("Unidade"));
+    f.display(QStringLiteral("V:PRECO_ITEM"), QStringLiteral("Preço p/Item Único:"), [this, totalWithTaxes] {
         Dec<15, 4> unit = rec_.qtd.isZero() ? Decimal() : totalWithTaxes() / rec_.qtd;
         if (product_.qtd_embalagem > 0)
             unit = Decimal(unit) / product_.qtd_embalagem;
         return formatNumber(unit.value(), u"n15`4");
     });
-    f.entry(&VendasI::num_oc, s("Número OC:"), s("s15")).onAccept([this](bool) {
+    f.entry(&VendasI::num_oc, QStringLiteral("Número OC:"), QStringLiteral("s15")).onAccept([this](bool) {
         return !(rec_.num_item_oc != 0 && rec_.num_oc.isEmpty());
     });
-    f.entry(&VendasI::num_item_oc, s("Item OC:"), s("n4b")).sameRow().onAccept([this](bool) {
+    f.entry(&VendasI::num_item_oc, QStringLiteral("Item OC:"), QStringLiteral("n4b")).sameRow().onAccept([this](bool) {
         return !(!rec_.num_oc.isEmpty() && rec_.num_item_oc == 0);
     });
-    f.display(s("PRO:LOTE_MUL_VENDA"), s("Lote Múltiplo de Venda:"),
+    f.display(QStringLiteral("PRO:LOTE_MUL_VENDA"), QStringLiteral("Lote Múltiplo de Venda:"),
               [this] { return formatNumber(product_.lote_mul_venda.value(), u"n10`3"); });
 }
 
 void ItemForm::declareHistory()
 {
     form_->rows(
-        s("HISTORICO"), {s("Pedido"), s("Data"), s("Quantidade"), s("Preço"), s("Variação")},
+        QStringLiteral("HISTORICO"),
+        {QStringLiteral("Pedido"), QStringLiteral("Data"), QStringLiteral("Quantidade"), QStringLiteral("Preço"),
+         QStringLiteral("Variação")},
         [this] {
             QList<QStringList> rows;
             for (const PriceHistoryRow &r : history_)

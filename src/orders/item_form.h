@@ -21,8 +21,7 @@ public:
 
     // `item`: the handle whose buffer holds the item (for an insert, cleared
     // with VDAI:ID_VENDA set). `priceListDiscount`: the order has one.
-    ItemForm(OrderContext &ctx, Table<VendasI> &item, ui::Request request, bool priceListDiscount,
-             ui::FormRunner run);
+    ItemForm(OrderContext &ctx, Table<VendasI> &item, ui::Request request, bool priceListDiscount, ui::FormRunner run);
     ~ItemForm();
 
     ui::Form<VendasI> &model() { return *form_; }

@@ -22,9 +22,12 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
     BrowseColumn zev = column(QStringLiteral("ZEV"), QStringLiteral("@N08"), &Vendas::numer, 9);
     BrowseColumn erp = column(QStringLiteral("ERP"), QStringLiteral("@n09b"), &Vendas::num_erp, 9);
     zev.group = erp.group = QStringLiteral("Número Pedido");
-    setColumns({zev, erp, column(QStringLiteral("S"), [](const Vendas &o) { return orderStatusLetter(o.situa); }, 2),
+    setColumns({zev, erp,
+                column(
+                    QStringLiteral("S"), [](const Vendas &o) { return orderStatusLetter(o.situa); }, 2),
                 column(QStringLiteral("Data"), QStringLiteral("@d06b"), &Vendas::data, 10),
-                description(QStringLiteral("Cliente"), [this](const Vendas &o) { return customerName(o.clien); }, 40),
+                description(
+                    QStringLiteral("Cliente"), [this](const Vendas &o) { return customerName(o.clien); }, 40),
                 column(QStringLiteral("Total"), QStringLiteral("@n12`2"), &Vendas::total, 13)});
     declareTabs();
     declareControls();
@@ -58,8 +61,10 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
             return true;
         return false;
     });
-    addAction(QStringLiteral("&Imprimir / PDF / e-mail"), [this] { print(); }, QStringLiteral("BUTTON1"));
-    addAction(QStringLiteral("Duplicar"), [this] { duplicate(); }, QStringLiteral("DUPLICAR"));
+    addAction(
+        QStringLiteral("&Imprimir / PDF / e-mail"), [this] { print(); }, QStringLiteral("BUTTON1"));
+    addAction(
+        QStringLiteral("Duplicar"), [this] { duplicate(); }, QStringLiteral("DUPLICAR"));
     onClosing([this] { cfg::writePref(cfg::kPedidosSituacao, v_.qsit); });
     setPopup({PopupItem{QStringLiteral("&Novo"), [this] { doInsert(); }, {}, false, true},
               PopupItem{QStringLiteral("&Editar"), [this] { doChange(); }, {}},
@@ -115,7 +120,8 @@ std::vector<SqlValue> OrderBrowse::situationArgs() const
 
 void OrderBrowse::declareControls()
 {
-    controls_.dropList(QStringLiteral("LSIT"), QStringLiteral("Situação"), choicesOf(orderStatusChoices(true)), &v_.qsit)
+    controls_
+        .dropList(QStringLiteral("LSIT"), QStringLiteral("Situação"), choicesOf(orderStatusChoices(true)), &v_.qsit)
         .onAccept([this](bool) {
             refresh();
             return true;
@@ -129,29 +135,35 @@ void OrderBrowse::declareControls()
             return true;
         });
     controls_
-        .button(QStringLiteral("SELECTCLIENTES"), QStringLiteral("Seleciona Cliente"),
-                [this] {
-                    if (controls_.lookups() && controls_.lookups()->customer(customer_.rec) == Response::Completed) {
-                        v_.customer = customer_.rec.id;
-                        refresh();
-                    }
-                },
-                2)
+        .button(
+            QStringLiteral("SELECTCLIENTES"), QStringLiteral("Seleciona Cliente"),
+            [this] {
+                if (controls_.lookups() && controls_.lookups()->customer(customer_.rec) == Response::Completed) {
+                    v_.customer = customer_.rec.id;
+                    refresh();
+                }
+            },
+            2)
         .inViewMode();
-    controls_.display(QStringLiteral("CLI:RAZAO"), QString(), [this] { return customer_.rec.razao.value(); }, 2)
+    controls_
+        .display(
+            QStringLiteral("CLI:RAZAO"), QString(), [this] { return customer_.rec.razao.value(); }, 2)
         .sameRow()
         .width(40);
-    controls_.display(QStringLiteral("VEN:NOME"), QStringLiteral("Nome"), [this] { return seller_.rec.nome.value(); }, 3)
+    controls_
+        .display(
+            QStringLiteral("VEN:NOME"), QStringLiteral("Nome"), [this] { return seller_.rec.nome.value(); }, 3)
         .width(30);
     controls_
-        .button(QStringLiteral("SELECTVENDEDOR"), QStringLiteral("Seleciona &Vendedor"),
-                [this] {
-                    if (controls_.lookups() && controls_.lookups()->seller(seller_.rec) == Response::Completed) {
-                        v_.seller = seller_.rec.codigo;
-                        refresh();
-                    }
-                },
-                3)
+        .button(
+            QStringLiteral("SELECTVENDEDOR"), QStringLiteral("Seleciona &Vendedor"),
+            [this] {
+                if (controls_.lookups() && controls_.lookups()->seller(seller_.rec) == Response::Completed) {
+                    v_.seller = seller_.rec.codigo;
+                    refresh();
+                }
+            },
+            3)
         .sameRow();
 }
 
@@ -160,7 +172,8 @@ QString OrderBrowse::customerName(int32_t id)
     auto it = names_.constFind(id);
     if (it == names_.constEnd()) {
         rowCustomer_.rec.id = id;
-        it = names_.insert(id, rowCustomer_.get(Clientes::KEYID) == NoError ? rowCustomer_.rec.razao.value() : QString());
+        it = names_.insert(id,
+                           rowCustomer_.get(Clientes::KEYID) == NoError ? rowCustomer_.rec.razao.value() : QString());
     }
     return *it;
 }
@@ -176,8 +189,8 @@ void OrderBrowse::duplicate()
 {
     if (!readHighlighted() || rec.id == 0)
         return;
-    Message ask = Message::question(QStringLiteral("CONFIRME?"),
-                                    QStringLiteral("Confirma duplicar pedido # %1?").arg(rec.numer));
+    Message ask =
+        Message::question(QStringLiteral("CONFIRME?"), QStringLiteral("Confirma duplicar pedido # %1?").arg(rec.numer));
     if (presenter()->show(ask) != Button::Yes)
         return;
     const std::optional<Vendas> copy = duplicateOrder(db(), presenter(), rec.id, stddate::today());

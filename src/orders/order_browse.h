@@ -54,7 +54,7 @@ using OrderList = ui::WithOwnBuffer<OrderBrowse, store::Vendas>;
 
 // Runs the order form over the order at `position` (for an insert, `buffer`
 // holds the presets); `buffer` gets the order it ends on.
-ui::Response runOrderForm(store::Database &db, store::Vendas &buffer, int64_t position, ui::Request r,
-                          int32_t company, const PrintOrder &print, const ui::FormRunner &run);
+ui::Response runOrderForm(store::Database &db, store::Vendas &buffer, int64_t position, ui::Request r, int32_t company,
+                          const PrintOrder &print, const ui::FormRunner &run);
 
 } // namespace zev::orders

@@ -22,8 +22,8 @@ struct FormValues {
     Decimal saldoFlex;     // V:SALDO_FLEX
     bool commissionExcess = false;
     Dec<7, 2> excessDiscount, excessLimit; // the discount and the sharing limit when there is an excess
-    Dec<7, 2> paymentSurcharge; // surcharge percentage the item prices contain
-    Dec<15, 3> totalQuantity;   // V:TOT_QTDADE, sum of the item quantities (order recompute)
+    Dec<7, 2> paymentSurcharge;            // surcharge percentage the item prices contain
+    Dec<15, 3> totalQuantity;              // V:TOT_QTDADE, sum of the item quantities (order recompute)
 };
 
 // The queries the order form leads to, for the windows that show them to

@@ -1,12 +1,12 @@
 #include "orders/order_form.h"
 
+#include "catalogue/product_rules.h"
+#include "common/installation.h"
 #include "orders/credit_checks.h"
 #include "orders/discount_rules.h"
 #include "orders/item_form.h"
-#include "catalogue/product_rules.h"
-#include "common/installation.h"
-#include "orders/pricing.h"
 #include "orders/order_records.h"
+#include "orders/pricing.h"
 #include "orders/release_code.h"
 #include "store/codes.h"
 #include "store/table_rules.h"
@@ -19,8 +19,8 @@ using namespace zev::ui;
 OrderForm::OrderForm(Database &db, Request request, const Vendas &start, int64_t position, int32_t company,
                      Presenter *presenter, FormRunner run, std::function<void(int32_t)> afterSave)
     : ctx_(db, presenter, company), handle_(db, Vendas::def(), &ctx_.order), run_(std::move(run)),
-      afterSave_(std::move(afterSave)), inProgress_(std::make_unique<OrderFormInProgress>(db.folder())),
-      item_(db), rowProduct_(db)
+      afterSave_(std::move(afterSave)), inProgress_(std::make_unique<OrderFormInProgress>(db.folder())), item_(db),
+      rowProduct_(db)
 {
     ctx_.releaseKey = releaseKey(install::programDir() + QStringLiteral("/zev.cfg"), company);
     ctx_.order = start;

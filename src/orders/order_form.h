@@ -57,7 +57,6 @@ private:
     void refresh();
     bool customerRule(bool okPass);
     bool paymentRule(bool okPass);
-    bool situationRule();
     bool beforeOkPass();
     void saved();
     bool mayAddItem();

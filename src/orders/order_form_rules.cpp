@@ -1,8 +1,8 @@
 // The order form's items list and the rules of its header fields.
 #include "common/picture.h"
 #include "common/text.h"
-#include "orders/credit_checks.h"
 #include "customers/customer_form.h"
+#include "orders/credit_checks.h"
 #include "orders/order_form.h"
 #include "orders/pricing.h"
 #include "store/codes.h"
@@ -16,7 +16,8 @@ using namespace zev::ui;
 
 void OrderForm::declareItems()
 {
-    items_ = childRowsOf(item_, &VendasI::id_venda, [this] { return int64_t(ctx_.order.id); }, VendasI::KEYORDEM);
+    items_ = childRowsOf(
+        item_, &VendasI::id_venda, [this] { return int64_t(ctx_.order.id); }, VendasI::KEYORDEM);
     auto product = [this](const VendasI &i) -> const Produto & {
         if (rowProduct_.rec.id != i.produ || rowProduct_.rec.id_empresa != ctx_.order.id_empresa) {
             rowProduct_.rec.id_empresa = ctx_.order.id_empresa;
@@ -35,9 +36,8 @@ void OrderForm::declareItems()
         c.text = [text = std::move(text)](const void *r) { return text(*static_cast<const VendasI *>(r)); };
         return c;
     };
-    BrowseColumn code = column(QStringLiteral("Código"), 14, [product](const VendasI &i) {
-        return product(i).codigo.value();
-    });
+    BrowseColumn code =
+        column(QStringLiteral("Código"), 14, [product](const VendasI &i) { return product(i).codigo.value(); });
     BrowseColumn name = column(QStringLiteral("Produto"), 50, [product](const VendasI &i) {
         return (clip(product(i).nome.value()) + u' ' + i.obs.value()).left(80);
     });

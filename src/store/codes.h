@@ -39,10 +39,10 @@ bool orderTypeLocksPrice(int type);
 
 // --- ZEVCFG:BLOQUEIOS1, the company's restrictions
 struct Restriction {
-    static constexpr uint8_t MinimumPrice = 1;     // an item's price is checked against its minimum
-    static constexpr uint8_t DiscountsLocked = 2;  // discounts are not typed
-    static constexpr uint8_t CreditLimit = 4;      // the credit limit is checked at release
-    static constexpr uint8_t NoNewCustomers = 8;   // new customers cannot be registered
+    static constexpr uint8_t MinimumPrice = 1;    // an item's price is checked against its minimum
+    static constexpr uint8_t DiscountsLocked = 2; // discounts are not typed
+    static constexpr uint8_t CreditLimit = 4;     // the credit limit is checked at release
+    static constexpr uint8_t NoNewCustomers = 8;  // new customers cannot be registered
 };
 inline bool restricted(int restrictions, uint8_t bit)
 {

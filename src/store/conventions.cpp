@@ -69,8 +69,8 @@ QString accessText(const Result &e, const QString &folder)
 
 QString openFailureText(const Result &e, const QString &folder)
 {
-    const QString store = folder.isEmpty() ? QStringLiteral("o banco de dados")
-                                           : QStringLiteral("o banco de dados ") + storeName(folder);
+    const QString store =
+        folder.isEmpty() ? QStringLiteral("o banco de dados") : QStringLiteral("o banco de dados ") + storeName(folder);
     if (e == AccessDenied)
         return accessText(e, folder);
     if (e == FileLocked)

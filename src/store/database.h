@@ -94,7 +94,6 @@ public:
     Result begin(std::chrono::milliseconds wait);
     Result commit();
     void rollback();
-    int transactionDepth() const { return depth_; }
 
     // Counts writes made through this connection, per table; scans use it to
     // notice that what they read ahead may be stale. The table handles and

@@ -18,7 +18,7 @@ const QString kPrefix = QStringLiteral("pedido-aberto-");
 // program, is stale and goes.
 OrderFormInProgress::OrderFormInProgress(const QString &folder)
     : lock_(std::make_unique<QLockFile>(QDir(folder).filePath(
-          kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(gSequence++))))
+        kPrefix + QString::number(QCoreApplication::applicationPid()) + u'-' + QString::number(gSequence++))))
 {
     ++gOpen;
     lock_->tryLock(0);

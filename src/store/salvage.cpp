@@ -202,7 +202,9 @@ Result buildFresh(const QString &fresh, sqlite3 *src, int layoutVersion, Salvage
     Result e;
     if (sqlite3_open_v2(QFile::encodeName(fresh).constData(), &out, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
         e = Result::driver(FileSystemError, sqlite3_errcode(out), QString::fromUtf8(sqlite3_errmsg(out)));
-    auto run = [&](const QString &sql) { return sqlite3_exec(out, sql.toUtf8().constData(), nullptr, nullptr, nullptr); };
+    auto run = [&](const QString &sql) {
+        return sqlite3_exec(out, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    };
     if (e) {
         run(QStringLiteral("BEGIN"));
         for (const TableDef *t : allTables()) {

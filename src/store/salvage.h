@@ -44,8 +44,8 @@ struct LostOrder {
 };
 
 struct SalvageReport {
-    QString keptCopy; // the damaged file, kept as it was (native separators)
-    bool schemaDamaged = false; // part of the tables' definitions could not be read
+    QString keptCopy;                 // the damaged file, kept as it was (native separators)
+    bool schemaDamaged = false;       // part of the tables' definitions could not be read
     std::vector<TableSalvage> tables; // every table of the layout
     // The lost orders not yet sent (pending, released, or of unknown status).
     std::vector<LostOrder> lostOrders;

@@ -50,7 +50,8 @@ QString orderName(const LostOrder &o)
                    : o.id   ? QStringLiteral("nº desconhecido (id %1)").arg(o.id)
                             : QStringLiteral("nº desconhecido");
     const QString status = orderStatusName(o.status).toLower();
-    return name + (status.isEmpty() ? QStringLiteral(" (situação desconhecida)") : QStringLiteral(" (") + status + u')');
+    return name
+           + (status.isEmpty() ? QStringLiteral(" (situação desconhecida)") : QStringLiteral(" (") + status + u')');
 }
 
 } // namespace

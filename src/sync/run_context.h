@@ -23,9 +23,9 @@ struct RunContext {
     int32_t activeCompany = 0; // the company chosen at start-up
     // From the connection step.
     store::BackOffice backOffice = store::BackOffice::Unknown; // of the central database
-    QString typeText;       // "Completa", "Parcial", "Somente Pedidos"
-    int32_t serverDate = 0; // date part of the server's now()
-    comm::Gven seller;      // the seller row
+    QString typeText;                                          // "Completa", "Parcial", "Somente Pedidos"
+    int32_t serverDate = 0;                                    // date part of the server's now()
+    comm::Gven seller;                                         // the seller row
     // From the configuration step.
     bool firstCommunication = false;
     int32_t lastCommunication = 0; // ZEVCFG:DT_ULT_COM, or 1 Jan 1900 on a first communication

@@ -57,13 +57,14 @@ QString serverErrorText(const OdbcError &e)
     const QString cls = state.left(2);
     QString text;
     if (isConnectionFailure(e)) {
-        text = cls == u"53" ? QStringLiteral("o servidor está sem recursos (disco, memória ou conexões)")
+        text = cls == u"53"   ? QStringLiteral("o servidor está sem recursos (disco, memória ou conexões)")
                : cls == u"57" ? QStringLiteral("o servidor foi parado ou reiniciado")
                               : QStringLiteral("a conexão com o servidor foi perdida");
     } else if (state == u"23503") {
         const QString table = missingIn(e);
-        text = table.isEmpty() ? QStringLiteral("falta no servidor um cadastro que o pedido usa")
-                               : QStringLiteral("falta no servidor um cadastro que o pedido usa (tabela %1)").arg(table);
+        text = table.isEmpty()
+                   ? QStringLiteral("falta no servidor um cadastro que o pedido usa")
+                   : QStringLiteral("falta no servidor um cadastro que o pedido usa (tabela %1)").arg(table);
     } else if (state == u"23505") {
         text = QStringLiteral("o servidor já tem um registro com a mesma chave");
     } else if (state == u"23502") {

@@ -152,7 +152,7 @@ private:
 
     Tally tally_;
     QString failure_;
-    bool stopsRun_ = false; // the failure in hand stops the run
+    bool stopsRun_ = false;   // the failure in hand stops the run
     QStringList failedReads_; // of the order in hand, which may go past them
     QString queued_;
     int queuedCount_ = 0;

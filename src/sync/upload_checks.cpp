@@ -64,7 +64,8 @@ QString badNumber(const Stmt &s, int firstColumn, const TableDef &t)
         if (s.isNull(col))
             continue;
         const std::string_view v = s.view(col);
-        const bool ok = f.type == FieldType::Decimal ? isPlainDecimal(v) : (v == "integer" || v == "real" || v == "null");
+        const bool ok =
+            f.type == FieldType::Decimal ? isPlainDecimal(v) : (v == "integer" || v == "real" || v == "null");
         if (!ok)
             return QStringLiteral("o valor gravado em %1 não é um número (\"%2\")")
                 .arg(QString::fromLatin1(f.name), QString::fromUtf8(v.data(), qsizetype(v.size())));

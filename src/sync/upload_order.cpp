@@ -117,8 +117,8 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
         premark_ = {};
         s.error(errorText(rc, QStringLiteral("ao gravar pedido!")));
         return failRun(errorText(rc, QStringLiteral("ao gravar pedido! ")) + rc.text()
-                    + QStringLiteral(" O pedido está no servidor com o número ") + num(o.number)
-                    + QStringLiteral(" e será marcado como transmitido na próxima comunicação."));
+                       + QStringLiteral(" O pedido está no servidor com o número ") + num(o.number)
+                       + QStringLiteral(" e será marcado como transmitido na próxima comunicação."));
     }
     if (found) {
         ++tally_.ordersFound;
@@ -160,7 +160,8 @@ void Uploader::markNext()
 {
     premark_ = {};
     Table<Vendas> v(s.local());
-    if (nextPosition_ == 0 || !v.reget(nextPosition_) || v.rec.situa != OrderStatus::Released || v.rec.id_empresa != c.activeCompany)
+    if (nextPosition_ == 0 || !v.reget(nextPosition_) || v.rec.situa != OrderStatus::Released
+        || v.rec.id_empresa != c.activeCompany)
         return;
     bool wasMarked = false;
     if (markOrderInFlight(s.local(), v.rec.id, &wasMarked))

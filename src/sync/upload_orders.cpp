@@ -275,10 +275,10 @@ bool Uploader::run()
     // The released orders of the active company, in the order of VDA:KEYSITUA.
     Table<Vendas> orders(s.local());
     std::vector<int64_t> released;
-    if (const Result r = orders.positions(
-            {QStringLiteral("situa = ? AND id_empresa = ?"),
-             {SqlValue::integer(OrderStatus::Released), SqlValue::integer(c.activeCompany)}},
-            &released);
+    if (const Result r =
+            orders.positions({QStringLiteral("situa = ? AND id_empresa = ?"),
+                              {SqlValue::integer(OrderStatus::Released), SqlValue::integer(c.activeCompany)}},
+                             &released);
         !r) {
         s.error(errorText(r, QStringLiteral("ao ler pedidos!|")) + r.text());
         return false;

@@ -292,8 +292,8 @@ QVariant BrowseRows::data(const QModelIndex &index, int role) const
         if (size_t(index.column()) >= r.colours.size())
             return {};
         const Colours &c = r.colours[size_t(index.column())];
-        const QVariant &v = role == Qt::BackgroundRole   ? c.background
-                            : role == Qt::ForegroundRole ? c.foreground
+        const QVariant &v = role == Qt::BackgroundRole       ? c.background
+                            : role == Qt::ForegroundRole     ? c.foreground
                             : role == SelectedBackgroundRole ? c.selectedBackground
                                                              : c.selectedForeground;
         return v.isNull() ? QVariant() : v;

@@ -24,8 +24,7 @@ namespace zev::ui {
 
 using namespace zev::store;
 
-BrowseWindow::BrowseWindow(BrowseModel &model, QWidget *parent)
-    : QDialog(parent), model_(model), presenter_(this)
+BrowseWindow::BrowseWindow(BrowseModel &model, QWidget *parent) : QDialog(parent), model_(model), presenter_(this)
 {
     setWindowTitle(model_.title());
     setObjectName(model_.procedure());
@@ -85,11 +84,10 @@ BrowseWindow::BrowseWindow(BrowseModel &model, QWidget *parent)
     connect(list_, &QTableView::doubleClicked, &model_, &BrowseModel::activate);
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { showPopup(list_->viewport()->mapToGlobal(p)); });
-    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!syncing_ && current.isValid() && current.row() != model_.highlighted())
-                    model_.highlight(current.row());
-            });
+    connect(list_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &current) {
+        if (!syncing_ && current.isValid() && current.row() != model_.highlighted())
+            model_.highlight(current.row());
+    });
     connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
         if (v != list_->verticalScrollBar()->minimum())
             return;

@@ -21,8 +21,6 @@ public:
 
     QTableView *list() const { return list_; }
     QPushButton *insertButton() const { return insert_; }
-    QPushButton *changeButton() const { return change_; }
-    QPushButton *deleteButton() const { return delete_; }
     void setViewOnly(bool on);
     void refreshTotals();
     int currentRow() const;

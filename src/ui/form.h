@@ -25,8 +25,7 @@ QString fieldName(const R &rec, T R::*member)
 template <class R>
 class Form : public FormModel {
 public:
-    Form(store::Table<R> &table, Request request, const QString &title, const QString &procedure,
-         Presenter *presenter)
+    Form(store::Table<R> &table, Request request, const QString &title, const QString &procedure, Presenter *presenter)
         : FormModel(title, procedure, &table, request, presenter), rec(table.rec)
     {
     }
@@ -94,8 +93,9 @@ std::shared_ptr<ChildRows> childRowsOf(store::Table<C> &child, T C::*link, std::
                 return f.name;
         return "";
     }());
-    rows->setParentFilter([column] { return column + QStringLiteral(" = ?"); },
-                          [parentValue] { return std::vector<store::SqlValue>{store::SqlValue::integer(parentValue())}; });
+    rows->setParentFilter(
+        [column] { return column + QStringLiteral(" = ?"); },
+        [parentValue] { return std::vector<store::SqlValue>{store::SqlValue::integer(parentValue())}; });
     rows->setInsertPreset([&child, link, parentValue] { child.rec.*link = T(parentValue()); });
     return rows;
 }

@@ -37,8 +37,7 @@ QString plainPrompt(const FieldDecl &d)
 
 FormModel::FormModel(const QString &title, const QString &procedure, TableHandle *record, Request request,
                      Presenter *presenter)
-    : title_(title), procedure_(procedure), record_(record), request_(request),
-      savedCopy_(nullptr, [](void *) {})
+    : title_(title), procedure_(procedure), record_(record), request_(request), savedCopy_(nullptr, [](void *) {})
 {
     presenter_.target = presenter;
     pages_.push_back(Page{});

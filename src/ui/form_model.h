@@ -79,22 +79,22 @@ struct FieldDecl {
     std::function<bool()> enabledIf, visibleIf, readOnlyIf;
     std::function<QString()> promptIf; // a label that follows the data
     LookupDecl lookup;
-    std::shared_ptr<ChildRows> rows; // ChildRows fields
-    bool skip = false;               // not reached by Tab (grey entries)
-    bool sameRow = false;            // laid out beside the field before it
-    bool secret = false;             // echoes as dots
-    bool ditto = true;               // the ditto key may copy it
-    bool viewOnlyToo = false;        // buttons that still work in view mode
-    bool editable = false;           // a drop list that also takes typed text
-    bool listBox = false;            // a drop list shown as an open list
-    bool isDefault = false;          // the button Enter presses
-    QString shortcut;                // a key that presses the button ("F2")
+    std::shared_ptr<ChildRows> rows;                  // ChildRows fields
+    bool skip = false;                                // not reached by Tab (grey entries)
+    bool sameRow = false;                             // laid out beside the field before it
+    bool secret = false;                              // echoes as dots
+    bool ditto = true;                                // the ditto key may copy it
+    bool viewOnlyToo = false;                         // buttons that still work in view mode
+    bool editable = false;                            // a drop list that also takes typed text
+    bool listBox = false;                             // a drop list shown as an open list
+    bool isDefault = false;                           // the button Enter presses
+    QString shortcut;                                 // a key that presses the button ("F2")
     std::function<std::vector<Choice>()> choicesFrom; // choices read again at each refresh (rows of a table)
-    QStringList headers;                             // Rows fields: column headers
-    std::function<QList<QStringList>()> rowsFrom;    // Rows fields: the rows, read at each refresh
-    std::function<void(int row)> rowChosen;          // Rows fields: the highlighted row changed (-1: none)
-    int width = 0;                   // characters; 0: from the picture
-    int lines = 0;                   // list boxes: rows shown; 0: a few
+    QStringList headers;                              // Rows fields: column headers
+    std::function<QList<QStringList>()> rowsFrom;     // Rows fields: the rows, read at each refresh
+    std::function<void(int row)> rowChosen;           // Rows fields: the highlighted row changed (-1: none)
+    int width = 0;                                    // characters; 0: from the picture
+    int lines = 0;                                    // list boxes: rows shown; 0: a few
 };
 
 class FormModel;
@@ -137,7 +137,10 @@ public:
     FieldRef &listBox();
     FieldRef &choicesFrom(std::function<std::vector<Choice>()> f);
     FieldRef &defaultButton();
-    FieldRef &disabled() { return enabledIf([] { return false; }); }
+    FieldRef &disabled()
+    {
+        return enabledIf([] { return false; });
+    }
 
 private:
     FormModel *m_ = nullptr;
@@ -189,8 +192,7 @@ public:
     FieldRef button(const QString &name, const QString &text, std::function<void()> press, int page = 0);
     FieldRef childRows(const QString &name, std::shared_ptr<ChildRows> rows, int page = 0);
     FieldRef note(const QString &text, int page = 0);
-    FieldRef rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom,
-                  int page = 0);
+    FieldRef rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom, int page = 0);
     // The same, bound to a window variable.
     template <class T>
     FieldRef entry(const QString &name, const QString &prompt, const QString &picture, T *value, int page = 0)
@@ -247,7 +249,6 @@ public:
     // A change request may turn into view-only while the form opens.
     void setRequest(Request r) { request_ = r; }
     Response response() const { return response_; }
-    void setResponse(Response r) { response_ = r; }
     // Where the form's messages go (null: none); the messages shown are
     // counted, so the OK pass knows when it stopped without saying why.
     Presenter *presenter() const { return presenter_.target ? &presenter_ : nullptr; }

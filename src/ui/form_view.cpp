@@ -130,9 +130,8 @@ bool FormView::eventFilter(QObject *obj, QEvent *ev)
     if (ev->type() != QEvent::KeyPress && ev->type() != QEvent::ShortcutOverride)
         return QDialog::eventFilter(obj, ev);
     auto *w = qobject_cast<QWidget *>(obj);
-    const auto action = w && w->window() == this
-                            ? model_.keyAction(static_cast<QKeyEvent *>(ev)->keyCombination())
-                            : std::function<void()>();
+    const auto action = w && w->window() == this ? model_.keyAction(static_cast<QKeyEvent *>(ev)->keyCombination())
+                                                 : std::function<void()>();
     if (!action)
         return QDialog::eventFilter(obj, ev);
     if (ev->type() == QEvent::ShortcutOverride) {

@@ -60,7 +60,8 @@ QStringList unnamed(QWidget *window)
         QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
         const QString name = a ? a->text(QAccessible::Name) : QString();
         if (name.isEmpty() || name != w->accessibleName())
-            out << QStringLiteral("%1 (%2): \"%3\"").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), name);
+            out << QStringLiteral("%1 (%2): \"%3\"")
+                       .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), name);
     }
     return out;
 }
@@ -121,9 +122,8 @@ private slots:
         Table<Representante> rep(*store);
         catalogue::RepresentativeForm repForm(rep, Request::Insert, kCompany, nullptr, QString());
         for (FormModel *m : std::initializer_list<FormModel *>{&customerForm.model(), &partnerForm.model(),
-                                                               &address.model(), &orderForm.model(),
-                                                               &itemForm.model(), &productForm.model(),
-                                                               &repForm.model()}) {
+                                                               &address.model(), &orderForm.model(), &itemForm.model(),
+                                                               &productForm.model(), &repForm.model()}) {
             FormView view(*m);
             check(&view);
         }

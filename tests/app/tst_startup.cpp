@@ -67,8 +67,10 @@ private slots:
     {
         QTest::addColumn<QString>("display");
         QTest::addColumn<QString>("qtWords");
-        QTest::newRow("no display named") << "" << "";
-        QTest::newRow("a display that is not there") << ":97" << "(";
+        QTest::newRow("no display named") << ""
+                                          << "";
+        QTest::newRow("a display that is not there") << ":97"
+                                                     << "(";
     }
     void withoutAGraphicalSession()
     {
@@ -279,7 +281,8 @@ private slots:
         model.entry("V:N", "Número:", "n06", &v.n);
         ui::FormView form(model, &frame);
         MessageAnswerer answers;
-        answers.answers << "Não" << "Sim";
+        answers.answers << "Não"
+                        << "Sim";
         bool openAfterNo = false;
         whenShown(
             [&] {
@@ -327,7 +330,7 @@ private slots:
         QVERIFY(!frame.menu("MADM")->isEnabled());
         QVERIFY(!frame.menuItem("Vendedores")->isEnabled());
         frame.setAction("Vendedores", [] {});
-        QVERIFY(!frame.menuItem("Vendedores")->isEnabled());  // nothing enables it
+        QVERIFY(!frame.menuItem("Vendedores")->isEnabled()); // nothing enables it
         QVERIFY(!frame.windowIcon().isNull());
         // Settings saved for another company make it the active one.
         QCOMPARE(db->exec("INSERT INTO empresa(id_empresa, nome) VALUES (2, 'Filial Sul');"

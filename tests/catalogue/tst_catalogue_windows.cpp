@@ -2,19 +2,19 @@
 // lookups in select mode, prices of a chosen price list, the price of one
 // unit of a pack, the municipality locator, the flex balance, the
 // representatives list.
-#include "catalogue/ui/flex_window.h"
 #include "catalogue/municipality_browse.h"
 #include "catalogue/payment_browse.h"
 #include "catalogue/price_list_browse.h"
 #include "catalogue/product_browse.h"
 #include "catalogue/representative_browse.h"
 #include "catalogue/seller_browse.h"
+#include "catalogue/ui/flex_window.h"
 #include "common/config_files.h"
 #include "gui_helpers.h"
 #include "temp_store.h"
+#include "ui/browse_window.h"
 #include "ui/form_panel.h"
 #include "ui/form_view.h"
-#include "ui/browse_window.h"
 #include "ui/lookups_provider.h"
 #include "ui/pictured_edit.h"
 
@@ -362,13 +362,12 @@ private slots:
         Table<Municip> mun(*store);
         FormModel m("Teste", "TesteMunic", nullptr, Request::None, nullptr);
         m.entry("CODE", "Municipio:", "n06", &code)
-            .lookup(
-                [&](Lookups &l) { return l.municipality(mun.rec); },
-                [&] {
-                    mun.rec.id = code;
-                    return mun.get(Municip::KEYID) == NoError;
-                },
-                [&] { code = mun.rec.id; });
+            .lookup([&](Lookups &l) { return l.municipality(mun.rec); },
+                    [&] {
+                        mun.rec.id = code;
+                        return mun.get(Municip::KEYID) == NoError;
+                    },
+                    [&] { code = mun.rec.id; });
         FormView view(m, nullptr, store.db.get());
         whenShown(
             [&] {

@@ -3,9 +3,9 @@
 // once, batch insert, the title, the hidden "Voar" button.
 #include "catalogue/representative_form.h"
 #include "common/config_files.h"
+#include "scripted_lookups.h"
 #include "scripted_presenter.h"
 #include "temp_store.h"
-#include "scripted_lookups.h"
 
 #include <QFile>
 #include <QStandardPaths>

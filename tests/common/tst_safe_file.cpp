@@ -80,7 +80,7 @@ private slots:
         QTest::addColumn<QString>("target");
         QTest::addColumn<int>("use");
         QTest::addColumn<QString>("refusal"); // empty: written
-        QTest::addColumn<bool>("limited");     // the write fails as on a full disk
+        QTest::addColumn<bool>("limited");    // the write fails as on a full disk
 
         const int out = int(Use::Output), own = int(Use::ProgramFile);
         QTest::newRow("new file") << "novo.pdf" << out << "" << false;
@@ -193,11 +193,16 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("regular") << "zev.ini" << "";
-        QTest::newRow("missing") << "nada.ini" << "";
-        QTest::newRow("FIFO") << "fila.ini" << "não é um arquivo comum";
-        QTest::newRow("device") << "/dev/zero" << "não é um arquivo comum";
-        QTest::newRow("folder") << "pasta" << "é uma pasta";
+        QTest::newRow("regular") << "zev.ini"
+                                 << "";
+        QTest::newRow("missing") << "nada.ini"
+                                 << "";
+        QTest::newRow("FIFO") << "fila.ini"
+                              << "não é um arquivo comum";
+        QTest::newRow("device") << "/dev/zero"
+                                << "não é um arquivo comum";
+        QTest::newRow("folder") << "pasta"
+                                << "é uma pasta";
     }
     void configFiles()
     {

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int32_t kCompany = 1;
 
-
 // Runs the forms the customer form calls (partners, addresses) from a
 // script: each call takes the next step; without one the form is confirmed.
 struct ScriptedRunner {
@@ -89,18 +88,33 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("message");
-        QTest::newRow("CNPJ punctuated") << "1" << "11222333000181" << "11.222.333/0001-81" << true << "";
-        QTest::newRow("CNPJ wrong digits: no message") << "1" << "11222333000182" << "11.222.333/0001-82" << false
-                                                       << "";
-        QTest::newRow("alphanumeric CNPJ") << "1" << "12ABC34501DE35" << "12.ABC.345/01DE-35" << true << "";
-        QTest::newRow("alphanumeric CNPJ in lower case") << "1" << "12abc34501de35" << "12.abc.345/01de-35" << false
-                                                         << "";
-        QTest::newRow("CNPJ too short, kept") << "1" << "1122233" << "1122233" << false << "";
-        QTest::newRow("CPF punctuated") << "2" << "52998224725" << "529.982.247-25" << true << "";
-        QTest::newRow("CPF wrong digits") << "2" << "52998224724" << "529.982.247-24" << false
-                                          << "Erro: CPF inválido!";
-        QTest::newRow("CPF of zeros is not checked") << "2" << "00000000000" << "000.000.000-00" << true << "";
-        QTest::newRow("foreign: kept, never checked") << "3" << "AB-1234567" << "AB-1234567" << true << "";
+        QTest::newRow("CNPJ punctuated") << "1"
+                                         << "11222333000181"
+                                         << "11.222.333/0001-81" << true << "";
+        QTest::newRow("CNPJ wrong digits: no message") << "1"
+                                                       << "11222333000182"
+                                                       << "11.222.333/0001-82" << false << "";
+        QTest::newRow("alphanumeric CNPJ") << "1"
+                                           << "12ABC34501DE35"
+                                           << "12.ABC.345/01DE-35" << true << "";
+        QTest::newRow("alphanumeric CNPJ in lower case") << "1"
+                                                         << "12abc34501de35"
+                                                         << "12.abc.345/01de-35" << false << "";
+        QTest::newRow("CNPJ too short, kept") << "1"
+                                              << "1122233"
+                                              << "1122233" << false << "";
+        QTest::newRow("CPF punctuated") << "2"
+                                        << "52998224725"
+                                        << "529.982.247-25" << true << "";
+        QTest::newRow("CPF wrong digits") << "2"
+                                          << "52998224724"
+                                          << "529.982.247-24" << false << "Erro: CPF inválido!";
+        QTest::newRow("CPF of zeros is not checked") << "2"
+                                                     << "00000000000"
+                                                     << "000.000.000-00" << true << "";
+        QTest::newRow("foreign: kept, never checked") << "3"
+                                                      << "AB-1234567"
+                                                      << "AB-1234567" << true << "";
     }
     void documents()
     {
@@ -131,9 +145,12 @@ private slots:
         QTest::addColumn<QString>("prompt");
         QTest::addColumn<bool>("personTab");
         QTest::addColumn<bool>("companyTabs");
-        QTest::newRow("legal person") << "1" << "CNPJ: " << false << true;
-        QTest::newRow("individual") << "2" << "CPF: " << true << false;
-        QTest::newRow("export") << "3" << "Doc.: " << false << true;
+        QTest::newRow("legal person") << "1"
+                                      << "CNPJ: " << false << true;
+        QTest::newRow("individual") << "2"
+                                    << "CPF: " << true << false;
+        QTest::newRow("export") << "3"
+                                << "Doc.: " << false << true;
     }
     void documentPromptFollowsTheKind()
     {
@@ -188,12 +205,24 @@ private slots:
         QTest::addColumn<QString>("indicator");
         QTest::addColumn<QString>("inscr");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("valid for SP") << "1" << "1" << "110.042.490.114" << true;
-        QTest::newRow("wrong length for SP") << "1" << "1" << "110.042.490" << false;
-        QTest::newRow("blank with a taxpayer indicator") << "1" << "1" << "" << false;
-        QTest::newRow("blank, exempt") << "1" << "2" << "" << true;
-        QTest::newRow("ISENTO") << "1" << "2" << "isento" << true;
-        QTest::newRow("individual: not checked") << "2" << "9" << "123" << true;
+        QTest::newRow("valid for SP") << "1"
+                                      << "1"
+                                      << "110.042.490.114" << true;
+        QTest::newRow("wrong length for SP") << "1"
+                                             << "1"
+                                             << "110.042.490" << false;
+        QTest::newRow("blank with a taxpayer indicator") << "1"
+                                                         << "1"
+                                                         << "" << false;
+        QTest::newRow("blank, exempt") << "1"
+                                       << "2"
+                                       << "" << true;
+        QTest::newRow("ISENTO") << "1"
+                                << "2"
+                                << "isento" << true;
+        QTest::newRow("individual: not checked") << "2"
+                                                 << "9"
+                                                 << "123" << true;
     }
     void stateRegistration()
     {
@@ -294,8 +323,9 @@ private slots:
         QCOMPARE(r.get(Clientes::KEYID), NoError);
         QCOMPARE(r.rec.cgcpf.value(), QString("11.222.333/0001-81"));
         QCOMPARE(r.rec.consfinal, 0); // a registered company is not a final consumer
-        QCOMPARE(countRows(fx.db(), "SELECT count(*) FROM socios WHERE id_cliente = 900001 AND cpf_cnpj = '529.982.247-25'"),
-                 1);
+        QCOMPARE(
+            countRows(fx.db(), "SELECT count(*) FROM socios WHERE id_cliente = 900001 AND cpf_cnpj = '529.982.247-25'"),
+            1);
     }
 
     void finalConsumer_data()
@@ -303,11 +333,16 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("inscr");
         QTest::addColumn<int>("consfinal");
-        QTest::newRow("company, registered") << "1" << "110.042.490.114" << 0;
-        QTest::newRow("company, ISENTO") << "1" << "Isento" << 1;
-        QTest::newRow("company, blank") << "1" << "" << 1;
-        QTest::newRow("individual") << "2" << "" << 1;
-        QTest::newRow("export") << "3" << "" << 0;
+        QTest::newRow("company, registered") << "1"
+                                             << "110.042.490.114" << 0;
+        QTest::newRow("company, ISENTO") << "1"
+                                         << "Isento" << 1;
+        QTest::newRow("company, blank") << "1"
+                                        << "" << 1;
+        QTest::newRow("individual") << "2"
+                                    << "" << 1;
+        QTest::newRow("export") << "3"
+                                << "" << 0;
     }
     void finalConsumer()
     {
@@ -334,14 +369,27 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("CEP of eight digits") << "CLI:CEP" << "01310100" << "01310-100" << true;
-        QTest::newRow("CEP already punctuated") << "CLI:CEP" << "01310-100" << "01310-100" << true;
-        QTest::newRow("CEP of seven digits") << "CLI:CEP" << "0131010" << "0131010" << false;
-        QTest::newRow("e-mail in lower case") << "CLI:E_MAIL" << "Compras@Loja.COM.br" << "compras@loja.com.br"
-                                              << true;
-        QTest::newRow("e-mail that is not an address") << "CLI:E_MAIL" << "fulano@" << "fulano@" << false;
-        QTest::newRow("www in lower case") << "CLI:WWW" << "WWW.Loja.com.br" << "www.loja.com.br" << true;
-        QTest::newRow("CEP of the payment place") << "CLI:CEPPRACA" << "80010000" << "80010-000" << true;
+        QTest::newRow("CEP of eight digits") << "CLI:CEP"
+                                             << "01310100"
+                                             << "01310-100" << true;
+        QTest::newRow("CEP already punctuated") << "CLI:CEP"
+                                                << "01310-100"
+                                                << "01310-100" << true;
+        QTest::newRow("CEP of seven digits") << "CLI:CEP"
+                                             << "0131010"
+                                             << "0131010" << false;
+        QTest::newRow("e-mail in lower case") << "CLI:E_MAIL"
+                                              << "Compras@Loja.COM.br"
+                                              << "compras@loja.com.br" << true;
+        QTest::newRow("e-mail that is not an address") << "CLI:E_MAIL"
+                                                       << "fulano@"
+                                                       << "fulano@" << false;
+        QTest::newRow("www in lower case") << "CLI:WWW"
+                                           << "WWW.Loja.com.br"
+                                           << "www.loja.com.br" << true;
+        QTest::newRow("CEP of the payment place") << "CLI:CEPPRACA"
+                                                  << "80010000"
+                                                  << "80010-000" << true;
     }
     void addressesAndContacts()
     {
@@ -428,14 +476,21 @@ private slots:
         QTest::addColumn<QString>("insert");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("remove");
-        QTest::newRow("central customer") << 899999 << 0 << "" << "Sem permissão para editar cliente!"
+        QTest::newRow("central customer") << 899999 << 0 << ""
+                                          << "Sem permissão para editar cliente!"
                                           << "Impossivel excluir cliente selecionado!";
-        QTest::newRow("900000 is a central id") << 900000 << 0 << "" << "Sem permissão para editar cliente!"
+        QTest::newRow("900000 is a central id") << 900000 << 0 << ""
+                                                << "Sem permissão para editar cliente!"
                                                 << "Impossivel excluir cliente selecionado!";
-        QTest::newRow("first local id") << 900001 << 0 << "" << "" << "";
-        QTest::newRow("registering blocked") << 900001 << 8 << "Sem permissão para cadastrar novo cliente!" << ""
+        QTest::newRow("first local id") << 900001 << 0 << ""
+                                        << ""
+                                        << "";
+        QTest::newRow("registering blocked") << 900001 << 8 << "Sem permissão para cadastrar novo cliente!"
+                                             << ""
                                              << "";
-        QTest::newRow("other blocks only") << 900001 << 7 << "" << "" << "";
+        QTest::newRow("other blocks only") << 900001 << 7 << ""
+                                           << ""
+                                           << "";
     }
     void listRefusals()
     {
@@ -458,10 +513,14 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("search");
-        QTest::newRow("eleven digits: a CPF") << "01234567890" << "012.345.678-90";
-        QTest::newRow("fourteen: a CNPJ") << "00123456000100" << "00.123.456/0001-00";
-        QTest::newRow("ten digits as typed") << "0123456789" << "0123456789";
-        QTest::newRow("partner CPF already punctuated") << "123.456.789-09" << "123.456.789-09";
+        QTest::newRow("eleven digits: a CPF") << "01234567890"
+                                              << "012.345.678-90";
+        QTest::newRow("fourteen: a CNPJ") << "00123456000100"
+                                          << "00.123.456/0001-00";
+        QTest::newRow("ten digits as typed") << "0123456789"
+                                             << "0123456789";
+        QTest::newRow("partner CPF already punctuated") << "123.456.789-09"
+                                                        << "123.456.789-09";
     }
     void searchPunctuation()
     {

@@ -151,10 +151,14 @@ private slots:
         QTest::addColumn<int>("reader");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::newRow("discounts open, reader on") << 0 << 1 << "VDA:DESCP" << "V:COD_BARRAS";
-        QTest::newRow("discounts open, no reader") << 0 << 0 << "VDA:DESCP" << "ITENS";
-        QTest::newRow("discounts locked") << 2 << 1 << "VDA:OBS" << "V:COD_BARRAS";
-        QTest::newRow("discounts open: the note goes on") << 0 << 1 << "VDA:OBS" << "";
+        QTest::newRow("discounts open, reader on") << 0 << 1 << "VDA:DESCP"
+                                                   << "V:COD_BARRAS";
+        QTest::newRow("discounts open, no reader") << 0 << 0 << "VDA:DESCP"
+                                                   << "ITENS";
+        QTest::newRow("discounts locked") << 2 << 1 << "VDA:OBS"
+                                          << "V:COD_BARRAS";
+        QTest::newRow("discounts open: the note goes on") << 0 << 1 << "VDA:OBS"
+                                                          << "";
     }
     void enterGoesToTheProducts()
     {
@@ -163,10 +167,10 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, to);
         Fixture fx;
-        QCOMPARE(fx.db().exec(QString("UPDATE zevcfg SET bloqueios1 = %1, ativa_leit_cod_barras = %2")
-                                  .arg(restrictions)
-                                  .arg(reader)),
-                 NoError);
+        QCOMPARE(
+            fx.db().exec(
+                QString("UPDATE zevcfg SET bloqueios1 = %1, ativa_leit_cod_barras = %2").arg(restrictions).arg(reader)),
+            NoError);
         auto f = fx.newOrder();
         Form<Vendas> &m = f->model();
         QVERIFY(m.open());
@@ -192,9 +196,12 @@ private slots:
         QTest::addColumn<QString>("customerDiscount");
         QTest::addColumn<QString>("paymentDiscount");
         QTest::addColumn<double>("descp");
-        QTest::newRow("the customer's over the payment method's") << "5" << "2" << 5.0;
-        QTest::newRow("the customer has none") << "0" << "2" << 0.0;
-        QTest::newRow("the payment method has none") << "5" << "0" << 5.0;
+        QTest::newRow("the customer's over the payment method's") << "5"
+                                                                  << "2" << 5.0;
+        QTest::newRow("the customer has none") << "0"
+                                               << "2" << 0.0;
+        QTest::newRow("the payment method has none") << "5"
+                                                     << "0" << 5.0;
     }
     void aNewOrderTakesTheCustomersDiscount()
     {
@@ -393,9 +400,12 @@ private slots:
         QTest::addColumn<QString>("quantity"); // typed in the item, then "&Ok"; empty: the item form cancelled
         QTest::addColumn<bool>("asked");
         QTest::addColumn<QString>("total");
-        QTest::newRow("an item changed, then Esc") << "20" << "3" << true << "30.0";
-        QTest::newRow("the item looked at, then Esc") << "20" << "" << false << "20.0";
-        QTest::newRow("totals left behind, opened again") << "999" << "" << false << "20.0";
+        QTest::newRow("an item changed, then Esc") << "20"
+                                                   << "3" << true << "30.0";
+        QTest::newRow("the item looked at, then Esc") << "20"
+                                                      << "" << false << "20.0";
+        QTest::newRow("totals left behind, opened again") << "999"
+                                                          << "" << false << "20.0";
     }
     void storedTotalsFollowTheItems()
     {

@@ -154,7 +154,8 @@ private slots:
         QVERIFY(saved);
         QVERIFY2(answers.seen.isEmpty(), qPrintable(answers.seen.join('\n')));
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas WHERE clien = 1001 AND numer = 31"), 1);
-        QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas_i WHERE id_venda = (SELECT id FROM vendas WHERE numer = 31)"),
+        QCOMPARE(countRows(*store,
+                           "SELECT count(*) FROM vendas_i WHERE id_venda = (SELECT id FROM vendas WHERE numer = 31)"),
                  2);
         QCOMPARE(countRows(*store, "SELECT CAST(qtd AS INTEGER) FROM vendas_i WHERE produ = 123 AND id_venda = 31"), 3);
         w.w.close();
@@ -204,8 +205,8 @@ private slots:
         const int copy = before + 1;
         QCOMPARE(countRows(*store, QString("SELECT situa FROM vendas WHERE numer = %1").arg(copy)), 1);
         QCOMPARE(countRows(*store, QString("SELECT count(*) FROM vendas_i WHERE id_venda = "
-                                       "(SELECT id FROM vendas WHERE numer = %1)")
-                                   .arg(copy)),
+                                           "(SELECT id FROM vendas WHERE numer = %1)")
+                                       .arg(copy)),
                  3);
         Vendas seen;
         TableHandle h(*store, Vendas::def(), &seen);

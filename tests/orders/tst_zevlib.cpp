@@ -56,8 +56,8 @@ private slots:
             << QStringList{"--empresa", "2", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "00"} << 1
             << "não tem chave de liberação";
         QTest::newRow("configuration file missing")
-            << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "00",
-                           "--cfg", dir.path() + "/falta.cfg"}
+            << QStringList{"--empresa", "1",  "--pedido", "1",  "--cliente", "1",
+                           "--total",   "10", "--flag",   "00", "--cfg",     dir.path() + "/falta.cfg"}
             << 1 << "o arquivo de configuração " + dir.path() + "/falta.cfg não existe.";
         QTest::newRow("flag out of range")
             << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "10", "--flag", "100"} << 2
@@ -65,12 +65,12 @@ private slots:
         QTest::newRow("total missing") << QStringList{"--empresa", "1", "--pedido", "1",
                                                       "--cliente", "1", "--flag",   "00"}
                                        << 2 << "--total";
-        QTest::newRow("negative total") << QStringList{"--empresa", "1", "--pedido", "1", "--cliente",
-                                                       "1",         "--total", "-1", "--flag", "00"}
+        QTest::newRow("negative total") << QStringList{"--empresa", "1",       "--pedido", "1",      "--cliente",
+                                                       "1",         "--total", "-1",       "--flag", "00"}
                                         << 2 << "fora do limite";
-        QTest::newRow("total beyond an order's") << QStringList{"--empresa", "1",   "--pedido", "1",   "--cliente",
-                                                                "1",         "--total", "1e40", "--flag", "00"}
-                                                 << 2 << "fora do limite";
+        QTest::newRow("total beyond an order's")
+            << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "1e40", "--flag", "00"} << 2
+            << "fora do limite";
         QTest::newRow("total not a number")
             << QStringList{"--empresa", "1", "--pedido", "1", "--cliente", "1", "--total", "dez", "--flag", "00"} << 2
             << "--total";

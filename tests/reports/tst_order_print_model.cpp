@@ -339,7 +339,8 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
         QTest::newRow("not an address") << "fulano@"
-                                        << QStringList{QStringLiteral("Erro"), QStringLiteral("Erro no envio do e-mail")}
+                                        << QStringList{QStringLiteral("Erro"),
+                                                       QStringLiteral("Erro no envio do e-mail")}
                                         << "E-mail inválido: fulano@!\nVerifique!!"
                                         << "Endereço de e-mail inválido.\nErro número 25\nArquivo: ";
         QTest::newRow("server unreachable")

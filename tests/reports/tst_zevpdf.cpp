@@ -15,7 +15,7 @@ struct Outcome {
 };
 
 Outcome zevpdf(const QStringList &args, const QString &program = QStringLiteral(ZEVPDF_PATH),
-              QByteArray *stdoutBytes = nullptr)
+               QByteArray *stdoutBytes = nullptr)
 {
     QProcess p;
     p.start(program, args);

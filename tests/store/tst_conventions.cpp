@@ -100,7 +100,7 @@ private slots:
         QCOMPARE(p.shown.size(), 1);
         QVERIFY(r.db->tableExists("vendas"));
         const QStringList kept = QDir(dir.path()).entryList({"zevplus.db.danificado-*"});
-        QCOMPARE(kept.size(), 1); // the damaged file is kept for a technician
+        QCOMPARE(kept.size(), 1);                       // the damaged file is kept for a technician
         QVERIFY(r.salvage && r.salvage->schemaDamaged); // nothing of it could be read
     }
 
@@ -110,8 +110,10 @@ private slots:
     {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("told");
-        QTest::newRow("the default folder") << "dados" << "execute \"zevbd auto\" para reconstruí-lo";
-        QTest::newRow("another folder beside the program") << "loja2" << "execute \"zevbd auto loja2\" para";
+        QTest::newRow("the default folder") << "dados"
+                                            << "execute \"zevbd auto\" para reconstruí-lo";
+        QTest::newRow("another folder beside the program") << "loja2"
+                                                           << "execute \"zevbd auto loja2\" para";
         QTest::newRow("a folder elsewhere") << "outro/dados"
                                             << "execute \"zevbd auto NOME\" com a pasta de dados, de nome NOME, ao "
                                                "lado da pasta do programa para";
@@ -170,8 +172,8 @@ private slots:
         QVERIFY2(left > 0 && left < 2000, qPrintable(QString::number(left)));
         QVERIFY(r.salvage && !r.salvage->everyRowKept()); // the program learns what was lost
         const auto &tables = r.salvage->tables;
-        const auto customers = std::find_if(tables.cbegin(), tables.cend(),
-                                            [](const TableSalvage &t) { return t.table == "clientes"; });
+        const auto customers =
+            std::find_if(tables.cbegin(), tables.cend(), [](const TableSalvage &t) { return t.table == "clientes"; });
         QVERIFY(customers != tables.cend() && customers->lostRows());
         QCOMPARE(customers->kept, left);
         Table<Clientes> c(*r.db);

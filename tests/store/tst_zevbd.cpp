@@ -143,10 +143,9 @@ private slots:
                            "desconhecido (id 3) (liberado).\n"}
             << 0;
         QTest::newRow("order page and every key of orders: the items name them")
-            << "chaves"
-            << QStringList{"vendas",          "vendas_keyid",       "vendas_keynumer", "vendas_keydata",
-                           "vendas_keyclien", "vendas_keyvende",    "vendas_keysitua", "vendas_keyformapag",
-                           "vendas_keyped_v"}
+            << "chaves" << QStringList{"vendas",          "vendas_keyid",       "vendas_keynumer",
+                                       "vendas_keydata",  "vendas_keyclien",    "vendas_keyvende",
+                                       "vendas_keysitua", "vendas_keyformapag", "vendas_keyped_v"}
             << 1
             << QStringList{"nº desconhecido (id 4) (situação desconhecida).\n",
                            "Pode haver outros pedidos perdidos: não é possível saber quais."}

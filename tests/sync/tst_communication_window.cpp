@@ -15,8 +15,8 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTabWidget>
-#include <QTest>
 #include <QTableWidget>
+#include <QTest>
 
 using namespace zev;
 using namespace zev::store;

@@ -232,17 +232,20 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("reason");
         for (const char *flavour : {"sig", "orvane"}) {
-            QTest::addRow("%s, produto inexistente", flavour)
-                << QString(flavour) << "produto" << "Produto inválido! Id # 99999999";
+            QTest::addRow("%s, produto inexistente", flavour) << QString(flavour) << "produto"
+                                                              << "Produto inválido! Id # 99999999";
             QTest::addRow("%s, inserção recusada", flavour)
-                << QString(flavour) << "recusa" << "um valor não passou nas regras do servidor (SQLSTATE 23514";
+                << QString(flavour) << "recusa"
+                << "um valor não passou nas regras do servidor (SQLSTATE 23514";
             QTest::addRow("%s, quantidade além do limite", flavour)
-                << QString(flavour) << "limite" << "um valor passa do limite que o servidor aceita (SQLSTATE 22003";
+                << QString(flavour) << "limite"
+                << "um valor passa do limite que o servidor aceita (SQLSTATE 22003";
             QTest::addRow("%s, commit recusado", flavour)
                 << QString(flavour) << "commit"
                 << "O servidor não confirmou o pedido: o servidor recusou o comando (SQLSTATE P0001: pedido recusado)";
             QTest::addRow("%s, numeração recusada", flavour)
-                << QString(flavour) << "numeracao" << "o servidor recusou o comando (SQLSTATE P0001: numeração recusada)";
+                << QString(flavour) << "numeracao"
+                << "o servidor recusou o comando (SQLSTATE P0001: numeração recusada)";
         }
     }
     void aRefusedOrderStaysTheOthersGo()
@@ -295,8 +298,8 @@ private slots:
         const QString said = s.messages().join('\n') + '\n' + s.recorder.logs.join('\n');
         QVERIFY2(!said.contains("INSERT") && !said.contains("Comando SQL") && !said.contains("ERROR"),
                  qPrintable(said));
-        const QString stayed = "Pedidos que permanecem liberados: # " + QString::number(s.order(orders[1]).numer)
-                               + ": " + reason;
+        const QString stayed =
+            "Pedidos que permanecem liberados: # " + QString::number(s.order(orders[1]).numer) + ": " + reason;
         QVERIFY2(s.recorder.logs.filter(stayed).size() == 1, qPrintable(said));
         QVERIFY2(s.lastOrdersSent == 2, qPrintable(said));
         const int n = firstNumber(flavour);
@@ -318,9 +321,11 @@ private slots:
             QVERIFY(central::exec(db, "DROP TRIGGER zev_recusa ON gestao.zevcfg"));
         else if (fault == "limite")
             QVERIFY(s.count("UPDATE vendas_i SET qtd = '2.000', total = '21.00' WHERE qtd = '200000000000.000' "
-                            "RETURNING 1") == 1
+                            "RETURNING 1")
+                        == 1
                     && s.count("UPDATE vendas SET totpr = 23, total = 23 WHERE id = " + QString::number(orders[1])
-                               + " RETURNING 1") == 1);
+                               + " RETURNING 1")
+                           == 1);
         else
             QVERIFY(s.count("DELETE FROM vendas_i WHERE produ = " + QString::number(gone) + " RETURNING 1") == 1);
         s.presenter.clear();
@@ -349,8 +354,9 @@ private slots:
 
         QVERIFY(!s.run(RunType::SomentePedidos));
         const QString log = s.recorder.logs.join('\n');
-        QVERIFY2(log.contains("Pedido # " + QString::number(s.order(cut).numer) + " não transmitido: o servidor foi "
-                              "parado ou reiniciado (SQLSTATE 57P01"),
+        QVERIFY2(log.contains("Pedido # " + QString::number(s.order(cut).numer)
+                              + " não transmitido: o servidor foi "
+                                "parado ou reiniciado (SQLSTATE 57P01"),
                  qPrintable(log));
         QVERIFY2(!log.contains("INSERT") && !log.contains("begin;"), qPrintable(log));
         const int n = firstNumber("sig");
@@ -372,17 +378,22 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("quantity 0") << "UPDATE vendas_i SET qtd = '0.000'" << "quantidade 0.000 (deve ser maior que zero)";
-        QTest::newRow("negative quantity") << "UPDATE vendas_i SET qtd = '-2.000'" << "quantidade -2.000";
-        QTest::newRow("negative price") << "UPDATE vendas_i SET pruni = '-10.5000'" << "preço unitário negativo (-10.5000)";
-        QTest::newRow("negative total") << "UPDATE vendas_i SET total = '-1.00'" << "total negativo (-1.00)";
-        QTest::newRow("quantity not a number")
-            << "UPDATE vendas_i SET qtd = 'dois'" << "o valor gravado em qtd não é um número (\"dois\")";
-        QTest::newRow("price with an exponent")
-            << "UPDATE vendas_i SET pruni = '1e5'" << "o valor gravado em pruni não é um número (\"1e5\")";
-        QTest::newRow("header number as text")
-            << "UPDATE vendas SET frete = 'x'" << "Pedido: o valor gravado em frete não é um número";
-        QTest::newRow("no items") << "DELETE FROM vendas_i" << "Pedido sem itens!";
+        QTest::newRow("quantity 0") << "UPDATE vendas_i SET qtd = '0.000'"
+                                    << "quantidade 0.000 (deve ser maior que zero)";
+        QTest::newRow("negative quantity") << "UPDATE vendas_i SET qtd = '-2.000'"
+                                           << "quantidade -2.000";
+        QTest::newRow("negative price") << "UPDATE vendas_i SET pruni = '-10.5000'"
+                                        << "preço unitário negativo (-10.5000)";
+        QTest::newRow("negative total") << "UPDATE vendas_i SET total = '-1.00'"
+                                        << "total negativo (-1.00)";
+        QTest::newRow("quantity not a number") << "UPDATE vendas_i SET qtd = 'dois'"
+                                               << "o valor gravado em qtd não é um número (\"dois\")";
+        QTest::newRow("price with an exponent") << "UPDATE vendas_i SET pruni = '1e5'"
+                                                << "o valor gravado em pruni não é um número (\"1e5\")";
+        QTest::newRow("header number as text") << "UPDATE vendas SET frete = 'x'"
+                                               << "Pedido: o valor gravado em frete não é um número";
+        QTest::newRow("no items") << "DELETE FROM vendas_i"
+                                  << "Pedido sem itens!";
     }
     void untrustedValuesHoldTheirOrder()
     {
@@ -396,7 +407,7 @@ private slots:
         const int32_t good = s.addOrder(s.customer(), {{p}});
         const int32_t held = s.addOrder(s.customer(), {{p}});
         QVERIFY(s.store.db->exec(change + (change.contains("vendas_i") ? " WHERE id_venda = " : " WHERE id = ")
-                              + QString::number(held)));
+                                 + QString::number(held)));
 
         QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
         QCOMPARE(int(s.order(good).situa), 3);
@@ -464,8 +475,11 @@ private slots:
         const bool ok = s.run(RunType::SomentePedidos);
         QVERIFY(central::exec(db, restore));
         QVERIFY2(ok, qPrintable(s.messages().join('\n')));
-        QVERIFY2(s.recorder.logs.filter("uma leitura do servidor falhou e o envio seguiu sem ela: o servidor não "
-                                         "aceitou um comando").size() == 2,
+        QVERIFY2(s.recorder.logs
+                         .filter("uma leitura do servidor falhou e o envio seguiu sem ela: o servidor não "
+                                 "aceitou um comando")
+                         .size()
+                     == 2,
                  qPrintable(s.recorder.logs.join('\n')));
         const int n = firstNumber("sig");
         QCOMPARE(s.order(first).num_erp, n);

@@ -4,8 +4,8 @@
 #include "store/order_form_lock.h"
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <optional>

@@ -201,7 +201,7 @@ private slots:
         const QRect first = list->visualRect(b.m.rows()->index(0, 0));
         const QColor c = shot.pixelColor(first.left() + 3, first.center().y());
         QVERIFY2(c.green() > 200 && c.red() < 80 && c.blue() < 80, qPrintable(c.name())); // highlighted, still green
-        QVERIFY(list->horizontalHeader()->height() > 2 * list->fontMetrics().height()); // the group's row
+        QVERIFY(list->horizontalHeader()->height() > 2 * list->fontMetrics().height());   // the group's row
         QVERIFY(!list->horizontalScrollBar()->isVisible());
         const QRect last = list->visualRect(b.m.rows()->index(0, 3));
         QVERIFY(list->viewport()->rect().contains(last)); // the last column in sight

@@ -151,7 +151,8 @@ private slots:
         bool allowDelete = false;
         b.setGuard(Request::Delete, [&] { return allowDelete; });
         bool printed = false;
-        const int print = b.addAction("&Imprimir", [&] { printed = true; }, "PRINT");
+        const int print = b.addAction(
+            "&Imprimir", [&] { printed = true; }, "PRINT");
         b.standardAction(BrowseInsert)->button = false;
         b.open(false);
         b.highlight(2);
@@ -262,8 +263,10 @@ private slots:
     {
         Customers b(*store);
         BrowseColumn id = Customers::column("Código", "n06", &Clientes::id);
-        id.background = Customers::colour([](const Clientes &c) { return c.id % 2 ? QVariant(QColor(Qt::red)) : QVariant(); });
-        id.foreground = Customers::colour([](const Clientes &c) { return c.id % 2 ? QVariant(QColor(Qt::white)) : QVariant(); });
+        id.background =
+            Customers::colour([](const Clientes &c) { return c.id % 2 ? QVariant(QColor(Qt::red)) : QVariant(); });
+        id.foreground =
+            Customers::colour([](const Clientes &c) { return c.id % 2 ? QVariant(QColor(Qt::white)) : QVariant(); });
         BrowseColumn name = Customers::column("Razão", "s40", &Clientes::razao);
         name.foreground = Customers::colour([](const Clientes &) { return QVariant(QColor(Qt::red)); });
         name.selectedForeground = Customers::colour([](const Clientes &) { return QVariant(QColor(Qt::white)); });
@@ -277,7 +280,7 @@ private slots:
         QCOMPARE(colour(0, 0, Qt::ForegroundRole), QColor(Qt::white));
         QCOMPARE(colour(0, 0, BrowseRows::SelectedBackgroundRole), QColor(Qt::red)); // keeps its own
         QVERIFY(!r.index(1, 0).data(Qt::BackgroundRole).isValid());
-        QCOMPARE(colour(1, 1, Qt::ForegroundRole), QColor(Qt::red)); // red text
+        QCOMPARE(colour(1, 1, Qt::ForegroundRole), QColor(Qt::red));                   // red text
         QCOMPARE(colour(1, 1, BrowseRows::SelectedForegroundRole), QColor(Qt::white)); // white on red
         QCOMPARE(colour(1, 1, BrowseRows::SelectedBackgroundRole), QColor(Qt::red));
         QCOMPARE(r.headerData(0, Qt::Horizontal, BrowseRows::GroupRole).toString(), QString("Cliente"));
@@ -302,7 +305,7 @@ private slots:
         QFETCH(QString, picture);
         QFETCH(int, width);
         QFETCH(bool, stretch);
-        const BrowseColumn c = picture.startsWith("@s") ? fieldColumn("X", picture, &Clientes::razao)
+        const BrowseColumn c = picture.startsWith("@s")   ? fieldColumn("X", picture, &Clientes::razao)
                                : picture.startsWith("@d") ? fieldColumn("X", picture, &Clientes::data)
                                                           : fieldColumn("X", picture, &Clientes::limcred);
         QCOMPARE(c.width, width);

@@ -7,8 +7,8 @@
 #include "ui/form.h"
 #include "ui/lookups.h"
 
-#include <QStandardPaths>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace zev;
@@ -16,7 +16,6 @@ using namespace zev::store;
 using namespace zev::ui;
 
 namespace {
-
 
 // A partner form: a name, a document whose rule refuses "X" with a message,
 // a share value and an entry month.
@@ -62,16 +61,28 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<QString>("message");
-        QTest::newRow("text") << "SOC:NOME" << "Maria da Silva" << true << "Maria da Silva" << "";
+        QTest::newRow("text") << "SOC:NOME"
+                              << "Maria da Silva" << true << "Maria da Silva"
+                              << "";
         QTest::newRow("text cut to its picture") << "SOC:NOME" << QString(45, 'a') << true << QString(40, 'a') << "";
-        QTest::newRow("decimal comma") << "SOC:VL_QUOTAS" << "1500,5" << true << "1.500,50" << "";
-        QTest::newRow("grouped") << "SOC:VL_QUOTAS" << "1.234.567,89" << true << "1.234.567,89" << "";
-        QTest::newRow("letters refused") << "SOC:VL_QUOTAS" << "abc" << false << "0,00"
+        QTest::newRow("decimal comma") << "SOC:VL_QUOTAS"
+                                       << "1500,5" << true << "1.500,50"
+                                       << "";
+        QTest::newRow("grouped") << "SOC:VL_QUOTAS"
+                                 << "1.234.567,89" << true << "1.234.567,89"
+                                 << "";
+        QTest::newRow("letters refused") << "SOC:VL_QUOTAS"
+                                         << "abc" << false << "0,00"
                                          << "Valor numérico inválido";
-        QTest::newRow("two commas refused") << "SOC:VL_QUOTAS" << "1,2,3" << false << "0,00"
+        QTest::newRow("two commas refused") << "SOC:VL_QUOTAS"
+                                            << "1,2,3" << false << "0,00"
                                             << "Valor numérico inválido";
-        QTest::newRow("month and year") << "SOC:MA_ENTRADA" << "032026" << true << "03/2026" << "";
-        QTest::newRow("rule keeps the focus") << "SOC:CPF_CNPJ" << "X" << false << "X" << "Documento inválido!";
+        QTest::newRow("month and year") << "SOC:MA_ENTRADA"
+                                        << "032026" << true << "03/2026"
+                                        << "";
+        QTest::newRow("rule keeps the focus") << "SOC:CPF_CNPJ"
+                                              << "X" << false << "X"
+                                              << "Documento inválido!";
     }
     void typingGoesThroughThePicture()
     {
@@ -401,13 +412,12 @@ private slots:
         if (registered) // a window of the program always has its lookups
             f.setLookups(&lookups);
         f.entry("V:MUNIC", "Município:", "n06", &v.municipality)
-            .lookup(
-                [&](Lookups &l) { return l.municipality(mun.rec); },
-                [&] {
-                    mun.rec.id = v.municipality;
-                    return bool(mun.get(Municip::KEYID));
-                },
-                [&] { v.municipality = mun.rec.id; })
+            .lookup([&](Lookups &l) { return l.municipality(mun.rec); },
+                    [&] {
+                        mun.rec.id = v.municipality;
+                        return bool(mun.get(Municip::KEYID));
+                    },
+                    [&] { v.municipality = mun.rec.id; })
             .onAccept([&](bool) {
                 ++ruleRuns;
                 return true;
@@ -465,7 +475,8 @@ private slots:
         Table<Socios> child(*s);
         ScriptedPresenter p;
         int32_t parent = 10;
-        auto list = childRowsOf(child, &Socios::id_cliente, [&] { return int64_t(parent); }, Socios::KEYID_CLIENTE);
+        auto list = childRowsOf(
+            child, &Socios::id_cliente, [&] { return int64_t(parent); }, Socios::KEYID_CLIENTE);
         list->setColumns({fieldColumn("Nome", "s40", &Socios::nome)});
         QString typeName = "B";
         list->setForm([&](Request r) {

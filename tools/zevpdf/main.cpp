@@ -11,8 +11,8 @@
 // cannot be used.
 #include "common/command_line.h"
 #include "common/config_files.h"
-#include "common/write_file.h"
 #include "common/installation.h"
+#include "common/write_file.h"
 #include "reports/order_data.h"
 #include "reports/order_layouts.h"
 #include "reports/order_printout.h"

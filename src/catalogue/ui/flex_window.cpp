@@ -1,6 +1,5 @@
 #include "catalogue/ui/flex_window.h"
 
-#include "catalogue/texts.h"
 #include "common/picture.h"
 #include "ui/form_panel.h"
 
@@ -13,7 +12,7 @@ using namespace zev::ui;
 namespace detail {
 FlexBalanceForm::FlexBalanceForm(store::Database &db, int32_t company)
     : balance(flexBalance(db, company)),
-      form(u8("Consulta Saldo Flex"), u8("ConsultaSaldoFlex"), nullptr, Request::None, nullptr)
+      form(QStringLiteral("Consulta Saldo Flex"), QStringLiteral("ConsultaSaldoFlex"), nullptr, Request::None, nullptr)
 {
     FormOptions o;
     o.okCancel = false;
@@ -30,18 +29,19 @@ FlexBalanceForm::FlexBalanceForm(store::Database &db, int32_t company)
     };
     for (const Shown &v : values) {
         const Decimal value = v.value.value();
-        FieldRef f = form.display(u8(v.name), u8(v.prompt), [value] { return formatNumber(value, u"n-15`2"); });
-        f.tip(u8(v.tip));
-        f.decl().picture = u8("n-15`2");
+        FieldRef f = form.display(QString::fromUtf8(v.name), QString::fromUtf8(v.prompt),
+                                  [value] { return formatNumber(value, u"n-15`2"); });
+        f.tip(QString::fromUtf8(v.tip));
+        f.decl().picture = QStringLiteral("n-15`2");
     }
-    form.button(u8("BUTTON1"), u8("&Fechar"), [this] { form.done(Response::Completed); });
+    form.button(QStringLiteral("BUTTON1"), QStringLiteral("&Fechar"), [this] { form.done(Response::Completed); });
 }
 } // namespace detail
 
 FlexBalanceWindow::FlexBalanceWindow(store::Database &db, int32_t company, QWidget *parent)
     : detail::FlexBalanceForm(db, company), FormView(form, parent)
 {
-    QWidget *total = panel()->control(u8("V:SALDO_FLEX"));
+    QWidget *total = panel()->control(QStringLiteral("V:SALDO_FLEX"));
     QFont big = total->font();
     big.setPointSizeF(big.pointSizeF() * 1.5);
     big.setBold(true);

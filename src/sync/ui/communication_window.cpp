@@ -38,7 +38,6 @@ CommunicationWindow::CommunicationWindow(Database &db, int32_t activeCompany, QW
 {
     setWindowTitle(QStringLiteral("Comunicação"));
     setObjectName(QStringLiteral("P12$WINDOW"));
-    openPage_ = [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage))); };
 
     cfg_ = settingsForWindow(db_, activeCompany_, &credentials_);
     shownCompany_ = cfg_.id_empresa;
@@ -73,21 +72,30 @@ void CommunicationWindow::declareRun()
     const int run = RunTab;
     form_.setPageTitle(run, QStringLiteral("Comunicação"));
     auto idle = [this] { return !running(); };
-    logField_ = form_.rows(QStringLiteral("L1"), {QString(), QString()}, [this] { return log_; }, run)
+    logField_ = form_
+                    .rows(
+                        QStringLiteral("L1"), {QString(), QString()}, [this] { return log_; }, run)
                     .lines(16)
                     .index();
-    form_.display(QStringLiteral("V:ACAO"), QString(), [this] { return action_; }, run);
-    form_.dropList(QStringLiteral("V:TPCOM"), QStringLiteral("Comunicação:"),
-                   {Choice{QStringLiteral("Total"), QString::number(int(RunType::Total))},
-                    Choice{QStringLiteral("Parcial"), QString::number(int(RunType::Parcial))},
-                    Choice{QStringLiteral("Somente Pedidos"), QString::number(int(RunType::SomentePedidos))}},
-                   &type_, run)
+    form_.display(
+        QStringLiteral("V:ACAO"), QString(), [this] { return action_; }, run);
+    form_
+        .dropList(QStringLiteral("V:TPCOM"), QStringLiteral("Comunicação:"),
+                  {Choice{QStringLiteral("Total"), QString::number(int(RunType::Total))},
+                   Choice{QStringLiteral("Parcial"), QString::number(int(RunType::Parcial))},
+                   Choice{QStringLiteral("Somente Pedidos"), QString::number(int(RunType::SomentePedidos))}},
+                  &type_, run)
         .enabledIf(idle);
-    communicateButton_ = form_.button(QStringLiteral("BUTTON2"), QStringLiteral("&Comunicar"), [this] { communicate(); }, run)
-        .sameRow()
-        .defaultButton()
-        .enabledIf(idle);
-    form_.button(QStringLiteral("BUTTON3"), QStringLiteral("&Fechar"), [this] { reject(); }, run)
+    communicateButton_ =
+        form_
+            .button(
+                QStringLiteral("BUTTON2"), QStringLiteral("&Comunicar"), [this] { communicate(); }, run)
+            .sameRow()
+            .defaultButton()
+            .enabledIf(idle);
+    form_
+        .button(
+            QStringLiteral("BUTTON3"), QStringLiteral("&Fechar"), [this] { reject(); }, run)
         .sameRow()
         .enabledIf(idle);
 }
@@ -120,24 +128,27 @@ void CommunicationWindow::declareSettings()
     form_.check(QStringLiteral("ZEVCFG:SUPERVISOR"), QStringLiteral("Supervisor de Vendas"), &cfg_.supervisor, basic)
         .visibleIf([this] { return supervisorShown_; });
     entry("dias_historico", "Dias Histórico:", "n3", &cfg_.dias_historico, basic);
-    form_.button(QStringLiteral("BUTTON1"), QStringLiteral("&Grava"), [this] { saveSettings(); }, basic);
-    form_.button(QStringLiteral("BUTTON5"), QStringLiteral("Transf. Pedidos Matriz"), [this] { transferOrders(); },
-                     basic)
+    form_.button(
+        QStringLiteral("BUTTON1"), QStringLiteral("&Grava"), [this] { saveSettings(); }, basic);
+    form_
+        .button(
+            QStringLiteral("BUTTON5"), QStringLiteral("Transf. Pedidos Matriz"), [this] { transferOrders(); }, basic)
         .sameRow();
 
     form_.note(QStringLiteral("Atenção: altere estas configurações somente com a orientação do suporte técnico."),
-                   advanced);
+               advanced);
     form_.check(QStringLiteral("ZEVCFG:ATIVA_LEIT_COD_BARRAS"), QStringLiteral("Permite uso leitor código de barras"),
-                    &cfg_.ativa_leit_cod_barras, advanced);
+                &cfg_.ativa_leit_cod_barras, advanced);
     form_.check(QStringLiteral("ZEVCFG:ATIVA_ENTREGA_IMEDIATA"),
-                    QStringLiteral("Ativar opção para entrega imediata dos produtos"), &cfg_.ativa_entrega_imediata,
-                    advanced);
+                QStringLiteral("Ativar opção para entrega imediata dos produtos"), &cfg_.ativa_entrega_imediata,
+                advanced);
     entry("id_estlocal", "Local do Estoque:", "n06", &cfg_.id_estlocal, advanced);
     form_.dropList(QStringLiteral("ZEVCFG:ZEV_HUB"), QStringLiteral("ZEV Hub:"),
-                       {Choice{QStringLiteral("0-Inativo"), QStringLiteral("0")},
-                        Choice{QStringLiteral("1-Orvane"), QStringLiteral("1")}},
-                       &cfg_.zev_hub, advanced);
-    form_.button(QStringLiteral("BUTTON4"), QStringLiteral("&Grava"), [this] { saveSettings(); }, advanced);
+                   {Choice{QStringLiteral("0-Inativo"), QStringLiteral("0")},
+                    Choice{QStringLiteral("1-Orvane"), QStringLiteral("1")}},
+                   &cfg_.zev_hub, advanced);
+    form_.button(
+        QStringLiteral("BUTTON4"), QStringLiteral("&Grava"), [this] { saveSettings(); }, advanced);
 }
 
 RunType CommunicationWindow::runType() const
@@ -252,10 +263,8 @@ void CommunicationWindow::communicate()
         form_.refresh();
     });
     connect(thread_, &RunThread::focusSetting, this, &CommunicationWindow::focusSetting);
-    connect(thread_, &RunThread::downloadPageRequested, this, [this] {
-        if (openPage_)
-            openPage_();
-    });
+    connect(thread_, &RunThread::downloadPageRequested, this,
+            [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage))); });
     connect(thread_, &QThread::finished, this, &CommunicationWindow::runEnded);
     setBusy(true);
     thread_->start();

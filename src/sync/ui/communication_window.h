@@ -43,9 +43,6 @@ public:
     bool running() const { return thread_ != nullptr; }
     // True after a run that completed (the window then closed).
     bool runCompleted() const { return completed_; }
-    // What the run opens for a newer version; the default opens the page in
-    // the browser (tests replace it).
-    void setDownloadPageOpener(std::function<void()> open) { openPage_ = std::move(open); }
     // The presenter of this window's own messages (tests replace it).
     void setPresenter(Presenter *p)
     {
@@ -85,7 +82,6 @@ private:
     store::ZevCfg cfg_;
     ui::WidgetPresenter ownPresenter_;
     Presenter *presenter_;
-    std::function<void()> openPage_;
     RunThread *thread_ = nullptr;
     bool completed_ = false;
     bool settingsEnabled_ = false;
