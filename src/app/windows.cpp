@@ -1,5 +1,6 @@
 #include "app/windows.h"
 
+#include "app/backup_menu.h"
 #include "app/company_selection.h"
 #include "app/main_frame.h"
 #include "catalogue/municipality_browse.h"
@@ -12,11 +13,15 @@
 #include "customers/customer_browse.h"
 #include "orders/order_browse.h"
 #include "reports/ui/order_print_window.h"
+#include "reports/ui/printer_choice.h"
 #include "sync/ui/communication_window.h"
 #include "ui/browse_window.h"
+#include "ui/long_work.h"
 #include "ui/lookups_provider.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QTimer>
 
 namespace zev::app {
 
@@ -109,14 +114,44 @@ void wireCatalogueMenu(MainFrame &frame, Database &db)
     });
 }
 
+// "&Utilitários": backups of the folder the program works on. The helper
+// library's result closes the frame, which ends the program.
+void wireBackupMenu(MainFrame &frame, const QString &folder)
+{
+    const auto run = [&frame, folder](bool restore) {
+        BackupUi ui;
+        ui.presenter = frame.presenter();
+        ui.chooseFile = [&frame, restore](bool save, const QString &suggested) {
+            return zev::ui::chooseFile(
+                &frame, save,
+                restore ? QStringLiteral("Restaurar Cópia de Segurança") : QStringLiteral("Cópia de Segurança"),
+                suggested, QStringLiteral("Cópias de segurança do ZEV+ (*.zevbak);;Todos os arquivos (*)"),
+                QStringLiteral(".zevbak"));
+        };
+        ui.runLong = [&frame](const QString &label, const std::function<void()> &work) {
+            zev::ui::runWithProgress(&frame, label, work);
+        };
+        ui.closeWindows = [&frame] {
+            frame.area()->closeAllSubWindows();
+            return frame.area()->subWindowList().isEmpty();
+        };
+        if (restore ? restoreFromMenu(folder, ui) : backupFromMenu(folder, frame.company(), ui))
+            QTimer::singleShot(0, &frame, &QWidget::close);
+    };
+    frame.setAction(QStringLiteral("CopiaSeguranca"), [run] { run(false); });
+    frame.setAction(QStringLiteral("RestauraCopia"), [run] { run(true); });
+    frame.setAction(QStringLiteral("PRINTSETUP"), [&frame] { reports::ui::configurePrinters(&frame); });
+}
+
 } // namespace
 
 void wireFrame(MainFrame &frame, Database &db, const QString &folder)
 {
-    Q_UNUSED(folder);
+    Q_UNUSED(folder); // the folder's name; the store knows its path
     ui::setLookupsProvider(
         [&frame](Database &over, QWidget *parent) { return std::make_unique<ProgramLookups>(over, frame, parent); });
     wireCatalogueMenu(frame, db);
+    wireBackupMenu(frame, db.folder()); // the path of the folder's store
     frame.setAction(QStringLiteral("Comunicacao"), [&frame, &db] {
         sync::CommunicationWindow w(db, frame.company(), &frame);
         QObject::connect(&w, &sync::CommunicationWindow::activeCompanyChanged, &frame, &MainFrame::setCompany);

@@ -2,6 +2,8 @@
 
 #include "common/installation.h"
 
+#include <algorithm>
+
 namespace zev::cfg {
 namespace {
 const QString kZev = QStringLiteral("Zev");
@@ -30,7 +32,7 @@ std::optional<bool> readYesNo(const ProfileFile &f, const QString &section, cons
 
 QString programVersion()
 {
-    return QStringLiteral("2026.") + QString::number(kRequiredDbVersion);
+    return QString::fromLatin1(zev::kProgramVersion);
 }
 
 ProfileFile zevCfg()
@@ -94,14 +96,32 @@ bool setLastCompany(const QString &folderName, long long companyId)
     return zevCfg().write(kZev, QStringLiteral("Empresa-") + folderName, companyId);
 }
 
+int safetyCopiesKept()
+{
+    const long long n = zevCfg().readNumber(QStringLiteral("Zev"), QStringLiteral("Cópias automáticas"), 3);
+    return int(std::clamp<long long>(n, 1, 1000));
+}
+
 int dbVersion(const QString &folderName)
 {
-    return int(bdVer(folderName).readNumber(QStringLiteral("ZEVPlus"), QStringLiteral("VersaoBD"), 0));
+    return dbVersionAt(install::dataDir(folderName));
 }
 
 bool setDbVersion(const QString &folderName, int version)
 {
-    return bdVer(folderName).write(QStringLiteral("ZEVPlus"), QStringLiteral("VersaoBD"), version);
+    return setDbVersionAt(install::dataDir(folderName), version);
+}
+
+int dbVersionAt(const QString &folder)
+{
+    return int(ProfileFile(folder + QStringLiteral("/bd.ver"))
+                   .readNumber(QStringLiteral("ZEVPlus"), QStringLiteral("VersaoBD"), 0));
+}
+
+bool setDbVersionAt(const QString &folder, int version)
+{
+    return ProfileFile(folder + QStringLiteral("/bd.ver"))
+        .write(QStringLiteral("ZEVPlus"), QStringLiteral("VersaoBD"), version);
 }
 
 static ProfileFile prefFile(const Pref &p)

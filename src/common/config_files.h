@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/layout_version.h"
 #include "common/profile.h"
 
 #include <QStringList>
@@ -15,7 +16,7 @@
 //   vornel.ini   per-user folder   mail-client choice
 namespace zev::cfg {
 
-inline constexpr int kRequiredDbVersion = 187;
+inline constexpr int kRequiredDbVersion = zev::kLayoutVersion;
 // "2026." followed by the required table version.
 QString programVersion();
 
@@ -42,12 +43,20 @@ bool setKnownFolder(int slot, const QString &name);
 long long lastCompany(const QString &folderName);
 bool setLastCompany(const QString &folderName, long long companyId);
 
+// "Cópias automáticas": how many automatic copies of the store each data
+// folder keeps (made before communication runs and restores); default 3,
+// at least 1.
+int safetyCopiesKept();
+
 // --- zev.cfg, section "BD Orvane" (the back-office integration)
 inline constexpr const char *kBdOrvane = "BD Orvane";
 
 // --- bd.ver, section "ZEVPlus", key "VersaoBD"
 int dbVersion(const QString &folderName);
 bool setDbVersion(const QString &folderName, int version);
+// The same for a data folder given by its path.
+int dbVersionAt(const QString &folder);
+bool setDbVersionAt(const QString &folder, int version);
 
 // --- zev.ini and vornel.ini: one number per key
 struct Pref {

@@ -40,6 +40,25 @@ ZEVUTILS_API const char *GETMAPIERRORTEXT(int code);
  * store (it is never in a file); NULL or "" forgets it. */
 ZEVUTILS_API void SETMAILPASSWORD(const char *password);
 
+/* Backups of a data folder (one "*.zevbak" archive: tar + gzip holding the
+ * store, bd.ver and a manifest). `system` is the system's name ("ZEV").
+ * Non-zero: the backup `archive` of the data folder `folder` was made;
+ * zero: nothing was written (ERROCOPIA says why). */
+ZEVUTILS_API int COPIADESEGURANCA(const char *system, const char *folder, const char *archive);
+/* Verifies the whole backup `archive` and tells, for the question asked
+ * before a restore, what it holds and what the data folder `folder` holds
+ * now. NULL when it cannot be restored (ERROCOPIA says why). Valid until
+ * the next call on this thread. */
+ZEVUTILS_API const char *CONTEUDOCOPIA(const char *folder, const char *archive);
+/* Restores the backup `archive` into the data folder `folder`, keeping the
+ * store it replaces in "copias-automaticas". Non-zero: restored, and the
+ * program closes its frame; zero: the folder is as it was (ERROCOPIA says
+ * why). Refused while an order form or a communication uses the folder. */
+ZEVUTILS_API int RESTAURACOPIA(const char *folder, const char *archive);
+/* Why the last backup call of this thread failed; after a restore that
+ * worked, where the replaced store was kept. */
+ZEVUTILS_API const char *ERROCOPIA(void);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/order_status.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,15 +12,6 @@
 // The domain's codes, named once: what the numbers in the tables mean.
 namespace zev::store {
 
-// --- VDA:SITUA, the order's status
-struct OrderStatus {
-    static constexpr uint8_t Pending = 1;     // "Pendente": being typed
-    static constexpr uint8_t Released = 2;    // "Liberado": the next communication sends it
-    static constexpr uint8_t Transmitted = 3; // "Transmitido": the server's; only looked at
-    static constexpr uint8_t Cancelled = 4;   // "Cancelado"
-    // Not a status: the orders list's choice "Todas" (every status).
-    static constexpr uint8_t Every = 5;
-};
 // "Pendente", "Liberado", "Transmitido", "Cancelado"; "" for another value.
 QString orderStatusName(int status);
 // "P", "L", "T", "C"; a blank for another value.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/layout_version.h"
 #include "store/layout.h"
 #include "store/result.h"
 #include "store/salvage.h"
@@ -21,7 +22,7 @@ namespace zev::store {
 class Database {
 public:
     static constexpr const char *kFileName = "zevplus.db";
-    static constexpr int kLayoutVersion = 187;
+    static constexpr int kLayoutVersion = zev::kLayoutVersion;
 
     enum class Mode { ReadWrite, ReadOnly };
 

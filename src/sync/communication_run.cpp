@@ -1,10 +1,13 @@
 #include "sync/communication_run.h"
 
+#include "outside/backup/backup.h"
+
 #include "common/config_files.h"
 #include "common/stddate.h"
 #include "store/handle.h"
 #include "sync/download.h"
 
+#include <QFile>
 #include <QLockFile>
 
 namespace zev::sync {
@@ -72,6 +75,24 @@ bool CommunicationRun::connect()
     return ok;
 }
 
+// Before the run changes the store, a copy of it goes beside the automatic
+// copies of the folder: before every Total, and before the other runs when
+// the day has none yet. A copy that cannot be made is said and the run
+// goes on.
+bool CommunicationRun::keepSafetyCopy()
+{
+    const std::string folder = QFile::encodeName(session_.local().folder()).toStdString();
+    if (type != RunType::Total && backup::safetyCopyMadeToday(folder))
+        return true;
+    session_.log(QStringLiteral("Guardando uma cópia automática do banco de dados"));
+    std::string made;
+    const backup::Outcome o = backup::safetyCopy(folder, "comunicacao", cfg::safetyCopiesKept(), &made);
+    if (!o)
+        session_.log(QStringLiteral("Aviso: a cópia automática do banco de dados não foi feita: %1")
+                         .arg(QString::fromStdString(o.error)));
+    return true;
+}
+
 // The rest of the run works with the configuration as the step stored it.
 bool CommunicationRun::configure()
 {
@@ -114,7 +135,8 @@ bool CommunicationRun::runSteps()
     const When stock = [](const RunContext &c) { return !c.ordersOnly() || c.cfg.ativa_entrega_imediata != 0; };
     auto step = [this](Step s) { return [this, s] { return s(session_, context_, handover_); }; };
     const Entry steps[] = {
-        {[this] { return connect(); }, always, false},  // 1
+        {[this] { return connect(); }, always, false}, // 1
+        {[this] { return keepSafetyCopy(); }, always, false},
         {[this] { return configure(); }, always, true}, // 2
         {step(downloadCompany), tables, true},          // 3
         {[this] {

@@ -63,6 +63,7 @@ private:
     bool closing(bool completed);
     bool connect();
     bool configure();
+    bool keepSafetyCopy();
     void storeCompletion();
 
     RunSession session_;

@@ -1,13 +1,17 @@
-// zevbd: brings a data folder's store to the current layout.
+// zevbd: brings a data folder's store to the current layout, and makes and
+// restores backups of a data folder.
 //   zevbd auto          the default folder "dados" beside the program folder
 //   zevbd auto NOME     the folder "../NOME"
+//   zevbd copia    [--pasta NOME | --dados CAMINHO] --saida ARQUIVO
+//   zevbd restaura [--pasta NOME | --dados CAMINHO] --arquivo ARQUIVO [--sim]
 // Creates the folder and the store when missing, migrates an older layout
 // keeping every row (one transaction: all or nothing), rebuilds a damaged
 // store as the program does (its keys, or every row that can be read, saying
 // what was kept and lost) and writes bd.ver (section "ZEVPlus", key
 // "VersaoBD"). Exit 0 when the folder is in the current layout with every
 // row, 1 when it could not be brought there or a rebuild lost rows, 2 for a
-// wrong command line.
+// wrong command line. The backup commands are in backup_commands.cpp.
+#include "backup_commands.h"
 #include "common/config_files.h"
 #include "common/installation.h"
 #include "store/conventions.h"
@@ -24,7 +28,7 @@
 using namespace zev;
 using namespace zev::store;
 
-namespace {
+namespace zev::zevbd {
 
 QTextStream &out()
 {
@@ -42,6 +46,8 @@ int fail(const QString &msg)
     err() << "zevbd: " << msg << Qt::endl;
     return 1;
 }
+
+namespace {
 
 // Opens the store, rebuilding it as the program does when it is damaged:
 // its keys, or every row that can still be read into a fresh file. Null
@@ -73,7 +79,7 @@ std::unique_ptr<Database> openRepairing(const QString &folder, bool *rowsLost)
 }
 
 // Migrates the store and writes bd.ver; the exit code.
-int bringUpToDate(std::unique_ptr<Database> db, const QString &name, const QString &folder)
+int bringUpToDate(std::unique_ptr<Database> db, const QString &folder)
 {
     const int from = db->layoutVersion();
     const MigrationReport r = migrate(*db);
@@ -89,7 +95,7 @@ int bringUpToDate(std::unique_ptr<Database> db, const QString &name, const QStri
     for (const QString &c : r.changes)
         out() << "  " << c << Qt::endl;
     db.reset();
-    if (cfg::dbVersion(name) != Database::kLayoutVersion && !cfg::setDbVersion(name, Database::kLayoutVersion))
+    if (cfg::dbVersionAt(folder) != Database::kLayoutVersion && !cfg::setDbVersionAt(folder, Database::kLayoutVersion))
         return fail(QStringLiteral("não foi possível gravar %1.")
                         .arg(QDir::toNativeSeparators(folder + QStringLiteral("/bd.ver"))));
     if (r.changes.isEmpty())
@@ -104,12 +110,31 @@ int bringUpToDate(std::unique_ptr<Database> db, const QString &name, const QStri
 
 } // namespace
 
+int updateFolder(const QString &folder)
+{
+    bool rowsLost = false;
+    auto db = openRepairing(folder, &rowsLost);
+    if (!db)
+        return 1;
+    const int code = bringUpToDate(std::move(db), folder);
+    return rowsLost ? 1 : code;
+}
+
+} // namespace zev::zevbd
+
+using namespace zev::zevbd;
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.size() > 2 || args[0].compare(QStringLiteral("auto"), Qt::CaseInsensitive) != 0) {
+    const QString command = args.value(0).toLower();
+    if (command == QStringLiteral("copia") || command == QStringLiteral("restaura"))
+        return backupCommand(app, command);
+    if (args.isEmpty() || args.size() > 2 || command != QStringLiteral("auto")) {
         err() << "uso: zevbd auto [PASTA]" << Qt::endl;
+        err() << "     zevbd copia [--pasta NOME | --dados CAMINHO] --saida ARQUIVO" << Qt::endl;
+        err() << "     zevbd restaura [--pasta NOME | --dados CAMINHO] --arquivo ARQUIVO [--sim]" << Qt::endl;
         return 2;
     }
     const QString name = args.size() == 2 ? args[1].trimmed() : install::defaultFolderName();
@@ -123,10 +148,5 @@ int main(int argc, char **argv)
     if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
         return fail(
             QStringLiteral("não foi possível criar a pasta de dados %1.").arg(QDir::toNativeSeparators(folder)));
-    bool rowsLost = false;
-    auto db = openRepairing(folder, &rowsLost);
-    if (!db)
-        return 1;
-    const int code = bringUpToDate(std::move(db), name, folder);
-    return rowsLost ? 1 : code;
+    return updateFolder(folder);
 }

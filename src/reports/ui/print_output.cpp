@@ -1,6 +1,7 @@
 #include "reports/ui/print_output.h"
 
 #include "reports/page_painter.h"
+#include "reports/ui/printer_choice.h"
 
 #include <QGuiApplication>
 #include <QPrintDialog>
@@ -33,6 +34,7 @@ bool runPreview(QPrinter &printer, const Pages &pages, QWidget *parent)
 
 void setUpPrinter(QPrinter &printer, const Pages &pages)
 {
+    applyPrinterChoice(printer);
     printer.setFullPage(true);
     printer.setDocName(pages.title);
     printer.setCreator(QStringLiteral("ZEV+"));
@@ -44,7 +46,10 @@ bool choosePrinter(QPrinter &printer, QWidget *parent)
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Imprimir"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    rememberPrinterChoice(printer, false); // the next printout of the run starts there
+    return true;
 }
 
 bool printPages(QPrinter &printer, const Pages &pages)
