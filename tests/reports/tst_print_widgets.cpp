@@ -1,7 +1,9 @@
+#include "common/config_files.h"
 #include "pdf_tools.h"
 #include "reports/layout.h"
 #include "reports/paginate.h"
 #include "reports/ui/print_output.h"
+#include "reports/ui/printer_choice.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -11,6 +13,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -60,6 +64,34 @@ private slots:
     {
         QVERIFY(qtPortuguese.load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
         QApplication::installTranslator(&qtPortuguese);
+        // The printer chosen in an earlier run, read when the first printout starts.
+        QStandardPaths::setTestModeEnabled(true);
+        QVERIFY(zev::cfg::zevIni().write(QStringLiteral("Impressora"), QStringLiteral("Nome"),
+                                         QStringLiteral("Sala de Vendas")));
+    }
+
+    // The choice saved at the last start is remembered; a printer that is
+    // gone leaves every printout on the system's default.
+    void theSavedPrinterChoiceIsReadAndAGonePrinterIsLeftAlone()
+    {
+        QCOMPARE(ui::chosenPrinterName(), QStringLiteral("Sala de Vendas"));
+        QVERIFY(QPrinterInfo::printerInfo(QStringLiteral("Sala de Vendas")).isNull());
+        QPrinter fresh(QPrinter::HighResolution);
+        QPrinter printer(QPrinter::HighResolution);
+        ui::setUpPrinter(printer, twoPages());
+        QCOMPARE(printer.printerName(), fresh.printerName());
+    }
+
+    void thePrinterSetUpIsTheSystemDialog()
+    {
+        QString title;
+        whenOpen<QPrintDialog>([&](QPrintDialog *d) {
+            title = d->windowTitle();
+            d->reject();
+        });
+        QVERIFY(!ui::configurePrinters(nullptr));
+        QCOMPARE(title, QStringLiteral("Configurar Impressoras"));
+        QCOMPARE(ui::chosenPrinterName(), QStringLiteral("Sala de Vendas"));
     }
 
     void cancellingThePrinterDialogPrintsNothing()

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,6 +252,101 @@ private slots:
         zev::store::Stmt s = db->prepare("SELECT razao FROM clientes WHERE id = 1");
         QVERIFY(s.row());
         QCOMPARE(s.text(0), QString("Cliente antigo"));
+    }
+
+    // Backups from the command line: a dry run shows and changes nothing,
+    // --sim restores, an older copy is brought to the current layout.
+    void backsUpAndRestoresAFolder()
+    {
+        QCOMPARE(run({"auto", "copias"}), 0);
+        const QString folder = root.path() + "/copias";
+        const auto exec = [&](const QString &sql) {
+            auto db = zev::store::Database::openFile(folder, false, nullptr);
+            QCOMPARE(db->exec(sql), zev::store::NoError);
+        };
+        exec("INSERT INTO empresa(id_empresa, nome) VALUES (1, 'Empresa Um');"
+             "INSERT INTO vendas(id, numer, situa) VALUES (1, 1, 1), (2, 2, 2)");
+        const QString archive = root.path() + "/copias.zevbak";
+        QString out;
+        QCOMPARE(run({"copia", "--pasta", "copias", "--saida", archive}, &out), 0);
+        QVERIFY2(out.contains("gravada em"), qPrintable(out));
+
+        exec("DELETE FROM vendas WHERE id = 2");
+        QCOMPARE(run({"restaura", "--pasta", "copias", "--arquivo", archive}, &out), 1);
+        QVERIFY2(out.contains("Pedidos pendentes: 1    Pedidos liberados (ainda não enviados): 1"), qPrintable(out));
+        QVERIFY2(out.contains("repita o comando com --sim"), qPrintable(out));
+        QCOMPARE(count(folder, "SELECT count(*) FROM vendas"), 1);
+
+        QCOMPARE(run({"restaura", "--dados", folder, "--arquivo", archive, "--sim"}, &out), 0);
+        QVERIFY2(out.contains("O banco de dados substituído ficou em"), qPrintable(out));
+        QCOMPARE(count(folder, "SELECT count(*) FROM vendas"), 2);
+
+        // Refused while a communication runs on the folder.
+        QLockFile communication(folder + "/zevplus.db.comunicacao");
+        QVERIFY(communication.tryLock(0));
+        exec("DELETE FROM vendas");
+        QCOMPARE(run({"restaura", "--pasta", "copias", "--arquivo", archive, "--sim"}, &out), 1);
+        QVERIFY2(out.contains("comunicação em andamento") && out.contains("Nada foi alterado"), qPrintable(out));
+        QCOMPARE(count(folder, "SELECT count(*) FROM vendas"), 0);
+    }
+
+    void restoresAnOlderCopyIntoTheCurrentLayout()
+    {
+        QCOMPARE(run({"auto", "antiga"}), 0);
+        const QString old = root.path() + "/antiga";
+        {
+            auto db = zev::store::Database::openFile(old, false, nullptr);
+            QCOMPARE(db->exec("INSERT INTO clientes(id, razao) VALUES (7, 'Cliente de antes');"
+                              "ALTER TABLE clientes DROP COLUMN id_transportador; PRAGMA user_version = 186"),
+                     zev::store::NoError);
+        }
+        const QString archive = root.path() + "/antiga.zevbak";
+        QCOMPARE(run({"copia", "--pasta", "antiga", "--saida", archive}), 0);
+        QCOMPARE(run({"auto", "recente"}), 0);
+        QString out;
+        QCOMPARE(run({"restaura", "--pasta", "recente", "--arquivo", archive, "--sim"}, &out), 0);
+        QVERIFY2(out.contains("atualizado da versão 186 para a versão 187"), qPrintable(out));
+        QCOMPARE(read(root.path() + "/recente/bd.ver"), QByteArray("[ZEVPlus]\nVersaoBD=187\n"));
+        auto db = zev::store::Database::openFile(root.path() + "/recente", false, nullptr);
+        QVERIFY(db->checkLayout().ok());
+        QCOMPARE(count(root.path() + "/recente", "SELECT count(*) FROM clientes WHERE razao = 'Cliente de antes'"), 1);
+    }
+
+    void backupCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("copy without a file") << QStringList{"copia"} << 2 << "--saida";
+        QTest::newRow("restore without a file") << QStringList{"restaura"} << 2 << "--arquivo";
+        QTest::newRow("both --pasta and --dados")
+            << QStringList{"copia", "--pasta", "dados", "--dados", "/tmp", "--saida", "x.zevbak"} << 2 << "não os dois";
+        QTest::newRow("--pasta with a path")
+            << QStringList{"copia", "--pasta", "../fora", "--saida", "x.zevbak"} << 2 << "para um caminho use --dados";
+        QTest::newRow("an unknown option") << QStringList{"restaura", "--arquivo", "x", "--talvez"} << 2 << "talvez";
+        QTest::newRow("a stray argument") << QStringList{"copia", "--saida", "x", "mais"} << 2 << "inesperado";
+        QTest::newRow("a folder that does not exist")
+            << QStringList{"copia", "--dados", "/nao/existe", "--saida", "x.zevbak"} << 1 << "não existe";
+        QTest::newRow("a copy that is not one")
+            << QStringList{"restaura", "--dados", "/etc", "--arquivo", "/etc/hostname", "--sim"} << 1
+            << "não é uma cópia de segurança do ZEV+";
+    }
+    void backupCommandLines()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QString, said);
+        QString out;
+        QCOMPARE(run(args, &out), exitCode);
+        QVERIFY2(out.contains(said), qPrintable(out));
+    }
+
+private:
+    qint64 count(const QString &folder, const QString &sql)
+    {
+        auto db = zev::store::Database::openFile(folder, false, nullptr);
+        zev::store::Stmt s = db->prepare(sql);
+        return s.row() ? s.int64(0) : -1;
     }
 };
 

@@ -5,6 +5,8 @@
 #include "common/picture.h"
 #include "common/stddate.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QTest>
 
@@ -62,6 +64,28 @@ private slots:
         QCOMPARE(c.saldo_flex.toString(), std::string("123.45"));
         QCOMPARE(logRows("zr_sig"),
                  QStringList({"Inicio - Parcial/ZEV+ 2026.187", "Sucesso - Parcial/0 Pedido(s)/ZEV+ 2026.187"}));
+    }
+
+    // Before a run changes the store a copy of it is kept: before every
+    // Total, before the other runs once a day.
+    void aCopyOfTheStoreIsKeptBeforeTheRunChangesIt()
+    {
+        RunSetup s("zr_sig");
+        const QDir copies(s.store.dir.filePath("copias-automaticas"));
+        QVERIFY(s.run(RunType::Parcial));
+        QVERIFY(s.recorder.logs.contains("Guardando uma cópia automática do banco de dados"));
+        // After the connection is checked, before the first step that writes.
+        QVERIFY(s.recorder.logs.indexOf("Guardando uma cópia automática do banco de dados")
+                > s.recorder.logs.indexOf("Verificando Versão ZEV Liberada no Servidor..."));
+        QStringList made = copies.entryList({"zevplus-*-comunicacao*.zevbak"}, QDir::Files);
+        QCOMPARE(made.size(), 1);
+        QCOMPARE(QFileInfo(copies.filePath(made[0])).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+        s.recorder.logs.clear();
+        QVERIFY(s.run(RunType::Parcial));
+        QVERIFY(!s.recorder.logs.contains("Guardando uma cópia automática do banco de dados"));
+        QVERIFY(s.run(RunType::Total));
+        QCOMPARE(copies.entryList({"zevplus-*-comunicacao*.zevbak"}, QDir::Files).size(), 2);
     }
 
     // One run per data folder at a time: a second one is refused before it

@@ -87,6 +87,7 @@ ArchiveWriter::~ArchiveWriter()
 {
     if (a_)
         archive_write_free(a_);
+    gzip_.reset(); // its threads end before the file goes
 }
 
 bool ArchiveWriter::fail(const std::string &why)
@@ -100,8 +101,9 @@ bool ArchiveWriter::fail(const std::string &why)
 la_ssize_t ArchiveWriter::writeOut(archive *, void *self, const void *buffer, size_t length)
 {
     auto *w = static_cast<ArchiveWriter *>(self);
-    if (!w->file_.write(std::string_view(static_cast<const char *>(buffer), length))) {
-        w->error_ = w->file_.error();
+    if (!w->gzip_->write(std::string_view(static_cast<const char *>(buffer), length))) {
+        if (w->error_.empty())
+            w->error_ = "erro interno ao compactar a cópia";
         return -1;
     }
     return static_cast<la_ssize_t>(length);
@@ -112,10 +114,15 @@ bool ArchiveWriter::open()
     if (!file_.open())
         return fail(file_.error());
     a_ = archive_write_new();
-    // pax keeps UTF-8 names whatever the locale; gzip at its fastest level:
-    // a store is mostly repeated bytes, and the copy runs at disk speed.
-    if (archive_write_set_format_pax_restricted(a_) != ARCHIVE_OK || archive_write_add_filter_gzip(a_) != ARCHIVE_OK
-        || archive_write_set_filter_option(a_, "gzip", "compression-level", "1") != ARCHIVE_OK
+    gzip_ = std::make_unique<ParallelGzip>([this](std::string_view bytes) {
+        if (file_.write(bytes))
+            return true;
+        error_ = file_.error();
+        return false;
+    });
+    // pax keeps UTF-8 names whatever the locale; the tar stream is gzipped
+    // on every core (one core's gzip is a sixth of a disk copy's speed).
+    if (archive_write_set_format_pax_restricted(a_) != ARCHIVE_OK || archive_write_add_filter_none(a_) != ARCHIVE_OK
         || archive_write_set_bytes_per_block(a_, 64 * 1024) != ARCHIVE_OK
         || archive_write_open2(a_, this, nullptr, &ArchiveWriter::writeOut, nullptr, nullptr) != ARCHIVE_OK)
         return fail(archiveText(a_));
@@ -184,6 +191,8 @@ bool ArchiveWriter::commit()
 {
     if (archive_write_close(a_) != ARCHIVE_OK)
         return fail(archiveText(a_));
+    if (!gzip_->finish())
+        return fail(error_.empty() ? "erro interno ao compactar a cópia" : error_);
     if (!file_.commit())
         return fail(file_.error());
     return true;

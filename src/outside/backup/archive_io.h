@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/safe_file.h"
+#include "outside/backup/gzip_blocks.h"
 #include "outside/backup/manifest.h"
 
 #include <functional>
@@ -9,8 +10,8 @@
 
 #include <archive.h>
 
-// The archive of a backup: tar compressed with gzip, written through the
-// safe writer and read by any tar. Members are plain files at the top level;
+// The archive of a backup: tar compressed with gzip (in blocks, see
+// ParallelGzip), written through the safe writer and read by any tar. Members are plain files at the top level;
 // their names are never taken as paths.
 namespace zev::backup {
 
@@ -41,6 +42,7 @@ private:
     bool fail(const std::string &why);
 
     files::SafeFile file_;
+    std::unique_ptr<ParallelGzip> gzip_;
     archive *a_ = nullptr;
     std::string error_;
 };

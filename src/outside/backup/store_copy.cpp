@@ -125,8 +125,9 @@ std::string snapshot(const std::string &from, const std::string &to)
         Connection dst = open(to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, &why);
         if (!dst)
             return why;
-        // The copy is thrown away if anything fails: no journal needed.
-        sqlite3_exec(dst.get(), "PRAGMA journal_mode=OFF", nullptr, nullptr, nullptr);
+        // The copy is thrown away if anything fails, and the archive made of
+        // it is synced: no journal, no sync of its own.
+        sqlite3_exec(dst.get(), "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
         if (const int rc = copyAll(dst.get(), src.get()); rc != SQLITE_OK)
             return sqliteText(dst.get(), rc);
     }
