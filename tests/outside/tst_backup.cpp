@@ -64,6 +64,20 @@ QStringList leftovers(const QString &folder)
     return QDir(folder).entryList({".restauracao-*", ".zevbak-*", ".*.zevbak*"}, QDir::AllEntries | QDir::Hidden);
 }
 
+// The WAL of another store, with rows it has not yet put into its file.
+QByteArray strayWal()
+{
+    BackupFixture other;
+    other.makeStore(5);
+    sqlite3 *db = nullptr;
+    sqlite3_open(QFile::encodeName(other.folder + "/zevplus.db").constData(), &db);
+    sqlite3_exec(db, "PRAGMA wal_autocheckpoint=0; DELETE FROM clientes; UPDATE vendas SET obs = 'de outra pasta'",
+                 nullptr, nullptr, nullptr);
+    const QByteArray wal = readAll(other.folder + "/zevplus.db-wal");
+    sqlite3_close(db);
+    return wal;
+}
+
 } // namespace
 
 class TestBackup : public QObject {
@@ -334,8 +348,8 @@ private slots:
         const QByteArray garbage(200000, 'x');
         if (state == "garbage")
             QVERIFY(writeAll(f.folder + "/zevplus.db", garbage));
-        else
-            QVERIFY(QFile::remove(f.folder + "/zevplus.db"));
+        else // a journal left without its store is not applied to the restored one
+            QVERIFY(QFile::remove(f.folder + "/zevplus.db") && writeAll(f.folder + "/zevplus.db-wal", strayWal()));
         backup::RestoreReport report;
         const backup::Outcome o = f.restoreFrom(archive, &report);
         QVERIFY2(o, o.error.c_str());

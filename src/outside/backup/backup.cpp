@@ -404,6 +404,11 @@ Outcome restore(const std::string &folder, const std::string &archive, const Res
 
     const std::string staged = staging.path() + "/" + kStoreMember;
     if (!exists(live)) {
+        // Journals left without their store would be applied to the new one.
+        const std::string stray = live + ".substituido-" + stamp("%Y-%m-%d-%H%M%S");
+        for (const char *suffix : {"-wal", "-shm", "-journal"})
+            if (exists(live + suffix) && ::rename((live + suffix).c_str(), (stray + suffix).c_str()) != 0)
+                return {"não foi possível mover " + live + suffix + ": " + files::systemErrorText(errno)};
         if (::rename(staged.c_str(), live.c_str()) != 0)
             return {"não foi possível gravar " + live + ": " + files::systemErrorText(errno)};
         syncFolder(folder);
