@@ -10,9 +10,14 @@
 #include "catalogue/representative_browse.h"
 #include "catalogue/seller_browse.h"
 #include "catalogue/ui/flex_window.h"
+#include "common/stddate.h"
 #include "customers/customer_browse.h"
 #include "orders/order_browse.h"
+#include "reports/queries/backoffice_order_printout.h"
+#include "reports/queries/backoffice_orders_query.h"
+#include "reports/queries/receivables_query.h"
 #include "reports/ui/order_print_window.h"
+#include "reports/ui/print_output.h"
 #include "reports/ui/printer_choice.h"
 #include "sync/ui/communication_window.h"
 #include "ui/browse_window.h"
@@ -114,6 +119,44 @@ void wireCatalogueMenu(MainFrame &frame, Database &db)
     });
 }
 
+// "&Imprimir" of "Consulta Pedidos": the printer dialog, then the preview.
+void printBackOfficeOrder(Database &db, int32_t company, int32_t idPedcon)
+{
+    reports::backoffice::PrintedOrder order;
+    if (reports::backoffice::loadOrder(db, company, idPedcon, &order))
+        reports::ui::printThroughPreview(reports::backoffice::pages(order), QApplication::activeWindow());
+}
+
+// The queries: from the menu beside the other windows, from the order form
+// over it (the form waits).
+void wireQueries(MainFrame &frame, Database &db)
+{
+    using namespace reports;
+    frame.setAction(QStringLiteral("ConsultaCTR"), [&frame, &db] {
+        openList(frame, new ReceivablesList(db, frame.company(), receivables::Every, 0, stddate::today()));
+    });
+    frame.setAction(QStringLiteral("ConsultaPedido"), [&frame, &db] {
+        openList(frame, new BackOfficeOrdersList(db, frame.company(), 0, printBackOfficeOrder));
+    });
+}
+
+orders::OrderQueries orderQueries(MainFrame &frame, Database &db)
+{
+    using namespace reports;
+    orders::OrderQueries q;
+    q.receivables = [&frame, &db](int32_t customer) {
+        ReceivablesList list(db, frame.company(), receivables::Open, customer, stddate::today());
+        zev::ui::BrowseWindow w(list, QApplication::activeWindow());
+        w.runModal();
+    };
+    q.backOfficeOrders = [&frame, &db](int32_t customer) {
+        BackOfficeOrdersList list(db, frame.company(), customer, printBackOfficeOrder);
+        zev::ui::BrowseWindow w(list, QApplication::activeWindow());
+        w.runModal();
+    };
+    return q;
+}
+
 // "&Utilitários": backups of the folder the program works on. The helper
 // library's result closes the frame, which ends the program.
 void wireBackupMenu(MainFrame &frame, const QString &folder)
@@ -152,6 +195,7 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         [&frame](Database &over, QWidget *parent) { return std::make_unique<ProgramLookups>(over, frame, parent); });
     wireCatalogueMenu(frame, db);
     wireBackupMenu(frame, db.folder()); // the path of the folder's store
+    wireQueries(frame, db);
     frame.setAction(QStringLiteral("Comunicacao"), [&frame, &db] {
         sync::CommunicationWindow w(db, frame.company(), &frame);
         QObject::connect(&w, &sync::CommunicationWindow::activeCompanyChanged, &frame, &MainFrame::setCompany);
@@ -163,7 +207,7 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         auto print = [](Database &over, int32_t company, int32_t orderId) {
             reports::runOrderPrint(over, company, orderId, QApplication::activeWindow());
         };
-        openList(frame, new orders::OrderList(db, frame.company(), print));
+        openList(frame, new orders::OrderList(db, frame.company(), print, orderQueries(frame, db)));
     });
     frame.setAction(QStringLiteral("Clientes"),
                     [&frame, &db] { openList(frame, new customers::CustomerList(db, frame.company())); });

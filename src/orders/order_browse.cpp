@@ -13,9 +13,9 @@ namespace zev::orders {
 
 using namespace zev::ui;
 
-OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrder printer)
+OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrder printer, OrderQueries queries)
     : Browse<Vendas>(db, buffer, QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO")), company_(company),
-      print_(std::move(printer)), customer_(db), seller_(db), rowCustomer_(db),
+      print_(std::move(printer)), queries_(std::move(queries)), customer_(db), seller_(db), rowCustomer_(db),
       controls_(QStringLiteral("Pedidos"), QStringLiteral("BrowsePEDIDO"), nullptr, Request::None, presenter())
 {
     v_.qsit = uint8_t(qBound(1LL, cfg::readPref(cfg::kPedidosSituacao), 0LL + OrderStatus::Every));
@@ -41,7 +41,7 @@ OrderBrowse::OrderBrowse(Database &db, Vendas &buffer, int32_t company, PrintOrd
                 warn(presenter(), RecordRetrievalError, QStringLiteral("vendas"));
                 return Response::Cancelled;
             }
-            return runOrderForm(this->db(), rec, pos, r, company_, print_, formRunner());
+            return runOrderForm(this->db(), rec, pos, r, company_, print_, formRunner(), queries_);
         },
         BrowseInsert | BrowseChange | BrowseDelete);
     setInsertPreset([this](void *b) {
@@ -204,12 +204,13 @@ void OrderBrowse::duplicate()
 }
 
 Response runOrderForm(Database &db, Vendas &buffer, int64_t position, Request r, int32_t company,
-                      const PrintOrder &print, const FormRunner &run)
+                      const PrintOrder &print, const FormRunner &run, const OrderQueries &queries)
 {
     OrderForm form(db, r, buffer, position, company, nullptr, run, [&db, company, print](int32_t id) {
         if (print)
             print(db, company, id);
     });
+    form.context().queries = queries;
     const Response response = run(form.model());
     buffer = form.order();
     return response;

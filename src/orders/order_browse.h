@@ -1,5 +1,6 @@
 #pragma once
 
+#include "orders/order_context.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 #include "ui/form_model.h"
@@ -21,7 +22,9 @@ class OrderBrowse : public ui::Browse<store::Vendas> {
 public:
     enum Tab { ByNumber, ByCustomer, BySeller };
 
-    OrderBrowse(store::Database &db, store::Vendas &buffer, int32_t company, PrintOrder print);
+    // `queries`: the queries the order form offers (none when not set).
+    OrderBrowse(store::Database &db, store::Vendas &buffer, int32_t company, PrintOrder print,
+                OrderQueries queries = {});
     ~OrderBrowse() override;
 
     ui::FormModel &controlsModel() { return controls_; }
@@ -42,6 +45,7 @@ private:
     } v_;
     int32_t company_;
     PrintOrder print_;
+    OrderQueries queries_;
     store::Table<store::Clientes> customer_;
     store::Table<store::Vendedor> seller_;
     store::Table<store::Clientes> rowCustomer_;
@@ -55,6 +59,6 @@ using OrderList = ui::WithOwnBuffer<OrderBrowse, store::Vendas>;
 // Runs the order form over the order at `position` (for an insert, `buffer`
 // holds the presets); `buffer` gets the order it ends on.
 ui::Response runOrderForm(store::Database &db, store::Vendas &buffer, int64_t position, ui::Request r, int32_t company,
-                          const PrintOrder &print, const ui::FormRunner &run);
+                          const PrintOrder &print, const ui::FormRunner &run, const OrderQueries &queries = {});
 
 } // namespace zev::orders

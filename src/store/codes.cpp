@@ -93,3 +93,46 @@ int64_t localCustomerId(int64_t next)
 }
 
 } // namespace zev::store
+
+namespace zev::store {
+
+QString backOfficeStatusName(int situacao)
+{
+    switch (situacao) {
+    case 1:
+        return QStringLiteral("Pendente");
+    case 2:
+        return QStringLiteral("Liberado");
+    case 3:
+        return QStringLiteral("Faturado");
+    case 4:
+        return QStringLiteral("Cancelado");
+    default:
+        return {};
+    }
+}
+
+QString backOfficeInvoiceStatus(int sitPed)
+{
+    switch (sitPed) {
+    case 3:
+        return QStringLiteral("FP");
+    case 4:
+        return QStringLiteral("FT");
+    case 6:
+        return QStringLiteral("CA");
+    default:
+        return {};
+    }
+}
+
+QString saleTypeName(const QString &tipo)
+{
+    const QString t = tipo.trimmed();
+    return t == u"N"   ? QStringLiteral("Normal")
+           : t == u"D" ? QStringLiteral("Devolução")
+           : t == u"O" ? QStringLiteral("Orçamento")
+                       : QString();
+}
+
+} // namespace zev::store

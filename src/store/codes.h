@@ -60,4 +60,12 @@ inline bool isLocalCustomer(int64_t id)
 // (a central id).
 int64_t localCustomerId(int64_t next);
 
+// --- PEDCON: the back office's orders, as the queries and the printout show them
+// PEDCON:SITUACAO: "Pendente", "Liberado", "Faturado", "Cancelado"; "" else.
+QString backOfficeStatusName(int situacao);
+// PEDCON:SIT_PED: "FP", "FT", "CA"; "" else.
+QString backOfficeInvoiceStatus(int sitPed);
+// PEDCON:TIPO: "Normal", "Devolução", "Orçamento"; "" else.
+QString saleTypeName(const QString &tipo);
+
 } // namespace zev::store

@@ -230,6 +230,15 @@ void BrowseWindow::open()
     show();
 }
 
+void BrowseWindow::runModal()
+{
+    model_.open(false);
+    setModal(true);
+    exec();
+    if (QWidget *p = parentWidget(); p && p->window()->isVisible())
+        p->window()->activateWindow();
+}
+
 void BrowseWindow::showEvent(QShowEvent *e)
 {
     if (!placed_) {

@@ -38,6 +38,8 @@ public:
     Response select();
     // Opens it for browsing; shown, not waited for.
     void open();
+    // Opens it for browsing and waits until it closes (a query a form opens).
+    void runModal();
 
     BrowseModel &model() const { return model_; }
     QTableView *list() const { return list_; }

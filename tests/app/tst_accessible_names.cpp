@@ -15,6 +15,8 @@
 #include "orders/item_form.h"
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
+#include "reports/queries/backoffice_orders_query.h"
+#include "reports/queries/receivables_query.h"
 #include "reports/ui/order_print_window.h"
 #include "sync/ui/communication_window.h"
 #include "temp_store.h"
@@ -121,9 +123,11 @@ private slots:
         catalogue::ProductForm productForm(product, nullptr);
         Table<Representante> rep(*store);
         catalogue::RepresentativeForm repForm(rep, Request::Insert, kCompany, nullptr, QString());
-        for (FormModel *m : std::initializer_list<FormModel *>{&customerForm.model(), &partnerForm.model(),
-                                                               &address.model(), &orderForm.model(), &itemForm.model(),
-                                                               &productForm.model(), &repForm.model()}) {
+        PedCon backOfficeOrder;
+        reports::BackOfficeOrderForm backOfficeForm(*store, backOfficeOrder, nullptr);
+        for (FormModel *m : std::initializer_list<FormModel *>{
+                 &customerForm.model(), &partnerForm.model(), &address.model(), &orderForm.model(), &itemForm.model(),
+                 &productForm.model(), &repForm.model(), &backOfficeForm.model()}) {
             FormView view(*m);
             check(&view);
         }
@@ -152,6 +156,8 @@ private slots:
         browse<catalogue::MunicipalityBrowse, Municip>();
         browse<catalogue::PriceListBrowse, Pauta>(kCompany);
         browse<catalogue::RepresentativeBrowse, Representante>(kCompany);
+        browse<reports::ReceivablesQuery, Ctr>(kCompany, 3, 1001, 46000);
+        browse<reports::BackOfficeOrdersQuery, PedCon>(kCompany, 1001, reports::PrintBackOfficeOrder{});
     }
 
 private:
