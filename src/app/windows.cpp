@@ -13,12 +13,11 @@
 #include "common/stddate.h"
 #include "customers/customer_browse.h"
 #include "orders/order_browse.h"
-#include "reports/queries/backoffice_order_printout.h"
 #include "reports/queries/backoffice_orders_query.h"
 #include "reports/queries/receivables_query.h"
 #include "reports/ui/order_print_window.h"
-#include "reports/ui/print_output.h"
 #include "reports/ui/printer_choice.h"
+#include "reports/ui/query_windows.h"
 #include "sync/ui/communication_window.h"
 #include "ui/browse_window.h"
 #include "ui/long_work.h"
@@ -119,16 +118,7 @@ void wireCatalogueMenu(MainFrame &frame, Database &db)
     });
 }
 
-// "&Imprimir" of "Consulta Pedidos": the printer dialog, then the preview.
-void printBackOfficeOrder(Database &db, int32_t company, int32_t idPedcon)
-{
-    reports::backoffice::PrintedOrder order;
-    if (reports::backoffice::loadOrder(db, company, idPedcon, &order))
-        reports::ui::printThroughPreview(reports::backoffice::pages(order), QApplication::activeWindow());
-}
-
-// The queries: from the menu beside the other windows, from the order form
-// over it (the form waits).
+// The queries, from the menu beside the other windows.
 void wireQueries(MainFrame &frame, Database &db)
 {
     using namespace reports;
@@ -136,25 +126,8 @@ void wireQueries(MainFrame &frame, Database &db)
         openList(frame, new ReceivablesList(db, frame.company(), receivables::Every, 0, stddate::today()));
     });
     frame.setAction(QStringLiteral("ConsultaPedido"), [&frame, &db] {
-        openList(frame, new BackOfficeOrdersList(db, frame.company(), 0, printBackOfficeOrder));
+        openList(frame, new BackOfficeOrdersList(db, frame.company(), 0, reports::ui::printBackOfficeOrder));
     });
-}
-
-orders::OrderQueries orderQueries(MainFrame &frame, Database &db)
-{
-    using namespace reports;
-    orders::OrderQueries q;
-    q.receivables = [&frame, &db](int32_t customer) {
-        ReceivablesList list(db, frame.company(), receivables::Open, customer, stddate::today());
-        zev::ui::BrowseWindow w(list, QApplication::activeWindow());
-        w.runModal();
-    };
-    q.backOfficeOrders = [&frame, &db](int32_t customer) {
-        BackOfficeOrdersList list(db, frame.company(), customer, printBackOfficeOrder);
-        zev::ui::BrowseWindow w(list, QApplication::activeWindow());
-        w.runModal();
-    };
-    return q;
 }
 
 // "&Utilitários": backups of the folder the program works on. The helper
@@ -207,7 +180,8 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         auto print = [](Database &over, int32_t company, int32_t orderId) {
             reports::runOrderPrint(over, company, orderId, QApplication::activeWindow());
         };
-        openList(frame, new orders::OrderList(db, frame.company(), print, orderQueries(frame, db)));
+        openList(frame, new orders::OrderList(db, frame.company(), print,
+                                              reports::ui::orderFormQueries(db, [&frame] { return frame.company(); })));
     });
     frame.setAction(QStringLiteral("Clientes"),
                     [&frame, &db] { openList(frame, new customers::CustomerList(db, frame.company())); });

@@ -1,7 +1,10 @@
 // The order windows typed into the way a representative does, offscreen.
 #include "common/config_files.h"
+#include "common/stddate.h"
 #include "gui_helpers.h"
 #include "orders/order_browse.h"
+#include "reports/queries/receivables_query.h"
+#include "reports/ui/query_windows.h"
 #include "temp_store.h"
 #include "ui/browse_window.h"
 #include "ui/child_list.h"
@@ -241,6 +244,57 @@ private slots:
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas"), orders);
         QCOMPARE(countRows(*store, "SELECT count(*) FROM vendas_i"), items);
         w.w.close();
+    }
+
+    // A customer with overdue titles: the order form asks, "Sim" opens the
+    // receivables on that customer, open titles only, over the form.
+    void overdueTitlesOpenTheReceivables()
+    {
+        QVERIFY(store.db
+                    ->exec(QString("INSERT INTO clientes(id, razao, cod_vendedor, forma_pag, lib_cred, ativo) "
+                                   "VALUES (1002, 'Cliente Devedor', 12, 1, 1, 1);"
+                                   "INSERT INTO ctr(id_empresa, numer, deved, vecto, valor, saldo) VALUES "
+                                   "(1, 'T-1', 1002, '%1', '300.00', '300.00'), "
+                                   "(1, 'T-PAGO', 1002, '%1', '50.00', '0.00')")
+                               .arg(QDate::currentDate().addDays(-10).toString(Qt::ISODate)))
+                    .ok());
+        Vendas buffer;
+        Shown<OrderBrowse> w(*store, buffer, 1, PrintOrder{},
+                             reports::ui::orderFormQueries(*store.db, [] { return int32_t(1); }));
+        w.w.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.w));
+        MessageAnswerer answers;
+        answers.answers << "Sim"
+                        << "Sim"; // see the titles; then cancel the order
+        QString situation;
+        QStringList titles;
+        int32_t debtor = 0;
+        bool done = false;
+        whenShown([&] {
+            auto *form = modalWindow<FormView>("UpdatePEDIDO");
+            QVERIFY(form);
+            onModal("ConsultaCTR", [&](QWidget *query) {
+                auto *b = static_cast<BrowseWindow *>(query);
+                auto &q = static_cast<reports::ReceivablesQuery &>(b->model());
+                debtor = q.debtor();
+                situation = query->findChild<QComboBox *>("LSIT")->currentText();
+                for (int r = 0; r < b->list()->model()->rowCount(); ++r)
+                    titles << b->list()->model()->index(r, 0).data().toString().trimmed();
+                QTest::keyClick(query, Qt::Key_Escape);
+            });
+            typeInto(form, "VDA:CLIEN", "1002");
+            QTRY_VERIFY(debtor != 0);
+            click(form, "CANCEL");
+            done = true;
+        });
+        w.w.findChild<QPushButton *>("INSERT")->click();
+        QVERIFY(done);
+        QCOMPARE(answers.seen.first(),
+                 QString("Consulta!!: Este cliente possui contas em aberto.\r\nDeseja consultar as "
+                         "contas desse cliente?!"));
+        QCOMPARE(debtor, 1002);
+        QCOMPARE(situation, QString(" Em Aberto"));
+        QCOMPARE(titles, QStringList{"T-1"});
     }
 };
 

@@ -23,29 +23,29 @@ public:
     BackOfficeOrderForm(store::Database &db, const store::PedCon &order, Presenter *presenter);
     ~BackOfficeOrderForm();
 
-    ui::Form<store::PedCon> &model() { return form_; }
-    ui::ChildRows &items() { return *items_; }
+    zev::ui::Form<store::PedCon> &model() { return form_; }
+    zev::ui::ChildRows &items() { return *items_; }
 
 private:
     store::Table<store::PedCon> order_;
     store::Table<store::Empresa> company_;
     store::Table<store::Clientes> customer_;
     store::Table<store::PedICon> item_;
-    ui::Form<store::PedCon> form_;
-    std::shared_ptr<ui::ChildRows> items_;
+    zev::ui::Form<store::PedCon> form_;
+    std::shared_ptr<zev::ui::ChildRows> items_;
 };
 
 // "Consulta Pedidos" (ConsultaPedido): the orders the back office holds for
 // one customer of the active company, newest first; each opens read only
 // in "Consulta Pedido" and prints.
-class BackOfficeOrdersQuery : public ui::Browse<store::PedCon> {
+class BackOfficeOrdersQuery : public zev::ui::Browse<store::PedCon> {
     Q_OBJECT
 public:
     BackOfficeOrdersQuery(store::Database &db, store::PedCon &buffer, int32_t company, int32_t customer,
                           PrintBackOfficeOrder print);
     ~BackOfficeOrdersQuery() override;
 
-    ui::FormModel &controlsModel() { return controls_; }
+    zev::ui::FormModel &controlsModel() { return controls_; }
     int32_t customerId() const { return customerId_; }
     const store::Clientes &customer() const { return customer_.rec; }
     void print();
@@ -58,9 +58,9 @@ private:
     int32_t customerId_ = 0; // ID_CLIENTE
     PrintBackOfficeOrder print_;
     store::Table<store::Clientes> customer_;
-    ui::FormModel controls_;
+    zev::ui::FormModel controls_;
 };
 
-using BackOfficeOrdersList = ui::WithOwnBuffer<BackOfficeOrdersQuery, store::PedCon>;
+using BackOfficeOrdersList = zev::ui::WithOwnBuffer<BackOfficeOrdersQuery, store::PedCon>;
 
 } // namespace zev::reports

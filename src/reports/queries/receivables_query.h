@@ -28,7 +28,7 @@ inline QColor lateColour()
 
 // "Contas a Receber" (ConsultaCTR): the titles of one debtor of the active
 // company, by due date, under the situation filter. Read only.
-class ReceivablesQuery : public ui::Browse<store::Ctr> {
+class ReceivablesQuery : public zev::ui::Browse<store::Ctr> {
     Q_OBJECT
 public:
     // `situation`: receivables::Situation; `debtor`: a customer id or 0.
@@ -36,7 +36,7 @@ public:
                      int32_t today);
     ~ReceivablesQuery() override;
 
-    ui::FormModel &controlsModel() { return controls_; }
+    zev::ui::FormModel &controlsModel() { return controls_; }
     int32_t debtor() const { return v_.debtor; }
     uint8_t situation() const { return v_.situation; }
     // The customer shown beside the debtor entry.
@@ -54,9 +54,9 @@ private:
     int32_t today_;
     store::Table<store::Clientes> customer_;
     store::Ctr shown_; // the highlighted title: "Portador:", "Carteira:"
-    ui::FormModel controls_;
+    zev::ui::FormModel controls_;
 };
 
-using ReceivablesList = ui::WithOwnBuffer<ReceivablesQuery, store::Ctr>;
+using ReceivablesList = zev::ui::WithOwnBuffer<ReceivablesQuery, store::Ctr>;
 
 } // namespace zev::reports
