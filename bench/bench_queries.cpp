@@ -31,12 +31,14 @@ void must(const Result &r)
         qFatal("%s", qPrintable(r.text()));
 }
 
-// `titles` titles over 10,000 debtors, `orders` orders of 10 items over
-// 10,000 customers, and order 1 of 200 items.
+// `titles` titles, 50 to a debtor, `orders` orders of 10 items, 10 to a
+// customer, and order 1 of 200 items: the same rows per customer whatever
+// the size, so a first page that grows would grow with the table.
 struct Store {
     QTemporaryDir dir;
     std::unique_ptr<Database> db;
-    explicit Store(int titles, int orders)
+    int debtors, customers;
+    explicit Store(int titles, int orders) : debtors(titles / 50), customers(orders / 10)
     {
         db = openStore(dir.path(), nullptr).db;
         must(db->exec("BEGIN"));
@@ -46,22 +48,25 @@ struct Store {
                               "FROM c")));
         must(db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
                               "INSERT INTO ctr(id_empresa, numer, deved, emiss, vecto, valor, saldo, portador) "
-                              "SELECT 1 + (i % 10 = 0), printf('%08d', i), i % 10000 + 1, "
+                              "SELECT 1 + (i % 10 = 0), printf('%08d', i), i % @D + 1, "
                               "date('2025-01-01', '+' || (i % 700) || ' days'), "
                               "date('2025-02-01', '+' || (i % 700) || ' days'), '100.00', "
                               "CASE WHEN i % 3 = 0 THEN '0.00' ELSE '100.00' END, 'Banco' FROM c")
-                          .arg(titles)));
+                          .arg(titles)
+                          .replace("@D", QString::number(debtors))));
         must(db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < %1) "
                               "INSERT INTO pedcon(id_pedcon, id_empresa, numero, num_entrega, data_pedido, situacao, "
                               "id_cliente, valor_total, tipo) SELECT i, 1, i, 1, "
-                              "date('2025-01-01', '+' || (i % 700) || ' days'), i % 4 + 1, i % 10000 + 1, "
+                              "date('2025-01-01', '+' || (i % 700) || ' days'), i % 4 + 1, i % @C + 1, "
                               "'1000.00', 'N' FROM c")
-                          .arg(orders)));
-        must(db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %1 - 1) "
-                              "INSERT INTO pedicon(id_pedcon, ordem, id_empresa, num_pedido, id_produto, descr_produto, "
-                              "qtdade, preco_unit) SELECT i / 10 + 2, i % 10 + 1, 1, i / 10 + 2, i % 5000 + 1, "
-                              "printf('Produto %05d de nome comprido', i % 5000), '2.00', '10.0000' FROM c")
-                          .arg(orders * 10 - 10)));
+                          .arg(orders)
+                          .replace("@C", QString::number(customers))));
+        must(
+            db->exec(QString("WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < %1 - 1) "
+                             "INSERT INTO pedicon(id_pedcon, ordem, id_empresa, num_pedido, id_produto, descr_produto, "
+                             "qtdade, preco_unit) SELECT i / 10 + 2, i % 10 + 1, 1, i / 10 + 2, i % 5000 + 1, "
+                             "printf('Produto %05d de nome comprido', i % 5000), '2.00', '10.0000' FROM c")
+                         .arg(orders * 10 - 10)));
         must(db->exec("WITH RECURSIVE c(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM c WHERE i < 200) "
                       "INSERT INTO pedicon(id_pedcon, ordem, id_empresa, num_pedido, id_produto, descr_produto, "
                       "comple, qtdade, descp, preco_unit) SELECT 1, i, 1, 1, i, printf('Produto %05d', i), "
@@ -83,26 +88,26 @@ Store &store(int size)
 
 void ReceivablesFirstPage(benchmark::State &state)
 {
-    Database &db = *store(int(state.range(0))).db;
+    Store &s = store(int(state.range(0)));
     int32_t debtor = 1;
     for (auto _ : state) {
-        ReceivablesList q(db, 1, receivables::Every, debtor, kToday);
+        ReceivablesList q(*s.db, 1, receivables::Every, debtor, kToday);
         q.open(false);
         benchmark::DoNotOptimize(q.rows()->rowCount());
-        debtor = debtor % 10000 + 1;
+        debtor = debtor % s.debtors + 1;
     }
 }
 BENCHMARK(ReceivablesFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BackOfficeOrdersFirstPage(benchmark::State &state)
 {
-    Database &db = *store(int(state.range(0))).db;
+    Store &s = store(int(state.range(0)));
     int32_t customer = 1;
     for (auto _ : state) {
-        BackOfficeOrdersList q(db, 1, customer, PrintBackOfficeOrder{});
+        BackOfficeOrdersList q(*s.db, 1, customer, PrintBackOfficeOrder{});
         q.open(false);
         benchmark::DoNotOptimize(q.rows()->rowCount());
-        customer = customer % 10000 + 1;
+        customer = customer % s.customers + 1;
     }
 }
 BENCHMARK(BackOfficeOrdersFirstPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
