@@ -232,6 +232,8 @@ private slots:
         {
             BackOfficeOrderForm form(*s, q.rec, &presenter);
             QVERIFY(form.model().viewOnly());
+            QVERIFY(!static_cast<FormModel &>(form.model()).options().okShown);
+            QCOMPARE(static_cast<FormModel &>(form.model()).options().cancelText, QString("&Fechar"));
             QCOMPARE(form.model().title(), QString("Consulta Pedido"));
             QCOMPARE(form.items().count(), 2);
             QCOMPARE(form.items().rows()->data(form.items().rows()->index(0, 1), Qt::DisplayRole).toString(),

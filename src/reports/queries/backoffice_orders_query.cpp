@@ -29,6 +29,10 @@ BackOfficeOrderForm::BackOfficeOrderForm(Database &db, const PedCon &order, Pres
     if (customer_.get(Clientes::KEYID) != NoError)
         customer_.clear();
 
+    FormOptions o;
+    o.okShown = false; // nothing to save: "&Fechar" only
+    o.cancelText = QStringLiteral("&Fechar");
+    form_.setOptions(o);
     Form<PedCon> &f = form_;
     f.display(&PedCon::id_empresa, QStringLiteral("Empresa:"), QStringLiteral("n06"));
     f.display(QStringLiteral("EMP:NOME"), QString(), [this] { return company_.rec.nome.value(); }).sameRow().width(50);
@@ -94,8 +98,8 @@ BackOfficeOrdersQuery::BackOfficeOrdersQuery(Database &db, PedCon &buffer, int32
     setColumns({group(column(QStringLiteral("Pedido"), QStringLiteral("@n08b"), &PedCon::numero), number),
                 group(column(QStringLiteral("Entrega"), QStringLiteral("@n08b"), &PedCon::num_entrega), number),
                 group(column(QStringLiteral("Nota Fiscal"), QStringLiteral("@n09b"), &PedCon::num_nf), number),
-                group(column(QStringLiteral("ZEV"), QStringLiteral("@S17"), &PedCon::num_ped_zev), number),
-                group(column(
+                group(column(QStringLiteral("ZEV"), QStringLiteral("@S17"), &PedCon::num_ped_zev, 12), number),
+                group(description(
                           QStringLiteral("Situação"), [](const PedCon &o) { return listedSituation(o); }, 20),
                       number),
                 group(column(QStringLiteral("Data"), QStringLiteral("@d05b"), &PedCon::data_pedido), order),
@@ -104,9 +108,9 @@ BackOfficeOrdersQuery::BackOfficeOrdersQuery(Database &db, PedCon &buffer, int32
                 group(column(
                           QStringLiteral("Sit"), [](const PedCon &o) { return backOfficeInvoiceStatus(o.sit_ped); }, 3),
                       order),
-                group(column(QStringLiteral("Contato"), QStringLiteral("@s20"), &PedCon::contato), order),
+                group(column(QStringLiteral("Contato"), QStringLiteral("@s20"), &PedCon::contato, 14), order),
                 group(column(QStringLiteral("Valor Total"), QStringLiteral("@n12`2"), &PedCon::valor_total), order),
-                group(column(QStringLiteral("Prazo"), QStringLiteral("@s20"), &PedCon::prazo), order)});
+                group(column(QStringLiteral("Prazo"), QStringLiteral("@s20"), &PedCon::prazo, 12), order)});
 
     BrowseTab t;
     t.title = QStringLiteral("Pedidos");
