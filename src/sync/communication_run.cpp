@@ -1,9 +1,8 @@
 #include "sync/communication_run.h"
 
-#include "outside/backup/backup.h"
-
 #include "common/config_files.h"
 #include "common/stddate.h"
+#include "outside/backup/backup.h"
 #include "store/handle.h"
 #include "sync/download.h"
 
