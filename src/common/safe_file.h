@@ -31,6 +31,12 @@ struct Options {
     unsigned mode = 0666;
 };
 
+// The folder part of a path ("." for a bare name) and the name part.
+std::string folderOf(const std::string &path);
+std::string nameOf(const std::string &path);
+// Puts a folder's entries on disk (after a rename or a new file in it).
+void syncFolder(const std::string &folder);
+
 // A system error (errno) in words for a person.
 std::string systemErrorText(int err);
 

@@ -24,6 +24,9 @@ namespace zev::backup {
 namespace {
 
 namespace fs = std::filesystem;
+using files::folderOf;
+using files::nameOf;
+using files::syncFolder;
 
 constexpr const char *kSnapshotPrefix = ".zevbak-instantaneo-";
 constexpr const char *kStagingPrefix = ".restauracao-";
@@ -31,20 +34,6 @@ constexpr const char *kStagingPrefix = ".restauracao-";
 std::string storeOf(const std::string &folder)
 {
     return folder + "/" + kStoreMember;
-}
-
-std::string folderOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool exists(const std::string &path)
@@ -61,15 +50,6 @@ std::string stamp(const char *format)
     char buf[64];
     std::strftime(buf, sizeof buf, format, &t);
     return buf;
-}
-
-void syncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
 }
 
 bool processGone(const std::string &pidText)
