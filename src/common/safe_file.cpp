@@ -147,7 +147,8 @@ std::string refusal(const std::string &path, Use use)
     bool exists = false;
     const std::string target = resolve(path, &exists);
     struct stat link;
-    if (!exists && ::lstat(path.c_str(), &link) == 0) // a link to nothing
+    // A link to nothing; not a file another writer put there a moment ago.
+    if (!exists && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
         return cannotWrite(path, "é um atalho para um arquivo que não existe");
     if (target.empty())
         return cannotWrite(path, "a pasta " + folderOf(path) + " não existe");
