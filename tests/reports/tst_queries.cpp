@@ -157,6 +157,8 @@ private slots:
         FormModel &c = q.controlsModel();
         QCOMPARE(q.rows()->rowCount(), 0);
         QCOMPARE(c.text(c.indexOf("CLI:RAZAO")), QString("Selecione um Devedor!"));
+        // A number typed on the list goes to the debtor entry.
+        QCOMPARE(q.typeOnList("7"), BrowseModel::Typed::ToTabEntry);
 
         // An id that matches nothing opens the customer list; cancelling keeps the focus.
         lookups.customers = {};
@@ -210,6 +212,7 @@ private slots:
         });
         q.setPresenter(&presenter);
         q.open(false);
+        QCOMPARE(q.typeOnList("8"), BrowseModel::Typed::ToTabEntry); // a customer's code
         // Newest first, company 1 only; the situation's own text wins; codes as texts.
         QCOMPARE(column(q, 0), (QStringList{"00000600", "00000500", "00000500"}));
         QCOMPARE(column(q, 1), (QStringList{"00000001", "00000002", "00000001"}));

@@ -98,7 +98,7 @@ BackOfficeOrdersQuery::BackOfficeOrdersQuery(Database &db, PedCon &buffer, int32
     setColumns({group(column(QStringLiteral("Pedido"), QStringLiteral("@n08b"), &PedCon::numero), number),
                 group(column(QStringLiteral("Entrega"), QStringLiteral("@n08b"), &PedCon::num_entrega), number),
                 group(column(QStringLiteral("Nota Fiscal"), QStringLiteral("@n09b"), &PedCon::num_nf), number),
-                group(column(QStringLiteral("ZEV"), QStringLiteral("@S17"), &PedCon::num_ped_zev, 12), number),
+                group(column(QStringLiteral("ZEV"), QStringLiteral("@S17"), &PedCon::num_ped_zev), number),
                 group(description(
                           QStringLiteral("Situação"), [](const PedCon &o) { return listedSituation(o); }, 20),
                       number),
@@ -115,6 +115,9 @@ BackOfficeOrdersQuery::BackOfficeOrdersQuery(Database &db, PedCon &buffer, int32
     BrowseTab t;
     t.title = QStringLiteral("Pedidos");
     t.order.key = PedCon::KEYID_CLIENTE; // newest first
+    // A code typed on the list is a customer.
+    t.locator = BrowseTab::Locator::Code;
+    t.entry = QStringLiteral("ID_CLIENTE");
     t.filter = [] { return QStringLiteral("id_cliente = ? AND id_empresa = ?"); };
     t.filterArgs = [this] {
         return std::vector<SqlValue>{SqlValue::integer(customerId_), SqlValue::integer(company_)};

@@ -68,6 +68,9 @@ ReceivablesQuery::ReceivablesQuery(Database &db, Ctr &buffer, int32_t company, i
     BrowseTab t;
     t.title = QStringLiteral("Títulos");
     t.order.key = Ctr::KEYDEVED;
+    // A code typed on the list is a debtor.
+    t.locator = BrowseTab::Locator::Code;
+    t.entry = QStringLiteral("ID_DEVED");
     // A balance from 0,01 to 0,09 is listed under "Todas" only.
     t.filter = [] {
         return QStringLiteral("deved = ? AND ((? = 1 AND CAST(saldo AS REAL) < 0.01) OR (? = 2 AND CAST(saldo AS "
