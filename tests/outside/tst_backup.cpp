@@ -137,6 +137,35 @@ private slots:
         QCOMPARE(f.dump(), afterChanges);
     }
 
+    // A copy a technician unpacked and packed again with the system's tar
+    // (from inside its folder, gzip or xz) restores as the original does.
+    void aCopyPackedAgainWithTarRestores_data()
+    {
+        QTest::addColumn<QStringList>("tarArgs");
+        QTest::newRow("tar czf, ./ names") << QStringList{"czf", "ARQ", "-C", "DIR", "."};
+        QTest::newRow("tar cJf, plain names")
+            << QStringList{"cJf", "ARQ", "-C", "DIR", "manifesto.txt", "zevplus.db", "bd.ver"};
+    }
+    void aCopyPackedAgainWithTarRestores()
+    {
+        QFETCH(QStringList, tarArgs);
+        BackupFixture f;
+        f.makeStore();
+        const QByteArray atBackup = f.dump();
+        const QString original = f.root.path() + "/copia.zevbak";
+        QVERIFY(f.backupTo(original));
+        const QString unpacked = f.root.path() + "/aberta";
+        QVERIFY(QDir().mkpath(unpacked));
+        QCOMPARE(QProcess::execute("tar", {"xzf", original, "-C", unpacked}), 0);
+        const QString again = f.root.path() + "/de-novo.zevbak";
+        tarArgs.replaceInStrings("ARQ", again).replaceInStrings("DIR", unpacked);
+        QCOMPARE(QProcess::execute("tar", tarArgs), 0);
+        f.exec("DELETE FROM clientes");
+        const backup::Outcome o = f.restoreFrom(again);
+        QVERIFY2(o, o.error.c_str());
+        QCOMPARE(f.dump(), atBackup);
+    }
+
     void badArchivesAreRefusedWithNothingChanged_data()
     {
         QTest::addColumn<QString>("kind");

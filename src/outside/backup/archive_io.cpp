@@ -234,7 +234,15 @@ ReadResult extractArchive(const std::string &path, const std::string &folder, co
     int rc;
     while ((rc = archive_read_next_header(a, &e)) == ARCHIVE_OK) {
         const char *raw = archive_entry_pathname_utf8(e);
-        const std::string name = raw ? raw : "";
+        std::string name = raw ? raw : "";
+        // A copy packed again with tar from inside its folder names its
+        // members "./name" and holds "./" itself.
+        if (name.rfind("./", 0) == 0)
+            name.erase(0, 2);
+        if ((name.empty() || name == ".") && archive_entry_filetype(e) == AE_IFDIR) {
+            archive_read_data_skip(a);
+            continue;
+        }
         if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
             r.error = "o arquivo contém \"" + name + "\", que não faz parte de uma cópia do ZEV+";
             return r;
