@@ -108,12 +108,7 @@ void ProductBrowse::declareTabs()
 
 void ProductBrowse::declareControls()
 {
-    controls_
-        .dropList(QStringLiteral("LSIT"), QStringLiteral("Situação:"),
-                  {{QStringLiteral(" Ativos"), QStringLiteral("1")},
-                   {QStringLiteral(" Inativos"), QStringLiteral("0")},
-                   {QStringLiteral(" Todos"), QStringLiteral("2")}},
-                  &v_.ativo)
+    controls_.dropList(QStringLiteral("LSIT"), QStringLiteral("Situação:"), choicesOf(activeFilterChoices()), &v_.ativo)
         .onAccept([this](bool) {
             refresh();
             return true;

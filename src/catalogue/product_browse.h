@@ -1,6 +1,7 @@
 #pragma once
 
 #include "catalogue/product_rules.h"
+#include "store/codes.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 #include "ui/form_model.h"
@@ -39,7 +40,7 @@ private:
     void rememberHighlighted();
 
     struct Vars {
-        uint8_t ativo = Active;
+        uint8_t ativo = store::ActiveFilter::Active;
         int32_t codPauta = 0;
         Str<14> codigo;
         Str<40> nome;

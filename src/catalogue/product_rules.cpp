@@ -1,6 +1,7 @@
 #include "catalogue/product_rules.h"
 
 #include "common/text.h"
+#include "store/codes.h"
 #include "store/schema.h"
 
 namespace zev::catalogue {
@@ -10,7 +11,7 @@ using namespace zev::store;
 ProductFilter productFilter(uint8_t situation, int32_t company, const QString &nameContains)
 {
     ProductFilter f;
-    f.sql = QStringLiteral("(ativo = ? OR ? = 2) AND id_empresa = ?");
+    f.sql = activeFilterSql() + QStringLiteral(" AND id_empresa = ?");
     f.args = {SqlValue::integer(situation), SqlValue::integer(situation), SqlValue::integer(company)};
     const QString text = clip(nameContains);
     if (!text.isEmpty()) {

@@ -12,7 +12,6 @@
 namespace zev::catalogue {
 
 // The situation filter ("Situação:"): ATIVO.
-enum Situation : uint8_t { Inactive = 0, Active = 1, AllSituations = 2 };
 
 // Program-written SQL over the product columns with its values.
 struct ProductFilter {

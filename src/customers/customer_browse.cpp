@@ -52,7 +52,7 @@ CustomerBrowse::~CustomerBrowse() = default;
 void CustomerBrowse::declareTabs()
 {
     // Filters take their values by anonymous parameters, after the key's own.
-    auto situation = [] { return QStringLiteral("(ativo = ? OR ? = 2)"); };
+    auto situation = [] { return activeFilterSql(); };
     auto situationArgs = [this] {
         return std::vector<SqlValue>{SqlValue::integer(v_.ativo), SqlValue::integer(v_.ativo)};
     };
@@ -98,11 +98,7 @@ void CustomerBrowse::declareTabs()
 void CustomerBrowse::declareControls()
 {
     controls_
-        .dropList(QStringLiteral("LATIVO"), QStringLiteral("Situação:"),
-                  {{QStringLiteral(" Ativos"), QStringLiteral("1")},
-                   {QStringLiteral(" Inativos"), QStringLiteral("0")},
-                   {QStringLiteral(" Todos"), QStringLiteral("2")}},
-                  &v_.ativo)
+        .dropList(QStringLiteral("LATIVO"), QStringLiteral("Situação:"), choicesOf(activeFilterChoices()), &v_.ativo)
         .onAccept([this](bool) {
             refresh();
             return true;

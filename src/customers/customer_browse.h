@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/codes.h"
 #include "store/tables.h"
 #include "ui/browse.h"
 #include "ui/form_model.h"
@@ -32,7 +33,7 @@ private:
 
     // The window's variables: the situation filter and the tabs' entries.
     struct Vars {
-        uint8_t ativo = 1;
+        uint8_t ativo = store::ActiveFilter::Active;
         int32_t qmunic = 0;
         int32_t id = 0;
         Str<50> razao;

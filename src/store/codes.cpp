@@ -96,6 +96,18 @@ int64_t localCustomerId(int64_t next)
 
 namespace zev::store {
 
+std::vector<std::pair<QString, QString>> activeFilterChoices()
+{
+    return {{QStringLiteral(" Ativos"), QString::number(ActiveFilter::Active)},
+            {QStringLiteral(" Inativos"), QString::number(ActiveFilter::Inactive)},
+            {QStringLiteral(" Todos"), QString::number(ActiveFilter::Every)}};
+}
+
+QString activeFilterSql()
+{
+    return QStringLiteral("(ativo = ? OR ? = %1)").arg(ActiveFilter::Every);
+}
+
 QString backOfficeStatusName(int situacao)
 {
     switch (situacao) {

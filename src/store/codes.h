@@ -60,6 +60,17 @@ inline bool isLocalCustomer(int64_t id)
 // (a central id).
 int64_t localCustomerId(int64_t next);
 
+// --- CLI:ATIVO, PRO:ATIVO, and the lists' "Situação:" filter over them
+struct ActiveFilter {
+    static constexpr uint8_t Inactive = 0;
+    static constexpr uint8_t Active = 1;
+    static constexpr uint8_t Every = 2; // not a value of the field: the filter's "Todos"
+};
+// " Ativos", " Inativos", " Todos" as a drop list's items (name, code).
+std::vector<std::pair<QString, QString>> activeFilterChoices();
+// The filter over a table's "ativo": its SQL, which takes the choice twice.
+QString activeFilterSql();
+
 // --- PEDCON: the back office's orders, as the queries and the printout show them
 // PEDCON:SITUACAO: "Pendente", "Liberado", "Faturado", "Cancelado"; "" else.
 QString backOfficeStatusName(int situacao);
