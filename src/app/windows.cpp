@@ -18,6 +18,7 @@
 #include "reports/ui/order_print_window.h"
 #include "reports/ui/printer_choice.h"
 #include "reports/ui/query_windows.h"
+#include "reports/ui/report_window.h"
 #include "sync/ui/communication_window.h"
 #include "ui/browse_window.h"
 #include "ui/long_work.h"
@@ -123,11 +124,27 @@ void wireQueries(MainFrame &frame, Database &db)
 {
     using namespace reports;
     frame.setAction(QStringLiteral("ConsultaCTR"), [&frame, &db] {
-        openList(frame, new ReceivablesList(db, frame.company(), receivables::Every, 0, stddate::today()));
+        auto *list = new ReceivablesList(db, frame.company(), receivables::Every, 0, stddate::today());
+        list->setReport([&frame, &db] {
+            reports::ui::runReportWindow(db, frame.company(), QStringLiteral("RelCTR"), QApplication::activeWindow());
+        });
+        openList(frame, list);
     });
     frame.setAction(QStringLiteral("ConsultaPedido"), [&frame, &db] {
         openList(frame, new BackOfficeOrdersList(db, frame.company(), 0, reports::ui::printBackOfficeOrder));
     });
+}
+
+// "&Relatórios" and the back-office customer list: each report's selection
+// window over the frame.
+void wireReports(MainFrame &frame, Database &db)
+{
+    for (const reports::listings::ReportDecl &r : reports::listings::reportCatalogue()) {
+        const QString procedure = r.procedure;
+        frame.setAction(procedure, [&frame, &db, procedure] {
+            reports::ui::runReportWindow(db, frame.company(), procedure, &frame);
+        });
+    }
 }
 
 // "&Utilitários": backups of the folder the program works on. The helper
@@ -169,6 +186,7 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
     wireCatalogueMenu(frame, db);
     wireBackupMenu(frame, db.folder()); // the path of the folder's store
     wireQueries(frame, db);
+    wireReports(frame, db);
     frame.setAction(QStringLiteral("Comunicacao"), [&frame, &db] {
         sync::CommunicationWindow w(db, frame.company(), &frame);
         QObject::connect(&w, &sync::CommunicationWindow::activeCompanyChanged, &frame, &MainFrame::setCompany);

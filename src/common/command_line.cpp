@@ -1,7 +1,11 @@
 #include "common/command_line.h"
 
+#include "common/config_files.h"
+#include "common/installation.h"
+
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTranslator>
@@ -44,6 +48,18 @@ int parse(QCommandLineParser &parser, const QString &tool)
         return 0;
     QTextStream(stderr) << tool << ": " << wrong << Qt::endl;
     return 2;
+}
+
+QString dataFolderOption(const QCommandLineParser &p, QString *folder)
+{
+    const QString name = p.value(QStringLiteral("pasta")).trimmed(), path = p.value(QStringLiteral("dados"));
+    if (!name.isEmpty() && !path.isEmpty())
+        return QStringLiteral("use --pasta ou --dados, não os dois.");
+    if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
+        return QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados.");
+    *folder =
+        !path.isEmpty() ? QDir(path).absolutePath() : install::dataDir(name.isEmpty() ? cfg::currentFolder() : name);
+    return {};
 }
 
 } // namespace zev::cli

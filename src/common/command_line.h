@@ -26,4 +26,9 @@ void silenceQtWarnings();
 // line is sound.
 int parse(QCommandLineParser &parser, const QString &tool);
 
+// The data folder of "--pasta NOME" (a folder beside "dados") or "--dados
+// CAMINHO"; the current one when neither is given. Empty when the command
+// line is sound, else what is wrong with it.
+QString dataFolderOption(const QCommandLineParser &parser, QString *folder);
+
 } // namespace zev::cli

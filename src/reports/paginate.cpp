@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace zev::reports {
 namespace {
 
@@ -15,50 +17,59 @@ struct Item {
     std::vector<MeasuredRow> rows;
 };
 
-class Paginator {
-public:
-    Paginator(const Layout &layout, const ReportData &data, const std::vector<Item> &items, int pageCount)
-        : layout_(layout), data_(data), items_(items), pageCount_(pageCount)
+} // namespace
+
+struct PageFlow::State {
+    State(const Layout &l, Values c, PageOut o, int count)
+        : layout(l), common(std::move(c)), out(std::move(o)), pageCount(count)
     {
-        out_.title = data.title;
-        out_.orientation = layout.orientation;
-        out_.width = layout.pageWidth();
-        out_.height = layout.pageHeight();
     }
 
-    Pages run()
-    {
-        newPage();
-        for (size_t i = 0; i < items_.size(); ++i)
-            placeItem(i);
-        return std::move(out_);
-    }
+    const Layout &layout;
+    Values common;
+    PageOut out;
+    int pageCount;
+    int pages = 0;
+    bool failed = false;
+    std::optional<Page> page;
+    std::optional<Item> pending; // a band kept with the one after it
+    double y = 0, bodyTop = 0, bottom = 0;
+    QString headsOnPage;
+    QHash<QString, std::vector<MeasuredRow>> heads;
 
-private:
     Values pageValues() const
     {
-        Values v = data_.common;
-        v.insert(kPageNumber, Value(Decimal(int(out_.pages.size()))));
-        v.insert(kPageCount, Value(Decimal(pageCount_)));
-        v.insert(kPageOfCount, Value(QStringLiteral("Página %1 de %2").arg(out_.pages.size()).arg(pageCount_)));
+        Values v = common;
+        v.insert(kPageNumber, Value(Decimal(pages)));
+        v.insert(kPageCount, Value(Decimal(pageCount)));
+        v.insert(kPageOfCount, Value(QStringLiteral("Página %1 de %2").arg(pages).arg(pageCount)));
         return v;
+    }
+
+    void handOn()
+    {
+        if (page && !failed && !out(std::move(*page)))
+            failed = true;
+        page.reset();
     }
 
     void newPage()
     {
-        out_.pages.emplace_back();
+        handOn();
+        page.emplace();
+        ++pages;
         const Values values = pageValues();
-        y_ = layout_.margins.top;
-        bodyTop_ = y_;
-        placeRows(detail::measureBand(layout_.pageHeader, {}, values));
-        bodyTop_ = y_;
-        const auto footer = detail::measureBand(layout_.pageFooter, {}, values);
-        bottom_ = layout_.pageHeight() - layout_.margins.bottom - detail::totalHeight(footer);
-        const double saved = y_;
-        y_ = bottom_;
+        y = layout.margins.top;
+        bodyTop = y;
+        placeRows(detail::measureBand(layout.pageHeader, {}, values));
+        bodyTop = y;
+        const auto footer = detail::measureBand(layout.pageFooter, {}, values);
+        bottom = layout.pageHeight() - layout.margins.bottom - detail::totalHeight(footer);
+        const double saved = y;
+        y = bottom;
         placeRows(footer);
-        y_ = saved;
-        headsOnPage_.clear();
+        y = saved;
+        headsOnPage.clear();
     }
 
     void placeRows(const std::vector<MeasuredRow> &rows)
@@ -69,17 +80,17 @@ private:
 
     void placeOne(const MeasuredRow &r)
     {
-        if (!r.continued && y_ > bodyTop_ + kEps)
-            y_ += r.row->spaceBefore;
-        detail::placeRow(r, layout_.margins.left, y_, layout_.bodyWidth(), out_.pages.back());
-        y_ += r.height;
+        if (!r.continued && y > bodyTop + kEps)
+            y += r.row->spaceBefore;
+        detail::placeRow(r, layout.margins.left, y, layout.bodyWidth(), *page);
+        y += r.height;
     }
 
     const std::vector<MeasuredRow> &headsRows(const QString &name)
     {
-        auto it = heads_.find(name);
-        if (it == heads_.end())
-            it = heads_.insert(name, detail::measureBand(*layout_.band(name), {}, data_.common));
+        auto it = heads.find(name);
+        if (it == heads.end())
+            it = heads.insert(name, detail::measureBand(*layout.band(name), {}, common));
         return it.value();
     }
 
@@ -87,28 +98,29 @@ private:
     double headsHeight(const Item &it)
     {
         const QString &h = it.band->heads;
-        return h.isEmpty() || headsOnPage_ == h ? 0 : detail::totalHeight(headsRows(h));
+        return h.isEmpty() || headsOnPage == h ? 0 : detail::totalHeight(headsRows(h));
     }
 
     void placeHeads(const Item &it)
     {
         const QString &h = it.band->heads;
-        if (h.isEmpty() || headsOnPage_ == h)
+        if (h.isEmpty() || headsOnPage == h)
             return;
         placeRows(headsRows(h));
-        headsOnPage_ = h;
+        headsOnPage = h;
     }
 
-    void placeItem(size_t i)
+    void placeItem(const Item &it, const Item *next)
     {
-        const Item &it = items_[i];
         if (it.rows.empty())
             return;
+        if (!page)
+            newPage();
         double need = headsHeight(it) + detail::totalHeight(it.rows);
-        if (it.band->keepWithNext && i + 1 < items_.size() && !items_[i + 1].rows.empty())
-            need += items_[i + 1].rows.front().height + headsHeight(items_[i + 1]);
+        if (it.band->keepWithNext && next && !next->rows.empty())
+            need += next->rows.front().height + headsHeight(*next);
         const bool together = it.band->keepTogether || it.band->keepWithNext;
-        if (together && y_ + need > bottom_ + kEps && y_ > bodyTop_ + kEps && need <= bottom_ - bodyTop_)
+        if (together && y + need > bottom + kEps && y > bodyTop + kEps && need <= bottom - bodyTop)
             newPage();
         placeHeads(it);
         for (const MeasuredRow &r : it.rows)
@@ -120,15 +132,14 @@ private:
     void flow(const Item &it, MeasuredRow row)
     {
         for (;;) {
-            const double space = (!row.continued && y_ > bodyTop_ + kEps) ? row.row->spaceBefore : 0;
-            if (y_ + space + row.height <= bottom_ + kEps) {
+            const double space = (!row.continued && y > bodyTop + kEps) ? row.row->spaceBefore : 0;
+            if (y + space + row.height <= bottom + kEps) {
                 placeOne(row);
                 return;
             }
-            const bool fresh = y_ <= bodyTop_ + kEps;
+            const bool fresh = y <= bodyTop + kEps;
             MeasuredRow first, rest;
-            if ((fresh || row.height > bottom_ - bodyTop_)
-                && detail::splitRow(row, bottom_ - y_ - space, &first, &rest)) {
+            if ((fresh || row.height > bottom - bodyTop) && detail::splitRow(row, bottom - y - space, &first, &rest)) {
                 placeOne(first);
                 row = std::move(rest);
             } else if (fresh) {
@@ -140,34 +151,75 @@ private:
         }
     }
 
-    const Layout &layout_;
-    const ReportData &data_;
-    const std::vector<Item> &items_;
-    int pageCount_;
-    Pages out_;
-    double y_ = 0, bodyTop_ = 0, bottom_ = 0;
-    QString headsOnPage_;
-    QHash<QString, std::vector<MeasuredRow>> heads_;
+    void add(Item item)
+    {
+        if (pending) {
+            placeItem(*pending, &item);
+            pending.reset();
+        }
+        if (item.band->keepWithNext)
+            pending = std::move(item);
+        else
+            placeItem(item, nullptr);
+    }
 };
 
-} // namespace
+PageFlow::PageFlow(const Layout &layout, Values common, PageOut out, int pageCount)
+    : d_(std::make_unique<State>(layout, std::move(common), std::move(out), pageCount))
+{
+}
+
+PageFlow::~PageFlow() = default;
+
+void PageFlow::add(const QString &band, const Values &values)
+{
+    if (d_->failed)
+        return;
+    const Band *b = d_->layout.band(band);
+    if (!b) {
+        qWarning("Relatório %s: faixa \"%s\" não declarada", qPrintable(d_->layout.name), qPrintable(band));
+        return;
+    }
+    d_->add({b, detail::measureBand(*b, values, d_->common)});
+}
+
+bool PageFlow::finish()
+{
+    if (d_->pending) {
+        d_->placeItem(*d_->pending, nullptr);
+        d_->pending.reset();
+    }
+    if (!d_->page && d_->pages == 0)
+        d_->newPage(); // a report with nothing in it still has its page
+    d_->handOn();
+    return !d_->failed;
+}
+
+int PageFlow::pageCount() const
+{
+    return d_->pages;
+}
+
+bool PageFlow::failed() const
+{
+    return d_->failed;
+}
 
 Pages layOut(const Layout &layout, const ReportData &data)
 {
-    std::vector<Item> items;
-    items.reserve(data.body.size());
-    for (const BandData &b : data.body) {
-        const Band *band = layout.band(b.band);
-        if (!band) {
-            qWarning("Relatório %s: faixa \"%s\" não declarada", qPrintable(layout.name), qPrintable(b.band));
-            continue;
-        }
-        items.push_back({band, detail::measureBand(*band, b.values, data.common)});
-    }
     // The page count shows on the pages; lay out again until it holds.
     int count = 1;
     for (int pass = 0;; ++pass) {
-        Pages pages = Paginator(layout, data, items, count).run();
+        Pages pages;
+        pages.title = data.title;
+        pages.orientation = layout.orientation;
+        pages.width = layout.pageWidth();
+        pages.height = layout.pageHeight();
+        PageFlow flow(
+            layout, data.common, [&pages](Page &&p) { return pages.pages.push_back(std::move(p)), true; }, count);
+        for (const BandData &b : data.body)
+            flow.add(b.band, b.values);
+        flow.finish();
         if (int(pages.pages.size()) == count || pass == 3)
             return pages;
         count = int(pages.pages.size());

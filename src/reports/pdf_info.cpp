@@ -52,22 +52,32 @@ bool readTrailer(const QByteArray &pdf, Trailer *t)
 
 } // namespace
 
-bool addPdfInfo(QByteArray *pdf, const PdfInfo &info)
+QByteArray pdfInfoUpdate(const QByteArray &tail, long long fileSize, const PdfInfo &info)
 {
     Trailer t;
-    if (!pdf->startsWith("%PDF-") || !readTrailer(*pdf, &t))
-        return false;
-    QByteArray update = pdf->endsWith('\n') ? QByteArray() : QByteArray("\n");
-    const long long objAt = pdf->size() + update.size();
+    if (!readTrailer(tail, &t))
+        return {};
+    QByteArray update = tail.endsWith('\n') ? QByteArray() : QByteArray("\n");
+    const long long objAt = fileSize + update.size();
     const QByteArray id = QByteArray::number(t.size);
     update += id + " 0 obj\n<<\n/Title " + pdfString(info.title) + "\n/Author " + pdfString(info.author) + "\n/Subject "
               + pdfString(info.subject) + "\n/Creator " + pdfString(info.creator) + "\n/CreationDate "
               + pdfDate(QDateTime::currentDateTime()) + "\n>>\nendobj\n";
-    const long long xrefAt = pdf->size() + update.size();
+    const long long xrefAt = fileSize + update.size();
     update += "xref\n" + id + " 1\n" + QByteArray::number(objAt).rightJustified(10, '0') + " 00000 n\r\n";
     update += "trailer\n<<\n/Size " + QByteArray::number(t.size + 1) + "\n/Root " + t.root + "\n/Info " + id
               + " 0 R\n/Prev " + QByteArray::number(t.startXref) + "\n>>\nstartxref\n" + QByteArray::number(xrefAt)
               + "\n%%EOF\n";
+    return update;
+}
+
+bool addPdfInfo(QByteArray *pdf, const PdfInfo &info)
+{
+    if (!pdf->startsWith("%PDF-"))
+        return false;
+    const QByteArray update = pdfInfoUpdate(*pdf, pdf->size(), info);
+    if (update.isEmpty())
+        return false;
     *pdf += update;
     return true;
 }

@@ -23,5 +23,9 @@ bool writePdf(const Pages &pages, const QString &path, const PdfInfo &info, QStr
 // Replaces the information dictionary of a PDF by appending an update (the
 // way PDF files are amended). False when it is not a PDF this can amend.
 bool addPdfInfo(QByteArray *pdf, const PdfInfo &info);
+// The same update for a PDF written elsewhere: `tail` is its last bytes
+// (its trailer among them), `fileSize` its whole size. Empty when the tail
+// holds no trailer this can read.
+QByteArray pdfInfoUpdate(const QByteArray &tail, long long fileSize, const PdfInfo &info);
 
 } // namespace zev::reports

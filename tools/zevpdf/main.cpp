@@ -47,13 +47,8 @@ struct Options {
 // The command line; an empty text when it is sound, else what is wrong.
 QString readOptions(const QCommandLineParser &p, Options *o)
 {
-    const QString name = p.value(QStringLiteral("pasta")).trimmed(), path = p.value(QStringLiteral("dados"));
-    if (!name.isEmpty() && !path.isEmpty())
-        return QStringLiteral("use --pasta ou --dados, não os dois.");
-    if (name.contains(u'/') || name.contains(u'\\') || name.startsWith(u'.'))
-        return QStringLiteral("--pasta é o nome de uma pasta ao lado de \"dados\"; para um caminho use --dados.");
-    o->folder =
-        !path.isEmpty() ? QDir(path).absolutePath() : install::dataDir(name.isEmpty() ? cfg::currentFolder() : name);
+    if (const QString wrong = cli::dataFolderOption(p, &o->folder); !wrong.isEmpty())
+        return wrong;
     bool ok = false;
     o->number = p.value(QStringLiteral("pedido")).trimmed().toInt(&ok);
     if (!ok || o->number <= 0)

@@ -82,6 +82,16 @@ ReceivablesQuery::ReceivablesQuery(Database &db, Ctr &buffer, int32_t company, i
     };
     addTab(t);
 
+    BrowseActionDecl report;
+    report.text = QStringLiteral("&Relatório");
+    report.name = QStringLiteral("RELATORIO");
+    report.run = [this] {
+        if (report_)
+            report_();
+    };
+    report.enabled = [this] { return bool(report_); };
+    report.needsRow = false;
+    addAction(report);
     declareControls();
     setControls(controls_);
     controls_.open();

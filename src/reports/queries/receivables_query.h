@@ -37,6 +37,8 @@ public:
     ~ReceivablesQuery() override;
 
     zev::ui::FormModel &controlsModel() { return controls_; }
+    // "&Relatório": the receivables report over this window (offered when set).
+    void setReport(std::function<void()> report) { report_ = std::move(report); }
     int32_t debtor() const { return v_.debtor; }
     uint8_t situation() const { return v_.situation; }
     // The customer shown beside the debtor entry.
@@ -55,6 +57,7 @@ private:
     store::Table<store::Clientes> customer_;
     store::Ctr shown_; // the highlighted title: "Portador:", "Carteira:"
     zev::ui::FormModel controls_;
+    std::function<void()> report_;
 };
 
 using ReceivablesList = zev::ui::WithOwnBuffer<ReceivablesQuery, store::Ctr>;

@@ -81,6 +81,15 @@ bool printThroughPreview(const Pages &pages, QWidget *parent)
     return choosePrinter(printer, parent) && runPreview(printer, pages, parent);
 }
 
+bool previewOnPrinter(QPrinter &printer, const Pages &pages, QWidget *parent)
+{
+    printer.setFullPage(true);
+    printer.setDocName(pages.title);
+    printer.setCreator(QStringLiteral("ZEV+"));
+    setUpPage(printer, pages);
+    return runPreview(printer, pages, parent);
+}
+
 PrintOutputs printOutputs(QWidget *parent)
 {
     PrintOutputs o;

@@ -30,6 +30,10 @@ void showPreview(const Pages &pages, QWidget *parent);
 // False when either was cancelled.
 bool printThroughPreview(const Pages &pages, QWidget *parent);
 
+// The preview on a printer already chosen; its print button prints there.
+// True when it printed.
+bool previewOnPrinter(QPrinter &printer, const Pages &pages, QWidget *parent);
+
 // The outputs of the window "Pedido" on these widgets.
 PrintOutputs printOutputs(QWidget *parent);
 

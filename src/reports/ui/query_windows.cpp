@@ -5,6 +5,7 @@
 #include "reports/queries/backoffice_orders_query.h"
 #include "reports/queries/receivables_query.h"
 #include "reports/ui/print_output.h"
+#include "reports/ui/report_window.h"
 #include "ui/browse_window.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@ orders::OrderQueries orderFormQueries(store::Database &db, std::function<int32_t
     orders::OrderQueries q;
     q.receivables = [&db, company](int32_t customer) {
         ReceivablesList list(db, company(), receivables::Open, customer, stddate::today());
+        list.setReport(
+            [&db, company] { runReportWindow(db, company(), QStringLiteral("RelCTR"), QApplication::activeWindow()); });
         zev::ui::BrowseWindow w(list, QApplication::activeWindow());
         w.runModal();
     };

@@ -1,0 +1,167 @@
+#include "reports/listings/customer_listing.h"
+
+#include "common/picture.h"
+#include "store/codes.h"
+
+namespace zev::reports::listings {
+
+QString customerPhone(const QString &ddd, const QString &phone)
+{
+    return (QStringLiteral("(") + ddd.leftJustified(4, u' ') + QStringLiteral(") ") + phone.trimmed()).left(20);
+}
+
+QString backOfficeStatusLetter(int situacao)
+{
+    return store::backOfficeStatusName(situacao).left(1);
+}
+
+namespace {
+
+int64_t countOf(const ListingContext &ctx, const QString &sql)
+{
+    store::Stmt s = ctx.db.prepare(sql);
+    return s.row() ? s.int64(0) : 0;
+}
+
+} // namespace
+
+Outcome customerListing(const ListingContext &ctx, const CustomerListingSelection &sel, ReportSink &out)
+{
+    Frame f;
+    f.title = QStringLiteral("Relatório de Clientes");
+    f.orientation = Orientation::Landscape;
+    Layout l = framedLayout(f);
+    const Columns c({{QStringLiteral("Código"), QStringLiteral("CLI:ID"), QStringLiteral("@n06"), 13, true},
+                     {QStringLiteral("Nome/Razão Social"), QStringLiteral("CLI:RAZAO"), QStringLiteral("@s65"), 92},
+                     {QStringLiteral("Município"), QStringLiteral("MUNICIPIO"), QStringLiteral("@s35"), 50},
+                     {QStringLiteral("CNPJ/CPF:"), QStringLiteral("CLI:CGCPF"), QStringLiteral("@s18"), 32},
+                     {QStringLiteral("Contato Comercial"), QStringLiteral("CLI:CONTA"), QStringLiteral("@s25"), 42},
+                     {QStringLiteral("Fone"), QStringLiteral("FONE"), QStringLiteral("@s20"), 48}});
+    l.bands.push_back(c.heads(QStringLiteral("cab")));
+    l.bands.push_back(Band(QStringLiteral("cliente"), {c.row()}).headedBy(QStringLiteral("cab")));
+    if (!out.begin(l, f.title, frameValues(ctx, f)))
+        return Outcome::Failed;
+    ProgressCount progress(ctx, countOf(ctx, QStringLiteral("SELECT count(*) FROM clientes")));
+    store::Stmt s = ctx.db.prepare(QStringLiteral(
+        "SELECT c.id, c.razao, m.nome, m.estado, c.cgcpf, c.conta, c.ddd, c.telef, c.cod_vendedor, c.id_municipio,"
+        " c.ativo FROM clientes c LEFT JOIN municip m ON m.id = c.id_municipio ORDER BY c._ci_razao, c.id"));
+    if (!s.valid())
+        return Outcome::Failed;
+    const QString state = sel.state.trimmed().toUpper();
+    while (s.row()) {
+        if (!progress.step())
+            return Outcome::Cancelled;
+        if (sel.seller && s.int64(8) != sel.seller)
+            continue;
+        if (sel.municipality && s.int64(9) != sel.municipality)
+            continue;
+        if (sel.active != store::ActiveFilter::Every && s.int64(10) != sel.active)
+            continue;
+        const QString uf = s.text(3).trimmed();
+        if (!state.isEmpty() && uf.toUpper() != state)
+            continue;
+        Values v;
+        v.insert(QStringLiteral("CLI:ID"), number(s.int64(0)));
+        v.insert(QStringLiteral("CLI:RAZAO"), s.text(1));
+        const QString town = s.text(2).trimmed();
+        v.insert(QStringLiteral("MUNICIPIO"),
+                 town.isEmpty() && uf.isEmpty() ? QString() : town + QStringLiteral(" - ") + uf);
+        v.insert(QStringLiteral("CLI:CGCPF"), s.text(4));
+        v.insert(QStringLiteral("CLI:CONTA"), s.text(5));
+        v.insert(QStringLiteral("FONE"), customerPhone(s.text(6), s.text(7)));
+        out.add(QStringLiteral("cliente"), v);
+    }
+    return s.result().ok() ? Outcome::Done : Outcome::Failed;
+}
+
+Outcome inactiveCustomersListing(const ListingContext &ctx, const InactiveCustomersSelection &sel, ReportSink &out)
+{
+    Frame f;
+    f.title = QStringLiteral("Clientes Inativos");
+    f.period = true;
+    f.from = sel.from;
+    f.to = sel.to;
+    Layout l = framedLayout(f);
+    const Columns c({{QStringLiteral("Código"), QStringLiteral("CLI:ID"), QStringLiteral("@n06"), 13, true},
+                     {QStringLiteral("Cliente"), QStringLiteral("CLI:RAZAO"), QStringLiteral("@s65"), 70},
+                     {QStringLiteral("Pedido"), QStringLiteral("Q1:NUMERO"), QStringLiteral("@n08"), 16, true},
+                     {QString(), QStringLiteral("Q1:SIT"), {}, 5},
+                     {QStringLiteral("Data Ped."), QStringLiteral("Q1:DATA"), QStringLiteral("@d06b"), 18},
+                     {QStringLiteral("Dias"), QStringLiteral("Q1:DIAS"), QStringLiteral("@n-6"), 12, true},
+                     {QStringLiteral("Valor"), QStringLiteral("Q1:VALOR"), QStringLiteral("@n12`2"), 22, true},
+                     {QStringLiteral("Prazo"), QStringLiteral("Q1:PRAZO"), QStringLiteral("@s20"), 34}});
+    l.bands.push_back(c.heads(QStringLiteral("cab")));
+    l.bands.push_back(Band(QStringLiteral("cliente"), {c.row()}).headedBy(QStringLiteral("cab")));
+    if (!out.begin(l, f.title, frameValues(ctx, f)))
+        return Outcome::Failed;
+    ProgressCount progress(ctx, countOf(ctx, QStringLiteral("SELECT count(*) FROM clientes")));
+    // Each customer's most recent order of the active company (the first
+    // read in customer, latest date order).
+    store::Stmt s = ctx.db.prepare(QStringLiteral(
+        "SELECT c.id, c.razao, p.numero, p.situacao, p.data_pedido, p.valor_total, p.prazo FROM clientes c"
+        " JOIN pedcon p ON p.id_pedcon = (SELECT q.id_pedcon FROM pedcon q WHERE q.id_cliente = c.id"
+        " AND q.id_empresa = ?1 ORDER BY q.data_pedido DESC, q.id_pedcon LIMIT 1) ORDER BY c.id"));
+    if (!s.valid())
+        return Outcome::Failed;
+    s.bind(1, int64_t(ctx.company));
+    while (s.row()) {
+        if (!progress.step())
+            return Outcome::Cancelled;
+        const int32_t last = dayAt(s, 4);
+        if (last >= sel.from && last <= sel.to)
+            continue;
+        Values v;
+        v.insert(QStringLiteral("CLI:ID"), number(s.int64(0)));
+        v.insert(QStringLiteral("CLI:RAZAO"), s.text(1));
+        v.insert(QStringLiteral("Q1:NUMERO"), number(s.int64(2)));
+        v.insert(QStringLiteral("Q1:SIT"), backOfficeStatusLetter(int(s.int64(3))));
+        v.insert(QStringLiteral("Q1:DATA"), Value::date(last));
+        v.insert(QStringLiteral("Q1:DIAS"), number(int64_t(last ? ctx.today - last : 0)));
+        v.insert(QStringLiteral("Q1:VALOR"), number(decimalAt(s, 5)));
+        v.insert(QStringLiteral("Q1:PRAZO"), s.text(6));
+        out.add(QStringLiteral("cliente"), v);
+    }
+    return s.result().ok() ? Outcome::Done : Outcome::Failed;
+}
+
+Outcome customerDataListing(const ListingContext &ctx, ReportSink &out)
+{
+    Layout l;
+    l.name = QStringLiteral("Report clientes file");
+    const Columns c({{QStringLiteral("ID"), QStringLiteral("CLI:ID"), QStringLiteral("@n06"), 14, true},
+                     {QStringLiteral("CGCPF"), QStringLiteral("CLI:CGCPF"), QStringLiteral("@s18"), 34},
+                     {QStringLiteral("INSCR"), QStringLiteral("CLI:INSCR"), QStringLiteral("@s18"), 34},
+                     {QStringLiteral("RAZAO"), QStringLiteral("CLI:RAZAO"), QStringLiteral("@s65"), 108}});
+    Band heads = c.heads(QStringLiteral("cab"));
+    l.pageHeader = Band({}, {Row({label(0, 190, QStringLiteral("Report clientes file")).bold().pt(12)})});
+    l.bands.push_back(heads);
+    l.bands.push_back(Band(QStringLiteral("cliente"), {c.row()}).headedBy(QStringLiteral("cab")));
+    l.pageFooter = Band({}, {Row({label(0, 10, QStringLiteral("Date:")).pt(7),
+                                  value(10, 50, QStringLiteral("DATA"), QStringLiteral("@d17")).pt(7),
+                                  label(60, 10, QStringLiteral("Time:")).pt(7),
+                                  value(70, 30, QStringLiteral("HORA"), QStringLiteral("@t7")).pt(7),
+                                  label(150, 20, QStringLiteral("Página")).right().pt(7),
+                                  value(170, 20, kPageNumber, QStringLiteral("@n-5")).pt(7)})
+                                 .ruledAbove()});
+    Values common;
+    common.insert(QStringLiteral("DATA"), Value::date(ctx.today));
+    common.insert(QStringLiteral("HORA"), formatTime(ctx.now, u"@t04"));
+    if (!out.begin(l, l.name, common))
+        return Outcome::Failed;
+    ProgressCount progress(ctx, countOf(ctx, QStringLiteral("SELECT count(*) FROM clientes")));
+    store::Stmt s =
+        ctx.db.prepare(QStringLiteral("SELECT id, cgcpf, inscr, razao FROM clientes ORDER BY _ci_razao, id"));
+    if (!s.valid())
+        return Outcome::Failed;
+    while (s.row()) {
+        if (!progress.step())
+            return Outcome::Cancelled;
+        out.add(QStringLiteral("cliente"), {{QStringLiteral("CLI:ID"), number(s.int64(0))},
+                                            {QStringLiteral("CLI:CGCPF"), s.text(1)},
+                                            {QStringLiteral("CLI:INSCR"), s.text(2)},
+                                            {QStringLiteral("CLI:RAZAO"), s.text(3)}});
+    }
+    return s.result().ok() ? Outcome::Done : Outcome::Failed;
+}
+
+} // namespace zev::reports::listings
