@@ -150,6 +150,7 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
         f.title = QStringLiteral("Pedidos ZEV");
         f.subtitle = issueLine(ctx.today, ctx.now, QStringLiteral("@t01")) + QStringLiteral(" - zevplus018");
         f.company = true;
+        f.orientation = Orientation::Landscape;
     }
     const Layout layout = sel.complete ? completeLayout(f) : summaryLayout(f);
     Values common = frameValues(ctx, f);
