@@ -17,6 +17,7 @@
 #include "orders/order_form.h"
 #include "reports/queries/backoffice_orders_query.h"
 #include "reports/queries/receivables_query.h"
+#include "reports/queries/report_selection.h"
 #include "reports/ui/order_print_window.h"
 #include "sync/ui/communication_window.h"
 #include "temp_store.h"
@@ -129,6 +130,12 @@ private slots:
                  &customerForm.model(), &partnerForm.model(), &address.model(), &orderForm.model(), &itemForm.model(),
                  &productForm.model(), &repForm.model(), &backOfficeForm.model()}) {
             FormView view(*m);
+            check(&view);
+        }
+        // Every report's selection window.
+        for (const reports::listings::ReportDecl &r : reports::listings::reportCatalogue()) {
+            reports::ReportSelectionForm selection(*store, kCompany, r, nullptr, {});
+            FormView view(selection.form());
             check(&view);
         }
     }

@@ -459,7 +459,10 @@ private slots:
     void layoutsOnPaper()
     {
         TempStore s;
-        QVERIFY(base(*s) && add(*s, customer(1, QStringLiteral("Construções \"Aspas\" Ltda"))));
+        // A name of 65 characters, quotes and accents: whole on its line.
+        const QString name = QStringLiteral("Construções \"Aspas\" e Comércio de Materiais Elétricos Ltda - Fili");
+        QCOMPARE(name.size(), 65);
+        QVERIFY(base(*s) && add(*s, customer(1, name)));
         QVERIFY(add(*s, order(1, day(2026, 12, 1))) && add(*s, order(2, day(2026, 12, 2))));
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("pedidos.pdf"));
@@ -474,11 +477,12 @@ private slots:
         const QString text = pdf::text(file);
         for (const char *expected :
              {"Pedidos ZEV", "Emitido em 14/12/2026 às 10:05", "zevplus018", "Período de 01/12/2026 até 31/12/2026",
-              "Indústria Alfa S.A.", "Representações Sul Ltda", "Número", "Peso Bruto", "Construções \"Aspas\" Ltda",
-              "Total (2)", "220,00", "Página"})
+              "Indústria Alfa S.A.", "Representações Sul Ltda", "Número", "Peso Bruto", "Total (2)", "220,00",
+              "Página"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)),
                      qPrintable(QString::fromUtf8(expected) + u'\n' + text));
         QVERIFY(text.contains(QRegularExpression(QStringLiteral("00000010[12] +0[12]/12/2026"))));
+        QCOMPARE(pdf::rawText(file).count(name), 2);
     }
 
     // CSV: the same lines, totals with their captions under their columns.
