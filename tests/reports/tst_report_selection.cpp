@@ -6,11 +6,14 @@
 #include "reports/listings/report_catalogue.h"
 #include "reports/queries/report_selection.h"
 #include "ui/form_view.h"
+#include "ui/long_work.h"
 
 #include <QApplication>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 using namespace zev;
 using namespace zev::reports;
@@ -185,6 +188,30 @@ private slots:
         QVERIFY(view.isVisible());
         QCOMPARE(view.okButton()->text(), QStringLiteral("&Emitir"));
         view.close();
+    }
+
+    // The progress window: "N% Completed" as the work tells it, and
+    // "Cancel" stops the work between rows.
+    void progressAndCancel()
+    {
+        QString seen;
+        const auto work = [](zev::ui::WorkControl &c) {
+            for (int i = 0; i <= 100 && !c.cancel; ++i) {
+                c.percent = std::min(i, 40);
+                QThread::msleep(i < 40 ? 2 : 20);
+            }
+        };
+        QTimer::singleShot(300, [&] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QTRY_COMPARE(dialog->labelText(), QStringLiteral("40% Completed"));
+            seen = dialog->windowTitle();
+            dialog->findChild<QPushButton *>()->click();
+        });
+        QVERIFY(!zev::ui::runCancellable(nullptr, QStringLiteral("Generating Report"), work));
+        QCOMPARE(seen, QStringLiteral("Generating Report"));
+        QVERIFY(zev::ui::runCancellable(nullptr, QStringLiteral("Generating Report"),
+                                        [](zev::ui::WorkControl &c) { c.percent = 100; }));
     }
 
     // zevrel: the exit codes and the reasons, and the files it writes.
