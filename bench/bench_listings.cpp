@@ -27,8 +27,12 @@ namespace {
 
 void must(const Result &r)
 {
+    static QElapsedTimer step;
     if (!r)
         qFatal("%s", qPrintable(r.text()));
+    if (step.isValid() && step.elapsed() > 2000)
+        std::fprintf(stderr, "  (%.1f s)\n", step.elapsed() / 1000.0);
+    step.restart();
 }
 
 QString rows(int n)

@@ -99,8 +99,9 @@ Outcome summary(const ListingContext &ctx, const Sel &sel, ReportSink &out, cons
         return Outcome::Failed;
     q.bind(s, ctx, sel);
     // The items of the order itself (not of every delivery under its number).
-    store::Stmt items =
-        ctx.db.prepare(QStringLiteral("SELECT qtdade FROM pedicon WHERE id_pedcon = ?1 AND id_empresa = ?2"));
+    store::Stmt items = ctx.db.prepare(
+        QStringLiteral("SELECT qtdade FROM pedicon WHERE id_pedcon = ?1 AND (id_pedcon <> 0 OR ordem <> 0)"
+                       " AND id_empresa = ?2"));
     Decimal total;
     while (s.row()) {
         if (!progress.step())
@@ -151,7 +152,8 @@ Outcome readItems(const ListingContext &ctx, const Sel &sel, bool bySubgroup,
     store::Stmt s = ctx.db.prepare(
         QStringLiteral("SELECT p.id_pedcon, i.id_produto, i.qtdade, i.preco_unit, i.descp, r.id, r.nome, r.refer,"
                        " r.unida, r.subgr, r.pesol FROM pedcon p"
-                       " JOIN pedicon i ON i.id_pedcon = p.id_pedcon AND i.id_empresa = p.id_empresa"
+                       " JOIN pedicon i ON i.id_pedcon = p.id_pedcon AND (i.id_pedcon <> 0 OR i.ordem <> 0)"
+                       " AND i.id_empresa = p.id_empresa"
                        " LEFT JOIN produto r ON r.id = i.id_produto AND r.id_empresa = p.id_empresa")
         + q.where.mid(q.where.indexOf(QStringLiteral(" WHERE"))) + QStringLiteral(" ORDER BY p.id_pedcon"));
     if (!s.valid())

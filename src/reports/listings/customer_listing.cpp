@@ -3,6 +3,8 @@
 #include "common/picture.h"
 #include "store/codes.h"
 
+#include <unordered_map>
+
 namespace zev::reports::listings {
 
 QString customerPhone(const QString &ddd, const QString &phone)
@@ -44,7 +46,8 @@ Outcome customerListing(const ListingContext &ctx, const CustomerListingSelectio
     ProgressCount progress(ctx, countOf(ctx, QStringLiteral("SELECT count(*) FROM clientes")));
     store::Stmt s = ctx.db.prepare(QStringLiteral(
         "SELECT c.id, c.razao, m.nome, m.estado, c.cgcpf, c.conta, c.ddd, c.telef, c.cod_vendedor, c.id_municipio,"
-        " c.ativo FROM clientes c LEFT JOIN municip m ON m.id = c.id_municipio ORDER BY c._ci_razao, c.id"));
+        " c.ativo FROM clientes c LEFT JOIN municip m ON m.id = c.id_municipio AND m.id <> 0 ORDER BY c._ci_razao, "
+        "c.id"));
     if (!s.valid())
         return Outcome::Failed;
     const QString state = sel.state.trimmed().toUpper();
@@ -95,30 +98,52 @@ Outcome inactiveCustomersListing(const ListingContext &ctx, const InactiveCustom
     if (!out.begin(l, f.title, frameValues(ctx, f)))
         return Outcome::Failed;
     ProgressCount progress(ctx, countOf(ctx, QStringLiteral("SELECT count(*) FROM clientes")));
-    // Each customer's most recent order of the active company (the first
-    // read in customer, latest date order).
-    store::Stmt s = ctx.db.prepare(QStringLiteral(
-        "SELECT c.id, c.razao, p.numero, p.situacao, p.data_pedido, p.valor_total, p.prazo FROM clientes c"
-        " JOIN pedcon p ON p.id_pedcon = (SELECT q.id_pedcon FROM pedcon q WHERE q.id_cliente = c.id"
-        " AND q.id_empresa = ?1 ORDER BY q.data_pedido DESC, q.id_pedcon LIMIT 1) ORDER BY c.id"));
+    // The last-order queue: each customer's most recent order of the active
+    // company (the first read in customer, latest date order).
+    struct LastOrder {
+        int64_t number = 0;
+        int situation = 0;
+        int32_t date = 0;
+        Decimal value;
+        QString prazo;
+    };
+    std::unordered_map<int64_t, LastOrder> last;
+    {
+        store::Stmt q = ctx.db.prepare(QStringLiteral(
+            "SELECT id_cliente, numero, situacao, data_pedido, valor_total, prazo FROM pedcon WHERE id_empresa = ?1"
+            " ORDER BY id_cliente, data_pedido DESC, id_pedcon"));
+        q.bind(1, int64_t(ctx.company));
+        while (q.row()) {
+            if (ctx.cancelled())
+                return Outcome::Cancelled;
+            if (last.count(q.int64(0)))
+                continue;
+            last[q.int64(0)] = {q.int64(1), int(q.int64(2)), dayAt(q, 3), decimalAt(q, 4), q.text(5)};
+        }
+        if (!q.result().ok())
+            return Outcome::Failed;
+    }
+    store::Stmt s = ctx.db.prepare(QStringLiteral("SELECT id, razao FROM clientes ORDER BY id"));
     if (!s.valid())
         return Outcome::Failed;
-    s.bind(1, int64_t(ctx.company));
     while (s.row()) {
         if (!progress.step())
             return Outcome::Cancelled;
-        const int32_t last = dayAt(s, 4);
-        if (last >= sel.from && last <= sel.to)
+        const auto it = last.find(s.int64(0));
+        if (it == last.end()) // never ordered: not inactive
+            continue;
+        const LastOrder &o = it->second;
+        if (o.date >= sel.from && o.date <= sel.to)
             continue;
         Values v;
         v.insert(QStringLiteral("CLI:ID"), number(s.int64(0)));
         v.insert(QStringLiteral("CLI:RAZAO"), s.text(1));
-        v.insert(QStringLiteral("Q1:NUMERO"), number(s.int64(2)));
-        v.insert(QStringLiteral("Q1:SIT"), backOfficeStatusLetter(int(s.int64(3))));
-        v.insert(QStringLiteral("Q1:DATA"), Value::date(last));
-        v.insert(QStringLiteral("Q1:DIAS"), number(int64_t(last ? ctx.today - last : 0)));
-        v.insert(QStringLiteral("Q1:VALOR"), number(decimalAt(s, 5)));
-        v.insert(QStringLiteral("Q1:PRAZO"), s.text(6));
+        v.insert(QStringLiteral("Q1:NUMERO"), number(o.number));
+        v.insert(QStringLiteral("Q1:SIT"), backOfficeStatusLetter(o.situation));
+        v.insert(QStringLiteral("Q1:DATA"), Value::date(o.date));
+        v.insert(QStringLiteral("Q1:DIAS"), number(int64_t(o.date ? ctx.today - o.date : 0)));
+        v.insert(QStringLiteral("Q1:VALOR"), number(o.value));
+        v.insert(QStringLiteral("Q1:PRAZO"), o.prazo);
         out.add(QStringLiteral("cliente"), v);
     }
     return s.result().ok() ? Outcome::Done : Outcome::Failed;

@@ -322,7 +322,7 @@ bool lookupFound(store::Database &db, int32_t company, SelectionLookup lookup, i
         sql = QStringLiteral("SELECT 1 FROM vendedor WHERE codigo = ?1 AND id_empresa = ?2");
         break;
     case L::Municipality:
-        sql = QStringLiteral("SELECT 1 FROM municip WHERE id = ?1");
+        sql = QStringLiteral("SELECT 1 FROM municip WHERE id = ?1 AND id <> 0");
         break;
     }
     store::Stmt s = db.prepare(sql);
@@ -347,7 +347,7 @@ QString lookupName(store::Database &db, int32_t company, const SelectionField &f
         sql = QStringLiteral("SELECT nome FROM vendedor WHERE codigo = ?1 AND id_empresa = ?2");
         break;
     case L::Municipality:
-        sql = QStringLiteral("SELECT nome || ' - ' || estado FROM municip WHERE id = ?1");
+        sql = QStringLiteral("SELECT nome || ' - ' || estado FROM municip WHERE id = ?1 AND id <> 0");
         break;
     }
     store::Stmt s = db.prepare(sql);
