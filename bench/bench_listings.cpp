@@ -9,7 +9,9 @@
 #include "reports/listings/report_catalogue.h"
 #include "store/conventions.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -114,12 +116,19 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-    QTemporaryDir dir;
+    // BENCH_DIR=folder keeps the store there and uses it again next time.
+    QTemporaryDir temp;
+    const QString kept = qEnvironmentVariable("BENCH_DIR");
+    QDir dir(kept.isEmpty() ? temp.path() : kept);
+    dir.mkpath(QStringLiteral("."));
+    const bool filled = QFile::exists(dir.filePath(QStringLiteral("zevplus.db")));
     auto db = openStore(dir.path(), nullptr).db;
     QElapsedTimer t;
     t.start();
-    fill(*db, 100000, 100000, 500000);
-    std::printf("store filled in %.1f s\n", t.elapsed() / 1000.0);
+    if (!filled) {
+        fill(*db, 100000, 100000, 500000);
+        std::printf("store filled in %.1f s\n", t.elapsed() / 1000.0);
+    }
     const int32_t from = 84000, to = 84700;   // the local orders' days
     const int32_t bFrom = 82000, bTo = 90000; // the back office's and the titles' days, widely
     const std::vector<Case> cases{
@@ -140,7 +149,11 @@ int main(int argc, char **argv)
         {QStringLiteral("dados-orvane"), {}},
     };
     std::printf("%-20s %-8s %10s %8s %8s %8s\n", "relatório", "modelo", "faixas", "min s", "med s", "max s");
+    // BENCH_ONLY=contas-receber: that report's data only (for a profiler).
+    const QString only = qEnvironmentVariable("BENCH_ONLY");
     for (const Case &c : cases) {
+        if (!only.isEmpty() && c.report != only)
+            continue;
         const ReportDecl *r = findReport(c.report);
         Selection sel;
         for (const auto &[k, v] : c.numbers)
@@ -161,6 +174,8 @@ int main(int argc, char **argv)
                     times[times.size() / 2], times.back());
     }
     std::printf("peak memory after the data: %ld MB\n", peakMb());
+    if (!only.isEmpty())
+        return 0;
     for (int limit : {10000, 100000}) {
         must(db->exec(QStringLiteral("DELETE FROM clientes WHERE id > %1").arg(limit)));
         PdfStream pdf(dir.filePath(QStringLiteral("clientes-%1.pdf").arg(limit)), {});

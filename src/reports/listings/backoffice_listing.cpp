@@ -415,6 +415,7 @@ Layout layoutFor(const Sel &sel, const Frame &f)
 
 Outcome backOfficeListing(const ListingContext &ctx, const BackOfficeListingSelection &sel, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Frame f;
     f.title = modelTitle(sel.model);
     f.period = true;

@@ -29,6 +29,7 @@ int64_t countOf(const ListingContext &ctx, const QString &sql)
 
 Outcome customerListing(const ListingContext &ctx, const CustomerListingSelection &sel, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Frame f;
     f.title = QStringLiteral("Relatório de Clientes");
     f.orientation = Orientation::Landscape;
@@ -79,6 +80,7 @@ Outcome customerListing(const ListingContext &ctx, const CustomerListingSelectio
 
 Outcome inactiveCustomersListing(const ListingContext &ctx, const InactiveCustomersSelection &sel, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Frame f;
     f.title = QStringLiteral("Clientes Inativos");
     f.period = true;
@@ -151,6 +153,7 @@ Outcome inactiveCustomersListing(const ListingContext &ctx, const InactiveCustom
 
 Outcome customerDataListing(const ListingContext &ctx, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Layout l;
     l.name = QStringLiteral("Report clientes file");
     const Columns c({{QStringLiteral("ID"), QStringLiteral("CLI:ID"), QStringLiteral("@n06"), 14, true},

@@ -7,6 +7,8 @@
 #include "store/handle.h"
 #include "store/tables.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
 
 namespace zev::reports::listings {
@@ -145,6 +147,18 @@ Values frameValues(const ListingContext &ctx, const Frame &frame)
     v.insert(QStringLiteral("EMITIDO"), issueLine(ctx.today, ctx.now));
     v.insert(QStringLiteral("LOGO"), findImage(install::programDir() + QStringLiteral("/tmp/logo2.wmf")));
     return v;
+}
+
+ReadSnapshot::ReadSnapshot(store::Database &db) : db_(db)
+{
+    if (sqlite3_get_autocommit(db.handle()))
+        begun_ = sqlite3_exec(db.handle(), "BEGIN DEFERRED", nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+ReadSnapshot::~ReadSnapshot()
+{
+    if (begun_)
+        sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
 Decimal decimalAt(store::Stmt &s, int column)

@@ -51,6 +51,21 @@ private:
     int shown_ = 0;
 };
 
+// A report reads one state of the store: its statements share one read
+// transaction (a write committed meanwhile is not half seen). Nothing is begun when the connection is already
+// inside a transaction.
+class ReadSnapshot {
+public:
+    explicit ReadSnapshot(store::Database &db);
+    ~ReadSnapshot();
+    ReadSnapshot(const ReadSnapshot &) = delete;
+    ReadSnapshot &operator=(const ReadSnapshot &) = delete;
+
+private:
+    store::Database &db_;
+    bool begun_ = false;
+};
+
 // How a report ended.
 enum class Outcome { Done, Cancelled, Failed };
 

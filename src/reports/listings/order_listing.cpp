@@ -1,7 +1,8 @@
 #include "reports/listings/order_listing.h"
 
-#include "common/picture.h"
 #include "store/order_status.h"
+
+#include <unordered_map>
 
 namespace zev::reports::listings {
 
@@ -101,7 +102,8 @@ Layout completeLayout(const Frame &f)
                   .when(QStringLiteral("VDA:OBS"))})
             .withNext());
     const Columns items(
-        {{QStringLiteral("Quantidade"), QStringLiteral("QTD_UNIDA"), {}, 28},
+        {{QStringLiteral("Quantidade"), QStringLiteral("VDAI:QTD"), QStringLiteral("@n-15`3"), 18, true},
+         {QString(), QStringLiteral("PRO:UNIDA"), {}, 10},
          {QStringLiteral("Descrição dos Produtos"), QStringLiteral("PRO:NOME"), {}, w - 28 - 4 * 24},
          {QStringLiteral("Valor do"), QStringLiteral("VDAI:PRUNI"), QStringLiteral("@n15`4"), 24, true,
           QStringLiteral("Unitário")},
@@ -139,6 +141,7 @@ Decimal real2(store::Stmt &s, int column)
 
 Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Frame f;
     f.period = true;
     f.from = sel.from;
@@ -167,10 +170,13 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
         s.bind(4, int64_t(sel.seller));
         s.bind(5, int64_t(sel.situation));
     };
+    // The progress counts against the orders of the period (the key alone).
     int64_t total = 0;
     {
-        store::Stmt count = ctx.db.prepare(QStringLiteral("SELECT count(*)") + where);
-        bindAll(count);
+        store::Stmt count =
+            ctx.db.prepare(QStringLiteral("SELECT count(*) FROM vendas WHERE data >= ?1 AND data <= ?2"));
+        count.bind(1, int64_t(sel.from));
+        count.bind(2, int64_t(sel.to));
         if (count.row())
             total = count.int64(0);
     }
@@ -181,23 +187,42 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
             " (SELECT c.razao FROM clientes c WHERE c.id = v.clien),"
             " (SELECT n.nome FROM vendedor n WHERE n.codigo = v.cod_vendedor AND n.id_empresa = v.id_empresa),"
             " (SELECT p.descr FROM formapag p WHERE p.codigo = v.cod_formapag AND p.id_empresa = v.id_empresa)")
-        + where + QStringLiteral(" ORDER BY v.data, v.id"));
+        + where + QStringLiteral(" ORDER BY v.data, v.rowid"));
     if (!s.valid())
         return Outcome::Failed;
     bindAll(s);
     store::Stmt items = ctx.db.prepare(QStringLiteral(
-        "SELECT i.qtd, p.unida, p.nome, i.pruni, i.descp, i.vl_ipi, i.total FROM vendas_i i"
-        " LEFT JOIN produto p ON p.id = i.produ AND p.id_empresa = ?2 WHERE i.id_venda = ?1 ORDER BY i.id_vendasi"));
+        "SELECT i.qtd, i.produ, i.pruni, i.descp, i.vl_ipi, i.total FROM vendas_i i WHERE i.id_venda = ?1"
+        " ORDER BY i.id_vendasi"));
+    // The products of the items, each read once (orders repeat them).
+    store::Stmt product =
+        ctx.db.prepare(QStringLiteral("SELECT unida, nome FROM produto WHERE id = ?1 AND id_empresa = ?2"));
+    std::unordered_map<int64_t, std::pair<QString, QString>> products;
+    const auto productOf = [&](int64_t id) -> const std::pair<QString, QString> & {
+        auto it = products.find(id);
+        if (it == products.end()) {
+            product.bind(1, id);
+            product.bind(2, int64_t(ctx.company));
+            std::pair<QString, QString> p;
+            if (product.row())
+                p = {product.text(0), product.text(1)};
+            product.reset();
+            it = products.emplace(id, std::move(p)).first;
+        }
+        return it->second;
+    };
 
     ProgressCount progress(ctx, total);
     Decimal sums[8];
     int64_t listed = 0;
     if (sel.complete)
         out.add(QStringLiteral("empresa"), common);
+    // One set of values for every order and one for every item: each band
+    // gives new values to the same names.
+    Values v, it;
     while (s.row()) {
         if (!progress.step())
             return Outcome::Cancelled;
-        Values v;
         v.insert(QStringLiteral("VDA:NUMER"), number(s.int64(1)));
         v.insert(QStringLiteral("VDA:DATA"), Value::date(int32_t(s.int64(2))));
         const int situa = int(s.int64(3));
@@ -223,17 +248,15 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
         v.insert(QStringLiteral("VDA:FRETE"), number(real2(s, 11)));
         out.add(QStringLiteral("pedido"), v);
         items.bind(1, s.int64(0));
-        items.bind(2, int64_t(ctx.company));
         while (items.row()) {
-            Values it;
-            const Decimal qtd = decimalAt(items, 0);
-            it.insert(QStringLiteral("QTD_UNIDA"),
-                      formatNumber(qtd, u"@n-15`3").trimmed() + u' ' + items.text(1).trimmed());
-            it.insert(QStringLiteral("PRO:NOME"), items.text(2));
-            it.insert(QStringLiteral("VDAI:PRUNI"), number(decimalAt(items, 3)));
-            it.insert(QStringLiteral("VDAI:DESCP"), number(decimalAt(items, 4)));
-            it.insert(QStringLiteral("VDAI:VL_IPI"), number(decimalAt(items, 5)));
-            it.insert(QStringLiteral("VDAI:TOTAL"), number(decimalAt(items, 6)));
+            const auto &[unit, name] = productOf(items.int64(1));
+            it.insert(QStringLiteral("VDAI:QTD"), number(decimalAt(items, 0)));
+            it.insert(QStringLiteral("PRO:UNIDA"), unit);
+            it.insert(QStringLiteral("PRO:NOME"), name);
+            it.insert(QStringLiteral("VDAI:PRUNI"), number(decimalAt(items, 2)));
+            it.insert(QStringLiteral("VDAI:DESCP"), number(decimalAt(items, 3)));
+            it.insert(QStringLiteral("VDAI:VL_IPI"), number(decimalAt(items, 4)));
+            it.insert(QStringLiteral("VDAI:TOTAL"), number(decimalAt(items, 5)));
             out.add(QStringLiteral("item"), it);
         }
         items.reset();

@@ -74,6 +74,7 @@ Layout receivablesLayout(const Frame &f, bool commission)
 
 Outcome receivablesListing(const ListingContext &ctx, const ReceivablesListingSelection &sel, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Frame f;
     f.title = QStringLiteral("Relatório de Contas a Receber");
     f.period = true;
@@ -82,87 +83,95 @@ Outcome receivablesListing(const ListingContext &ctx, const ReceivablesListingSe
     f.orientation = Orientation::Landscape;
     if (!out.begin(receivablesLayout(f, sel.commission), f.title, frameValues(ctx, f)))
         return Outcome::Failed;
-    const QString where = QStringLiteral(" FROM clientes c JOIN ctr t ON t.deved = c.id WHERE (?1 = 0 OR c.id = ?1)"
-                                         " AND t.vecto >= ?2 AND t.vecto <= ?3 AND t.id_empresa = ?4");
-    const auto bind = [&](store::Stmt &s) {
-        s.bind(1, int64_t(sel.customer));
-        s.bind(2, isoDay(sel.from));
-        s.bind(3, isoDay(sel.to));
-        s.bind(4, int64_t(ctx.company));
-    };
+    // The progress counts against the titles due in the period (the key alone).
     int64_t total = 0;
     {
-        store::Stmt count = ctx.db.prepare(QStringLiteral("SELECT count(*)") + where);
-        bind(count);
+        store::Stmt count = ctx.db.prepare(
+            QStringLiteral("SELECT count(*) FROM ctr WHERE ifnull(vecto, '') >= ?1 AND ifnull(vecto, '') <= ?2"));
+        count.bind(1, isoDay(sel.from));
+        count.bind(2, isoDay(sel.to));
         if (count.row())
             total = count.int64(0);
     }
-    store::Stmt s = ctx.db.prepare(
-        QStringLiteral("SELECT c.id, c.razao, c.con_f, c.ddd, c.f_fone, c.telef, t.numer, t.docto, t.emiss, t.vecto,"
-                       " t.valor, t.juros, t.saldo, t.recbt, t.bcomis, t.comis, t.desp_cobranca")
-        + where + QStringLiteral(" ORDER BY c._ci_razao, c.id, t.vecto, t.rowid"));
-    if (!s.valid())
+    // Customer by customer in name order, each one's titles of the period
+    // through its key: nothing is sorted.
+    store::Stmt customers = ctx.db.prepare(QStringLiteral(
+        "SELECT id, razao, con_f, ddd, f_fone, telef FROM clientes WHERE ?1 = 0 OR id = ?1 ORDER BY _ci_razao"));
+    store::Stmt titles = ctx.db.prepare(
+        QStringLiteral("SELECT numer, docto, emiss, vecto, valor, juros, saldo, recbt, bcomis, comis, desp_cobranca"
+                       " FROM ctr WHERE deved = ?1 AND ifnull(vecto, '') >= ?2 AND ifnull(vecto, '') <= ?3"
+                       " AND id_empresa = ?4 ORDER BY ifnull(vecto, ''), rowid"));
+    if (!customers.valid() || !titles.valid())
         return Outcome::Failed;
-    bind(s);
+    customers.bind(1, int64_t(sel.customer));
+    const QByteArray from = isoDay(sel.from), to = isoDay(sel.to);
     ProgressCount progress(ctx, total);
-    int64_t customer = -1;
-    bool customerPrinted = false;
     Decimal custSaldo, custCommission, grandSaldo, grandCommission;
     const auto totals = [&](const QString &band, const Decimal &saldo, const Decimal &commission) {
         out.add(band, {{QStringLiteral("TOTAL_SALDO"), number(saldo)},
                        {QStringLiteral("TOTAL_COMISSAO"), number(commission)}});
     };
-    while (s.row()) {
-        if (!progress.step())
-            return Outcome::Cancelled;
-        const Decimal saldo = decimalAt(s, 12);
-        if (saldo < kCent)
-            continue;
-        if (s.int64(0) != customer) {
-            if (customerPrinted)
-                totals(QStringLiteral("total_cliente"), custSaldo, custCommission);
-            custSaldo = custCommission = Decimal();
-            customer = s.int64(0);
-            customerPrinted = true;
-            out.add(QStringLiteral("cliente"),
-                    {{QStringLiteral("CLI:ID"), number(customer)},
-                     {QStringLiteral("CLI:RAZAO"), s.text(1)},
-                     {QStringLiteral("CLI:CON_F"), s.text(2)},
-                     {QStringLiteral("FIN_FONE"), financialPhone(s.text(3), s.text(4), s.text(5))}});
+    Values v;
+    while (customers.row()) {
+        titles.bind(1, customers.int64(0));
+        titles.bind(2, from);
+        titles.bind(3, to);
+        titles.bind(4, int64_t(ctx.company));
+        bool printed = false;
+        custSaldo = custCommission = Decimal();
+        while (titles.row()) {
+            if (!progress.step())
+                return Outcome::Cancelled;
+            const Decimal saldo = decimalAt(titles, 6);
+            if (saldo < kCent)
+                continue;
+            if (!printed) {
+                printed = true;
+                out.add(QStringLiteral("cliente"),
+                        {{QStringLiteral("CLI:ID"), number(customers.int64(0))},
+                         {QStringLiteral("CLI:RAZAO"), customers.text(1)},
+                         {QStringLiteral("CLI:CON_F"), customers.text(2)},
+                         {QStringLiteral("FIN_FONE"),
+                          financialPhone(customers.text(3), customers.text(4), customers.text(5))}});
+            }
+            v.insert(QStringLiteral("CTR:NUMER"), titles.text(0));
+            v.insert(QStringLiteral("CTR:DOCTO"), titles.text(1));
+            v.insert(QStringLiteral("CTR:EMISS"), Value::date(dayAt(titles, 2)));
+            const int32_t due = dayAt(titles, 3);
+            v.insert(QStringLiteral("CTR:VECTO"), Value::date(due));
+            v.insert(QStringLiteral("CTR:VALOR"), number(decimalAt(titles, 4)));
+            v.insert(QStringLiteral("CTR:JUROS"), number(decimalAt(titles, 5)));
+            v.insert(QStringLiteral("CTR:SALDO"), number(saldo));
+            v.insert(QStringLiteral("CTR:RECBT"), number(decimalAt(titles, 7)));
+            v.insert(QStringLiteral("CTR:DESP_COBRANCA"), number(decimalAt(titles, 10)));
+            v.insert(QStringLiteral("DIAS"), number(int64_t(ctx.today - due)));
+            Decimal commission;
+            if (sel.commission) {
+                commission = commissionOf(decimalAt(titles, 8), decimalAt(titles, 9), 2);
+                addRounded(custCommission, commission);
+                addRounded(grandCommission, commission);
+            }
+            v.insert(QStringLiteral("VLR_COMISS"), number(commission));
+            addRounded(custSaldo, saldo);
+            addRounded(grandSaldo, saldo);
+            out.add(QStringLiteral("titulo"), v);
         }
-        Values v;
-        v.insert(QStringLiteral("CTR:NUMER"), s.text(6));
-        v.insert(QStringLiteral("CTR:DOCTO"), s.text(7));
-        v.insert(QStringLiteral("CTR:EMISS"), Value::date(dayAt(s, 8)));
-        const int32_t due = dayAt(s, 9);
-        v.insert(QStringLiteral("CTR:VECTO"), Value::date(due));
-        v.insert(QStringLiteral("CTR:VALOR"), number(decimalAt(s, 10)));
-        v.insert(QStringLiteral("CTR:JUROS"), number(decimalAt(s, 11)));
-        v.insert(QStringLiteral("CTR:SALDO"), number(saldo));
-        v.insert(QStringLiteral("CTR:RECBT"), number(decimalAt(s, 13)));
-        v.insert(QStringLiteral("CTR:DESP_COBRANCA"), number(decimalAt(s, 16)));
-        v.insert(QStringLiteral("DIAS"), number(int64_t(ctx.today - due)));
-        Decimal commission;
-        if (sel.commission) {
-            commission = commissionOf(decimalAt(s, 14), decimalAt(s, 15), 2);
-            addRounded(custCommission, commission);
-            addRounded(grandCommission, commission);
-        }
-        v.insert(QStringLiteral("VLR_COMISS"), number(commission));
-        addRounded(custSaldo, saldo);
-        addRounded(grandSaldo, saldo);
-        out.add(QStringLiteral("titulo"), v);
+        const bool ok = titles.result().ok();
+        titles.reset();
+        if (!ok)
+            return Outcome::Failed;
+        if (printed)
+            totals(QStringLiteral("total_cliente"), custSaldo, custCommission);
     }
-    if (!s.result().ok())
+    if (!customers.result().ok())
         return Outcome::Failed;
-    if (customerPrinted)
-        totals(QStringLiteral("total_cliente"), custSaldo, custCommission);
     totals(QStringLiteral("total_geral"), grandSaldo, grandCommission);
     return Outcome::Done;
 }
 
 Outcome commissionListing(const ListingContext &ctx, const CommissionListingSelection &sel, ReportSink &out)
 {
+    const ReadSnapshot snapshot(ctx.db);
     Frame f;
     f.title = QStringLiteral("Relatório de Comissão");
     f.period = true;
@@ -210,8 +219,10 @@ Outcome commissionListing(const ListingContext &ctx, const CommissionListingSele
     };
     int64_t total = 0;
     {
-        store::Stmt count = ctx.db.prepare(QStringLiteral("SELECT count(*)") + where);
-        bind(count);
+        store::Stmt count =
+            ctx.db.prepare(QStringLiteral("SELECT count(*) FROM ctr WHERE data_recbto >= ?1 AND data_recbto <= ?2"));
+        count.bind(1, isoDay(sel.from));
+        count.bind(2, isoDay(sel.to));
         if (count.row())
             total = count.int64(0);
     }
