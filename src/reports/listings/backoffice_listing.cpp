@@ -334,8 +334,8 @@ Layout layoutFor(const Sel &sel, const Frame &f)
     case Sel::Summary: {
         const Columns c({{QStringLiteral("Sit"), QStringLiteral("SIT"), {}, 8},
                          {QStringLiteral("Número"), QStringLiteral("PEDCON:NUMERO"), QStringLiteral("@n08b"), 16, true},
-                         {QStringLiteral("ZEV"), QStringLiteral("PEDCON:NUM_PED_ZEV"), {}, 22},
-                         {QStringLiteral("Cliente"), QStringLiteral("CLI:RAZAO"), QStringLiteral("@s65"), 80},
+                         {QStringLiteral("ZEV"), QStringLiteral("PEDCON:NUM_PED_ZEV"), {}, 30},
+                         {QStringLiteral("Cliente"), QStringLiteral("CLI:RAZAO"), QStringLiteral("@s65"), 72},
                          {QStringLiteral("Total"), QStringLiteral("PEDCON:VALOR_TOTAL"), kMoney, 24, true},
                          {QStringLiteral("Faturado"), QStringLiteral("PEDCON:DATA_FATUR"), QStringLiteral("@d05b"), 18},
                          {backOfficeDateHead(sel.date), QStringLiteral("DATA"), QStringLiteral("@d05b"), 18},
