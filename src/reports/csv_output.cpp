@@ -192,23 +192,9 @@ void CsvStream::add(const QString &name, const Values &values)
 
 bool CsvStream::finish(QString *error)
 {
-    const auto failed = [&](const QString &why) {
-        if (error)
-            *error = why;
-        abandon();
-        return false;
-    };
     if (!d_->file)
-        return failed(d_->error.isEmpty() ? QStringLiteral("O relatório não foi gerado.") : d_->error);
-    if (d_->file->failed())
-        return failed(d_->file->error());
-    if (!d_->file->commit()) {
-        const QString why = d_->file->error();
-        d_->file.reset();
-        return failed(why);
-    }
-    d_->file.reset();
-    return true;
+        return detail::notWritten(d_->error, error);
+    return detail::commitFile(d_->file, error);
 }
 
 void CsvStream::abandon()

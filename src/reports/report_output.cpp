@@ -11,6 +11,7 @@
 
 namespace zev::reports {
 
+using detail::notWritten;
 using detail::SafeDevice;
 
 // --- the bands themselves
@@ -170,31 +171,19 @@ void PdfStream::add(const QString &band, const Values &values)
 
 bool PdfStream::finish(QString *error)
 {
-    const auto failed = [&](const QString &why) {
-        if (error)
-            *error = why;
-        abandon();
-        return false;
-    };
     if (!d_->file)
-        return failed(d_->error.isEmpty() ? QStringLiteral("O relatório não foi gerado.") : d_->error);
+        return detail::notWritten(d_->error, error);
     const bool painted = d_->pages->finish(nullptr);
     d_->pages.reset();
     d_->writer.reset(); // the document is finished when its writer goes
-    if (!painted || d_->file->failed())
-        return failed(d_->file->failed() ? d_->file->error()
-                                         : QStringLiteral("Não foi possível gerar o PDF de %1.").arg(path_));
-    PdfInfo info = info_;
-    const QByteArray update = pdfInfoUpdate(d_->file->tail(), d_->file->written(), info);
-    if (update.isEmpty() || d_->file->write(update) != update.size())
-        return failed(QStringLiteral("Não foi possível gerar o PDF de %1.").arg(path_));
-    if (!d_->file->commit()) {
-        const QString why = d_->file->error();
-        d_->file.reset();
-        return failed(why);
+    // The information dictionary, appended as an update of the file.
+    const QByteArray update =
+        painted && !d_->file->failed() ? pdfInfoUpdate(d_->file->tail(), d_->file->written(), info_) : QByteArray();
+    if (!d_->file->failed() && (update.isEmpty() || d_->file->write(update) != update.size())) {
+        abandon();
+        return notWritten(QStringLiteral("Não foi possível gerar o PDF de %1.").arg(path_), error);
     }
-    d_->file.reset();
-    return true;
+    return detail::commitFile(d_->file, error);
 }
 
 void PdfStream::abandon()

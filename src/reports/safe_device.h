@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <memory>
+
 namespace zev::reports::detail {
 
 // The safe writer as a device Qt's writers can write to; it keeps the last
@@ -56,5 +58,29 @@ private:
     qint64 written_ = 0;
     bool failed_ = false;
 };
+
+// Puts the file in place; false with *error (the write's or the rename's)
+// when a write or the rename failed, the temporary file removed. The device
+// is gone either way.
+inline bool commitFile(std::unique_ptr<SafeDevice> &file, QString *error)
+{
+    const bool ok = !file->failed() && file->commit();
+    if (!ok) {
+        if (error)
+            *error = file->error();
+        file->discard();
+    }
+    file.reset();
+    return ok;
+}
+
+// Why a file output has nothing to put in place: its start failed (`why`)
+// or it never started.
+inline bool notWritten(const QString &why, QString *error)
+{
+    if (error)
+        *error = why.isEmpty() ? QStringLiteral("O relatório não foi gerado.") : why;
+    return false;
+}
 
 } // namespace zev::reports::detail

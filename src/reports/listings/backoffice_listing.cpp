@@ -54,13 +54,17 @@ QString modelTitle(uint8_t model)
 // of the customer and situation asked for.
 struct OrderQuery {
     QString where;
+    std::vector<store::SqlValue> args(const ListingContext &ctx, const Sel &sel) const
+    {
+        using V = store::SqlValue;
+        return {V::text(isoDay(sel.from)), V::text(isoDay(sel.to)), V::integer(ctx.company), V::integer(sel.customer),
+                V::integer(sel.situation)};
+    }
     void bind(store::Stmt &s, const ListingContext &ctx, const Sel &sel) const
     {
-        s.bind(1, isoDay(sel.from));
-        s.bind(2, isoDay(sel.to));
-        s.bind(3, int64_t(ctx.company));
-        s.bind(4, int64_t(sel.customer));
-        s.bind(5, int64_t(sel.situation));
+        const auto values = args(ctx, sel);
+        for (size_t i = 0; i < values.size(); ++i)
+            store::bindValue(s, int(i) + 1, values[i]);
     }
 };
 
@@ -74,9 +78,7 @@ OrderQuery orderQuery(const Sel &sel)
 
 int64_t countOrders(const ListingContext &ctx, const Sel &sel, const OrderQuery &q)
 {
-    store::Stmt s = ctx.db.prepare(QStringLiteral("SELECT count(*)") + q.where);
-    q.bind(s, ctx, sel);
-    return s.row() ? s.int64(0) : 0;
+    return countOf(ctx, QStringLiteral("SELECT count(*)") + q.where, q.args(ctx, sel));
 }
 
 // --- model 1
@@ -416,12 +418,7 @@ Layout layoutFor(const Sel &sel, const Frame &f)
 Outcome backOfficeListing(const ListingContext &ctx, const BackOfficeListingSelection &sel, ReportSink &out)
 {
     const ReadSnapshot snapshot(ctx.db);
-    Frame f;
-    f.title = modelTitle(sel.model);
-    f.period = true;
-    f.from = sel.from;
-    f.to = sel.to;
-    f.orientation = Orientation::Landscape;
+    const Frame f = Frame::forPeriod(modelTitle(sel.model), sel.from, sel.to, Orientation::Landscape);
     const Layout layout = layoutFor(sel, f);
     switch (sel.model) {
     case Sel::BySubgroup:

@@ -17,16 +17,6 @@ QString backOfficeStatusLetter(int situacao)
     return store::backOfficeStatusName(situacao).left(1);
 }
 
-namespace {
-
-int64_t countOf(const ListingContext &ctx, const QString &sql)
-{
-    store::Stmt s = ctx.db.prepare(sql);
-    return s.row() ? s.int64(0) : 0;
-}
-
-} // namespace
-
 Outcome customerListing(const ListingContext &ctx, const CustomerListingSelection &sel, ReportSink &out)
 {
     const ReadSnapshot snapshot(ctx.db);
@@ -81,11 +71,7 @@ Outcome customerListing(const ListingContext &ctx, const CustomerListingSelectio
 Outcome inactiveCustomersListing(const ListingContext &ctx, const InactiveCustomersSelection &sel, ReportSink &out)
 {
     const ReadSnapshot snapshot(ctx.db);
-    Frame f;
-    f.title = QStringLiteral("Clientes Inativos");
-    f.period = true;
-    f.from = sel.from;
-    f.to = sel.to;
+    const Frame f = Frame::forPeriod(QStringLiteral("Clientes Inativos"), sel.from, sel.to);
     Layout l = framedLayout(f);
     const Columns c({{QStringLiteral("Código"), QStringLiteral("CLI:ID"), QStringLiteral("@n06"), 13, true},
                      {QStringLiteral("Cliente"), QStringLiteral("CLI:RAZAO"), QStringLiteral("@s65"), 70},

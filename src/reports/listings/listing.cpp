@@ -161,6 +161,14 @@ ReadSnapshot::~ReadSnapshot()
         sqlite3_exec(db_.handle(), "COMMIT", nullptr, nullptr, nullptr);
 }
 
+int64_t countOf(const ListingContext &ctx, const QString &sql, const std::vector<store::SqlValue> &args)
+{
+    store::Stmt s = ctx.db.prepare(sql);
+    for (size_t i = 0; i < args.size(); ++i)
+        store::bindValue(s, int(i) + 1, args[i]);
+    return s.row() ? s.int64(0) : 0;
+}
+
 Decimal decimalAt(store::Stmt &s, int column)
 {
     if (s.isNull(column))

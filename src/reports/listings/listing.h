@@ -4,6 +4,7 @@
 #include "reports/report_data.h"
 #include "reports/report_output.h"
 #include "store/database.h"
+#include "store/handle.h"
 
 #include <atomic>
 #include <cstdint>
@@ -81,6 +82,18 @@ struct Frame {
     int32_t from = 0, to = 0; // its dates
     bool company = false;     // the active company's name (EMP:NOME)
     Orientation orientation = Orientation::Portrait;
+
+    // A report of a period: the period line under the title.
+    static Frame forPeriod(QString title, int32_t from, int32_t to, Orientation o = Orientation::Portrait)
+    {
+        Frame f;
+        f.title = std::move(title);
+        f.period = true;
+        f.from = from;
+        f.to = to;
+        f.orientation = o;
+        return f;
+    }
 };
 Layout framedLayout(const Frame &frame);
 Values frameValues(const ListingContext &ctx, const Frame &frame);
@@ -126,6 +139,9 @@ private:
 
 // --- reading the store with SQL
 
+// The number a counting statement answers (0 when it fails), for the
+// progress.
+int64_t countOf(const ListingContext &ctx, const QString &sql, const std::vector<store::SqlValue> &args = {});
 // A decimal column (stored as text); zero for NULL.
 Decimal decimalAt(store::Stmt &s, int column);
 // A date column (stored as "AAAA-MM-DD") as a day number; 0 for none.

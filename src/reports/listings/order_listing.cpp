@@ -142,10 +142,7 @@ Decimal real2(store::Stmt &s, int column)
 Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel, ReportSink &out)
 {
     const ReadSnapshot snapshot(ctx.db);
-    Frame f;
-    f.period = true;
-    f.from = sel.from;
-    f.to = sel.to;
+    Frame f = Frame::forPeriod({}, sel.from, sel.to);
     if (sel.complete) {
         f.title = QStringLiteral("Relatório de Pedidos");
         f.subtitle = issueLine(ctx.today, ctx.now);
@@ -171,15 +168,8 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
         s.bind(5, int64_t(sel.situation));
     };
     // The progress counts against the orders of the period (the key alone).
-    int64_t total = 0;
-    {
-        store::Stmt count =
-            ctx.db.prepare(QStringLiteral("SELECT count(*) FROM vendas WHERE data >= ?1 AND data <= ?2"));
-        count.bind(1, int64_t(sel.from));
-        count.bind(2, int64_t(sel.to));
-        if (count.row())
-            total = count.int64(0);
-    }
+    const int64_t total = countOf(ctx, QStringLiteral("SELECT count(*) FROM vendas WHERE data >= ?1 AND data <= ?2"),
+                                  {store::SqlValue::integer(sel.from), store::SqlValue::integer(sel.to)});
     store::Stmt s = ctx.db.prepare(
         QStringLiteral(
             "SELECT v.id, v.numer, v.data, v.situa, v.totpr, v.ipi, v.vl_icmsst, v.total, v.peso_liquido,"

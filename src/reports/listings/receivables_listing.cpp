@@ -75,24 +75,14 @@ Layout receivablesLayout(const Frame &f, bool commission)
 Outcome receivablesListing(const ListingContext &ctx, const ReceivablesListingSelection &sel, ReportSink &out)
 {
     const ReadSnapshot snapshot(ctx.db);
-    Frame f;
-    f.title = QStringLiteral("Relatório de Contas a Receber");
-    f.period = true;
-    f.from = sel.from;
-    f.to = sel.to;
-    f.orientation = Orientation::Landscape;
+    const Frame f =
+        Frame::forPeriod(QStringLiteral("Relatório de Contas a Receber"), sel.from, sel.to, Orientation::Landscape);
     if (!out.begin(receivablesLayout(f, sel.commission), f.title, frameValues(ctx, f)))
         return Outcome::Failed;
     // The progress counts against the titles due in the period (the key alone).
-    int64_t total = 0;
-    {
-        store::Stmt count = ctx.db.prepare(
-            QStringLiteral("SELECT count(*) FROM ctr WHERE ifnull(vecto, '') >= ?1 AND ifnull(vecto, '') <= ?2"));
-        count.bind(1, isoDay(sel.from));
-        count.bind(2, isoDay(sel.to));
-        if (count.row())
-            total = count.int64(0);
-    }
+    const int64_t total = countOf(
+        ctx, QStringLiteral("SELECT count(*) FROM ctr WHERE ifnull(vecto, '') >= ?1 AND ifnull(vecto, '') <= ?2"),
+        {store::SqlValue::text(isoDay(sel.from)), store::SqlValue::text(isoDay(sel.to))});
     // Customer by customer in name order, each one's titles of the period
     // through its key: nothing is sorted.
     store::Stmt customers = ctx.db.prepare(QStringLiteral(
@@ -172,12 +162,7 @@ Outcome receivablesListing(const ListingContext &ctx, const ReceivablesListingSe
 Outcome commissionListing(const ListingContext &ctx, const CommissionListingSelection &sel, ReportSink &out)
 {
     const ReadSnapshot snapshot(ctx.db);
-    Frame f;
-    f.title = QStringLiteral("Relatório de Comissão");
-    f.period = true;
-    f.from = sel.from;
-    f.to = sel.to;
-    f.orientation = Orientation::Landscape;
+    Frame f = Frame::forPeriod(QStringLiteral("Relatório de Comissão"), sel.from, sel.to, Orientation::Landscape);
     if (sel.seller) {
         store::Stmt who =
             ctx.db.prepare(QStringLiteral("SELECT nome FROM vendedor WHERE codigo = ?1 AND id_empresa = ?2"));
@@ -217,15 +202,9 @@ Outcome commissionListing(const ListingContext &ctx, const CommissionListingSele
         s.bind(3, isoDay(sel.to));
         s.bind(4, int64_t(sel.seller));
     };
-    int64_t total = 0;
-    {
-        store::Stmt count =
-            ctx.db.prepare(QStringLiteral("SELECT count(*) FROM ctr WHERE data_recbto >= ?1 AND data_recbto <= ?2"));
-        count.bind(1, isoDay(sel.from));
-        count.bind(2, isoDay(sel.to));
-        if (count.row())
-            total = count.int64(0);
-    }
+    const int64_t total =
+        countOf(ctx, QStringLiteral("SELECT count(*) FROM ctr WHERE data_recbto >= ?1 AND data_recbto <= ?2"),
+                {store::SqlValue::text(isoDay(sel.from)), store::SqlValue::text(isoDay(sel.to))});
     store::Stmt s = ctx.db.prepare(
         QStringLiteral("SELECT t.numer, t.docto, t.data_recbto, t.vecto, t.valor, t.comis, t.bcomis, t.saldo, c.razao")
         + where

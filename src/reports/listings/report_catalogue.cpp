@@ -75,6 +75,16 @@ SelectionProblem warning(const QString &field, const QString &message)
     return SelectionProblem(field, message, message);
 }
 
+// A first date, and a last one not before it: only the focus moves.
+std::optional<SelectionProblem> periodChecked(const Selection &s, const QString &first, const QString &last)
+{
+    if (!s.number(first))
+        return focusOnly(first, QStringLiteral("informe a data inicial (--de)."));
+    if (s.number(last) < s.number(first))
+        return focusOnly(last, QStringLiteral("a data final (--ate) deve ser igual ou posterior à inicial."));
+    return std::nullopt;
+}
+
 ReportDecl orders()
 {
     using S = store::OrderStatus;
@@ -139,14 +149,7 @@ ReportDecl backOfficeOrders()
                         {QStringLiteral(" Ranking de Clientes"), B::CustomerRanking},
                         {QStringLiteral(" Ranking de Vendedores"), B::SellerRanking}},
                        B::Summary)};
-    r.check = [](const Selection &s) -> std::optional<SelectionProblem> {
-        if (!s.number(QStringLiteral("DT_INI")))
-            return focusOnly(QStringLiteral("DT_INI"), QStringLiteral("informe a data inicial (--de)."));
-        if (s.number(QStringLiteral("DT_FIM")) < s.number(QStringLiteral("DT_INI")))
-            return focusOnly(QStringLiteral("DT_FIM"),
-                             QStringLiteral("a data final (--ate) deve ser igual ou posterior à inicial."));
-        return std::nullopt;
-    };
+    r.check = [](const Selection &s) { return periodChecked(s, QStringLiteral("DT_INI"), QStringLiteral("DT_FIM")); };
     r.run = [](const ListingContext &ctx, const Selection &s, ReportSink &out) {
         B b;
         b.from = s.number(QStringLiteral("DT_INI"));
@@ -209,14 +212,7 @@ ReportDecl commission()
         date(QStringLiteral("DT_INI"), QStringLiteral("Período de:"), QStringLiteral("de")),
         date(QStringLiteral("DT_FIM"), QStringLiteral("até"), QStringLiteral("ate"), true),
         check(QStringLiteral("ORD_NOME"), QStringLiteral("Ordem de Nome do Cliente:"), QStringLiteral("ordem-nome"))};
-    r.check = [](const Selection &s) -> std::optional<SelectionProblem> {
-        if (!s.number(QStringLiteral("DT_INI")))
-            return focusOnly(QStringLiteral("DT_INI"), QStringLiteral("informe a data inicial (--de)."));
-        if (s.number(QStringLiteral("DT_FIM")) < s.number(QStringLiteral("DT_INI")))
-            return focusOnly(QStringLiteral("DT_FIM"),
-                             QStringLiteral("a data final (--ate) deve ser igual ou posterior à inicial."));
-        return std::nullopt;
-    };
+    r.check = [](const Selection &s) { return periodChecked(s, QStringLiteral("DT_INI"), QStringLiteral("DT_FIM")); };
     r.run = [](const ListingContext &ctx, const Selection &s, ReportSink &out) {
         CommissionListingSelection c;
         c.seller = s.number(QStringLiteral("ID_VEND"));
