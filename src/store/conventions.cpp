@@ -351,4 +351,16 @@ int deleteWithDependants(TableHandle &t, Presenter *p)
     return 0;
 }
 
+std::unique_ptr<Database> openForTool(const QString &folder, QString *why)
+{
+    if (!QFile::exists(QDir(folder).filePath(QString::fromLatin1(Database::kFileName)))) {
+        *why = QStringLiteral("a pasta %1 não tem tabelas do ZEV+.").arg(folder);
+        return nullptr;
+    }
+    OpenResult opened = openStore(folder, nullptr, Asking::Never);
+    if (!opened.ok())
+        *why = QStringLiteral("não foi possível usar o banco de dados: %1.").arg(openFailureText(opened.error, folder));
+    return opened.ok() ? std::move(opened.db) : nullptr;
+}
+
 } // namespace zev::store

@@ -44,6 +44,10 @@ Result repairStore(const QString &folder, std::unique_ptr<Database> &db,
 // what to do about it (for the tools that print it): the file that cannot
 // be read or written, the command that rebuilds or updates the store.
 QString openFailureText(const Result &e, const QString &folder);
+// The store of a folder for a tool without a window (no question asked);
+// null with *why in Portuguese when the folder has no tables or its store
+// cannot be used.
+std::unique_ptr<Database> openForTool(const QString &folder, QString *why);
 // The advice that goes with a store error 46 in a message box.
 QString damagedStoreText();
 

@@ -151,11 +151,9 @@ int main(int argc, char **argv)
         return fail(2, wrong);
     if (const QString refused = files::refusal(o.output, files::Use::Output); !refused.isEmpty())
         return fail(1, refused);
-    if (!QFile::exists(QDir(o.folder).filePath(QString::fromLatin1(store::Database::kFileName))))
-        return fail(2, QStringLiteral("a pasta %1 não tem tabelas do ZEV+.").arg(o.folder));
-    store::OpenResult opened = store::openStore(o.folder, nullptr, store::Asking::Never);
-    if (!opened.ok())
-        return fail(2, QStringLiteral("não foi possível usar o banco de dados: %1.")
-                           .arg(store::openFailureText(opened.error, o.folder)));
-    return writeOrder(*opened.db, o);
+    QString why;
+    const std::unique_ptr<store::Database> db = store::openForTool(o.folder, &why);
+    if (!db)
+        return fail(2, why);
+    return writeOrder(*db, o);
 }

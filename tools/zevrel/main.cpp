@@ -230,27 +230,24 @@ int main(int argc, char **argv)
         return fail(2, QStringLiteral("informe o arquivo a gravar: --saida ARQUIVO.pdf ou ARQUIVO.csv."));
     if (const QString refused = files::refusal(output, files::Use::Output); !refused.isEmpty())
         return fail(1, refused);
-    if (!QFile::exists(QDir(folder).filePath(QString::fromLatin1(store::Database::kFileName))))
-        return fail(2, QStringLiteral("a pasta %1 não tem tabelas do ZEV+.").arg(folder));
-    store::OpenResult opened = store::openStore(folder, nullptr, store::Asking::Never);
-    if (!opened.ok())
-        return fail(2, QStringLiteral("não foi possível usar o banco de dados: %1.")
-                           .arg(store::openFailureText(opened.error, folder)));
-    store::Database &db = *opened.db;
-    const int32_t company = chooseCompany(db, asked);
+    QString why;
+    const std::unique_ptr<store::Database> db = store::openForTool(folder, &why);
+    if (!db)
+        return fail(2, why);
+    const int32_t company = chooseCompany(*db, asked);
     if (!company)
         return fail(1, asked ? QStringLiteral("a empresa %1 não está configurada nesta pasta.").arg(asked)
                              : QStringLiteral("nenhuma empresa configurada nesta pasta."));
     for (const SelectionField &f : report->fields)
-        if (f.allowed && sel.number(f.name) && !f.allowed(db, company))
+        if (f.allowed && sel.number(f.name) && !f.allowed(*db, company))
             return fail(
                 1,
                 QStringLiteral("a empresa %1 não permite \"%2\".").arg(company).arg(f.prompt.trimmed().remove(u'&')));
-    if (const auto problem = checkSelection(*report, sel, db, company))
+    if (const auto problem = checkSelection(*report, sel, *db, company))
         return fail(1,
                     problem->message.isEmpty() ? problem->commandLine : QString(problem->message).replace(u'\n', u' '));
 
-    ListingContext ctx(db, company, stddate::today(), stdtime::now());
+    ListingContext ctx(*db, company, stddate::today(), stdtime::now());
     std::unique_ptr<ReportSink> sink;
     if (csv)
         sink = std::make_unique<CsvStream>(output);
