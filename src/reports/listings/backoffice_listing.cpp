@@ -355,8 +355,8 @@ Layout layoutFor(const Sel &sel, const Frame &f)
         return l;
     }
     case Sel::BySubgroup: {
-        const Columns c({{QStringLiteral("Produto"), QStringLiteral("PRO:ID"), QStringLiteral("@n06"), 12, true},
-                         {QString(), QStringLiteral("PRO:NOME"), QStringLiteral("@s40"), 70},
+        const Columns c({{QStringLiteral("Produto"), QStringLiteral("PRO:ID"), QStringLiteral("@n06"), 16, true},
+                         {QString(), QStringLiteral("PRO:NOME"), QStringLiteral("@s40"), 66},
                          {QStringLiteral("Referência"), QStringLiteral("PRO:REFER"), QStringLiteral("@s20"), 30},
                          {QStringLiteral("Und"), QStringLiteral("PRO:UNIDA"), {}, 10},
                          {QStringLiteral("Qtdade"), QStringLiteral("QTDADE"), kTotals, 26, true},
@@ -380,8 +380,8 @@ Layout layoutFor(const Sel &sel, const Frame &f)
     }
     case Sel::ProductRanking: {
         const Columns c({{QStringLiteral("Rank"), QStringLiteral("RANK"), QStringLiteral("@n04"), 10, true},
-                         {QStringLiteral("Produto"), QStringLiteral("PRO:ID"), QStringLiteral("@n06"), 12, true},
-                         {QString(), QStringLiteral("PRO:NOME"), QStringLiteral("@s40"), 70},
+                         {QStringLiteral("Produto"), QStringLiteral("PRO:ID"), QStringLiteral("@n06"), 16, true},
+                         {QString(), QStringLiteral("PRO:NOME"), QStringLiteral("@s40"), 66},
                          {QStringLiteral("Referência"), QStringLiteral("PRO:REFER"), QStringLiteral("@s20"), 30},
                          {QStringLiteral("Und"), QStringLiteral("PRO:UNIDA"), {}, 10},
                          {QStringLiteral("Qtdade"), QStringLiteral("QTDADE"), kBig, 30, true},
@@ -395,7 +395,7 @@ Layout layoutFor(const Sel &sel, const Frame &f)
         const bool customers = sel.model == Sel::CustomerRanking;
         std::vector<Column> cs{{QStringLiteral("Rank"), QStringLiteral("RANK"), QStringLiteral("@n04"), 10, true},
                                {customers ? QStringLiteral("Cliente") : QStringLiteral("Vendedor"),
-                                QStringLiteral("CODIGO"), QStringLiteral("@n06"), 12, true},
+                                QStringLiteral("CODIGO"), QStringLiteral("@n06"), 16, true},
                                {QString(), QStringLiteral("NOME"),
                                 customers ? QStringLiteral("@s65") : QStringLiteral("@s40"), customers ? 80.0 : 70.0}};
         if (customers)

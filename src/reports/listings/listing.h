@@ -43,7 +43,6 @@ public:
         }
         return (done_ & 255) != 0 || !ctx_.cancelled();
     }
-    bool cancelled() const { return ctx_.cancelled(); }
 
 private:
     const ListingContext &ctx_;
@@ -53,8 +52,8 @@ private:
 };
 
 // A report reads one state of the store: its statements share one read
-// transaction (a write committed meanwhile is not half seen). Nothing is begun when the connection is already
-// inside a transaction.
+// transaction (a write committed meanwhile is not half seen). Nothing is
+// begun when the connection is already inside a transaction.
 class ReadSnapshot {
 public:
     explicit ReadSnapshot(store::Database &db);
