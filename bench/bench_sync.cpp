@@ -16,6 +16,7 @@
 // with ZEV_BENCH_FLOOR=1 (d) after them;
 // ZEV_BENCH_TOTAL_ONLY=1 runs only (a).
 #include "central_store.h"
+#include "link_stats.h"
 #include "store/table_rules.h"
 #include "sync/communication_run.h"
 
@@ -71,6 +72,7 @@ long peakRssKb()
 struct RunResult {
     bool ok = false;
     qint64 ms = 0;
+    bench::LinkCounts link; // what went through the benchmarks' link, when there is one
     Recorder rec;
     QStringList statements;
 };
@@ -81,9 +83,11 @@ void runOnce(Database &db, RunType type, RunResult &out)
     r.cfg = companyConfig(db, 1);
     r.type = type;
     r.setStatementObserver([&](const QString &sql) { out.statements << sql; });
+    bench::linkCounts();
     out.rec.clock.start();
     out.ok = r.run();
     out.ms = out.rec.clock.elapsed();
+    out.link = bench::linkCounts();
 }
 
 // The rows the closing messages of the steps count ("Atualizados 12 Produtos...").
@@ -188,6 +192,7 @@ int main(int argc, char **argv)
                 statements = partial.statements;
             }
             std::printf("  (c) comunicação Parcial sem mudanças: %.2f s\n", double(partial.ms) / 1000.0);
+            bench::printLink("    pela ligação", partial.link);
         }
         if (!qEnvironmentVariableIsEmpty("ZEV_BENCH_FLOOR")) {
             const ReadBack floorRun = readBack(*db, connection, statements, true);
@@ -267,5 +272,7 @@ int main(int argc, char **argv)
                 partial.ms < 1500 ? "ok" : "NÃO");
     std::printf("  %-44s %10lld %10.2f\n", "(d) as consultas de (c), só leitura ODBC",
                 static_cast<long long>(partialRaw.rows), double(partialRaw.ms) / 1000.0);
+    bench::printLink("(a) pela ligação", total.link);
+    bench::printLink("(c) pela ligação", partial.link);
     return 0;
 }

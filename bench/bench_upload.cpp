@@ -17,6 +17,7 @@
 // time. The last line ("pedidos/s: N") is what the script reads.
 #include "central_store.h"
 #include "common/stddate.h"
+#include "link_stats.h"
 #include "store/table_rules.h"
 #include "sync/communication_run.h"
 
@@ -226,9 +227,11 @@ int main(int argc, char **argv)
     const double serverBefore = serverCpuSeconds();
     const double ownBefore = ownCpuSeconds();
     QElapsedTimer clock;
+    bench::linkCounts();
     clock.start();
     const bool ok = r.run();
     const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    const bench::LinkCounts link = bench::linkCounts();
     const double own = ownCpuSeconds() - ownBefore;
     QThread::msleep(300); // the server's process for the run ends and is counted
     const double server = serverCpuSeconds() - serverBefore;
@@ -267,6 +270,9 @@ int main(int argc, char **argv)
                 rtt * statements.size() / 1e6, rtt * statements.size() / 1e4 / seconds);
     std::printf("  CPU durante o envio: programa %.2f s, servidor %.2f s (soma %.0f%% do tempo)\n", own, server,
                 (own + server) * 100 / seconds);
+    if (link.valid)
+        std::printf("  pela ligação: %lld voltas (%.1f por pedido), %.1f kB de ida, %.1f kB de volta\n", link.turns,
+                    double(link.turns) / orders, double(link.up) / 1024.0, double(link.down) / 1024.0);
     std::printf("pedidos/s: %.1f\n", orders / seconds);
     return 0;
 }
