@@ -126,7 +126,9 @@ void wireQueries(MainFrame &frame, Database &db)
     frame.setAction(QStringLiteral("ConsultaCTR"), [&frame, &db] {
         auto *list = new ReceivablesList(db, frame.company(), receivables::Every, 0, stddate::today());
         list->setReport([&frame, &db] {
-            reports::ui::runReportWindow(db, frame.company(), QStringLiteral("RelCTR"), QApplication::activeWindow());
+            reports::ui::runReportWindow(db, frame.company(),
+                                         reports::listings::report(reports::listings::ReportId::Receivables),
+                                         QApplication::activeWindow());
         });
         openList(frame, list);
     });
@@ -140,10 +142,8 @@ void wireQueries(MainFrame &frame, Database &db)
 void wireReports(MainFrame &frame, Database &db)
 {
     for (const reports::listings::ReportDecl &r : reports::listings::reportCatalogue()) {
-        const QString procedure = r.procedure;
-        frame.setAction(procedure, [&frame, &db, procedure] {
-            reports::ui::runReportWindow(db, frame.company(), procedure, &frame);
-        });
+        frame.setAction(r.procedure,
+                        [&frame, &db, &r] { reports::ui::runReportWindow(db, frame.company(), r, &frame); });
     }
 }
 

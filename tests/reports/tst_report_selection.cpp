@@ -54,6 +54,20 @@ private slots:
         QVERIFY(add(*opened.db, customer(1, QStringLiteral("Cliente Um"))));
     }
 
+    // The reports the program opens by id are the ones the ids name.
+    void idsNameTheirReports()
+    {
+        using I = ReportId;
+        const std::pair<I, const char *> ids[] = {
+            {I::Orders, "RelPedidos"},         {I::BackOfficeOrders, "RelPedidoConsulta"},
+            {I::Receivables, "RelCTR"},        {I::Commission, "RelComissao"},
+            {I::Customers, "RelClientes"},     {I::InactiveCustomers, "RelClientesInativos"},
+            {I::CustomerData, "AtDadosOrvane"}};
+        for (const auto &[id, procedure] : ids)
+            QCOMPARE(report(id).procedure, QString::fromLatin1(procedure));
+        QCOMPARE(reportCatalogue().size(), std::size(ids));
+    }
+
     // Every report's layout is sound: no cell overlaps another or leaves the page.
     void layoutsAreSound()
     {

@@ -285,6 +285,12 @@ const std::vector<ReportDecl> &reportCatalogue()
     return all;
 }
 
+const ReportDecl &report(ReportId id)
+{
+    // The catalogue holds the reports in the order of ReportId.
+    return reportCatalogue().at(size_t(id));
+}
+
 const ReportDecl *findReport(const QString &nameOrProcedure)
 {
     for (const ReportDecl &r : reportCatalogue())

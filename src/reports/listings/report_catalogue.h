@@ -75,6 +75,11 @@ struct ReportDecl {
 };
 
 const std::vector<ReportDecl> &reportCatalogue();
+// The reports the program opens from elsewhere than the menu, by name in
+// the code rather than by text.
+enum class ReportId { Orders, BackOfficeOrders, Receivables, Commission, Customers, InactiveCustomers, CustomerData };
+const ReportDecl &report(ReportId id);
+// A report by zevrel's name or its procedure name; null when none.
 const ReportDecl *findReport(const QString &nameOrProcedure);
 
 // The selection a window opens with: the initial values and the remembered ones.

@@ -24,8 +24,10 @@ orders::OrderQueries orderFormQueries(store::Database &db, std::function<int32_t
     orders::OrderQueries q;
     q.receivables = [&db, company](int32_t customer) {
         ReceivablesList list(db, company(), receivables::Open, customer, stddate::today());
-        list.setReport(
-            [&db, company] { runReportWindow(db, company(), QStringLiteral("RelCTR"), QApplication::activeWindow()); });
+        list.setReport([&db, company] {
+            runReportWindow(db, company(), listings::report(listings::ReportId::Receivables),
+                            QApplication::activeWindow());
+        });
         zev::ui::BrowseWindow w(list, QApplication::activeWindow());
         w.runModal();
     };

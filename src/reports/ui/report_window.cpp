@@ -83,18 +83,15 @@ ReportRunner reportRunner(QWidget *parent, const QString &folder, int32_t compan
     return r;
 }
 
-void runReportWindow(store::Database &db, int32_t company, const QString &procedure, QWidget *parent)
+void runReportWindow(store::Database &db, int32_t company, const ReportDecl &report, QWidget *parent)
 {
-    const ReportDecl *report = findReport(procedure);
-    if (!report)
-        return;
     const ReportRunner runner = reportRunner(parent, db.folder(), company);
-    if (report->fields.empty()) {
-        runner.print(*report, {});
+    if (report.fields.empty()) {
+        runner.print(report, {});
         return;
     }
     zev::ui::WidgetPresenter presenter(parent);
-    ReportSelectionForm selection(db, company, *report, &presenter, runner);
+    ReportSelectionForm selection(db, company, report, &presenter, runner);
     zev::ui::runForm(selection.form(), parent, &db);
 }
 

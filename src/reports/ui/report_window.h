@@ -13,9 +13,8 @@ namespace zev::reports::ui {
 // a connection of its own thread.
 ReportRunner reportRunner(QWidget *parent, const QString &folder, int32_t company);
 
-// The report's window (its procedure name: "RelPedidos", "RelCTR"...),
-// modal, until "&Fechar". A report without a selection (AtDadosOrvane) is
-// built and previewed at once.
-void runReportWindow(store::Database &db, int32_t company, const QString &procedure, QWidget *parent);
+// The report's selection window, modal, until "&Fechar". A report without
+// a selection (AtDadosOrvane) is built and previewed at once.
+void runReportWindow(store::Database &db, int32_t company, const listings::ReportDecl &report, QWidget *parent);
 
 } // namespace zev::reports::ui
