@@ -50,6 +50,19 @@ int parse(QCommandLineParser &parser, const QString &tool)
     return 2;
 }
 
+void paintWithoutDisplay()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+QList<QCommandLineOption> dataFolderOptions()
+{
+    return {
+        {QStringLiteral("pasta"), QStringLiteral("Pasta de dados (padrão: a do programa)."), QStringLiteral("NOME")},
+        {QStringLiteral("dados"), QStringLiteral("Caminho da pasta de dados."), QStringLiteral("CAMINHO")}};
+}
+
 QString dataFolderOption(const QCommandLineParser &p, QString *folder)
 {
     const QString name = p.value(QStringLiteral("pasta")).trimmed(), path = p.value(QStringLiteral("dados"));

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+class QCommandLineOption;
 class QCommandLineParser;
 
 // What the command-line tools share: Qt's own texts in Portuguese and one
@@ -25,6 +27,14 @@ void silenceQtWarnings();
 // gives 2; --help prints the help and ends the program. 0 when the command
 // line is sound.
 int parse(QCommandLineParser &parser, const QString &tool);
+
+// A tool that paints (PDF) without a window: the offscreen platform gives
+// fonts without a display, unless a platform was chosen. Called before the
+// application is made.
+void paintWithoutDisplay();
+
+// The options "--pasta NOME" and "--dados CAMINHO" that dataFolderOption reads.
+QList<QCommandLineOption> dataFolderOptions();
 
 // The data folder of "--pasta NOME" (a folder beside "dados") or "--dados
 // CAMINHO"; the current one when neither is given. Empty when the command

@@ -111,13 +111,13 @@ QString activeFilterSql()
 QString backOfficeStatusName(int situacao)
 {
     switch (situacao) {
-    case 1:
+    case BackOfficeStatus::Pending:
         return QStringLiteral("Pendente");
-    case 2:
+    case BackOfficeStatus::Released:
         return QStringLiteral("Liberado");
-    case 3:
+    case BackOfficeStatus::Invoiced:
         return QStringLiteral("Faturado");
-    case 4:
+    case BackOfficeStatus::Cancelled:
         return QStringLiteral("Cancelado");
     default:
         return {};

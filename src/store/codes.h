@@ -72,6 +72,15 @@ std::vector<std::pair<QString, QString>> activeFilterChoices();
 QString activeFilterSql();
 
 // --- PEDCON: the back office's orders, as the queries and the printout show them
+// PEDCON:SITUACAO
+struct BackOfficeStatus {
+    static constexpr uint8_t Pending = 1;   // "Pendente"
+    static constexpr uint8_t Released = 2;  // "Liberado"
+    static constexpr uint8_t Invoiced = 3;  // "Faturado"
+    static constexpr uint8_t Cancelled = 4; // "Cancelado"
+    // Not a status: the reports' choice " Todos" (every status).
+    static constexpr uint8_t Every = 5;
+};
 // PEDCON:SITUACAO: "Pendente", "Liberado", "Faturado", "Cancelado"; "" else.
 QString backOfficeStatusName(int situacao);
 // PEDCON:SIT_PED: "FP", "FT", "CA"; "" else.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "order_fixture.h"
+
 #include "common/stddate.h"
 #include "reports/listings/listing.h"
 #include "store/handle.h"
 #include "store/tables.h"
-#include "temp_store.h"
 
 // A small store for the reports: two companies, sellers, municipalities,
 // customers, local orders, back-office orders and titles, added through
@@ -19,18 +20,8 @@ inline int32_t day(int y, int m, int d)
     return stddate::fromYmd(y, m, d).value_or(0);
 }
 
-inline Decimal dec(const char *text)
-{
-    return *Decimal::fromString(text);
-}
-
-template <class R>
-bool add(Database &db, const R &row)
-{
-    Table<R> t(db);
-    t.rec = row;
-    return t.add() == NoError;
-}
+using fixture::add;
+using fixture::dec;
 
 inline bool base(Database &db)
 {

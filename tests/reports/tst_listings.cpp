@@ -205,6 +205,11 @@ private slots:
         QCOMPARE(column(r, QStringLiteral("pedido"), QStringLiteral("CLI:RAZAO")),
                  (QStringList{"Cliente Um", "Cliente pertence a outro vendedor."}));
         QCOMPARE(column(r, QStringLiteral("total"), QStringLiteral("TOTAL_GERAL")), QStringList{"150"});
+        // " Faturado" only: these orders are pending.
+        BandRecorder invoiced;
+        sel.situation = BackOfficeStatus::Invoiced;
+        QCOMPARE(backOfficeListing(ListingContext(*s, 1, kTodayValue(), 1), sel, invoiced), Outcome::Done);
+        QVERIFY(invoiced.bands(QStringLiteral("pedido")).empty());
         QCOMPARE(backOfficeDateHead(BackOfficeListingSelection::OrderDate), QStringLiteral("Data"));
         QCOMPARE(backOfficeDateHead(BackOfficeListingSelection::InvoiceDate), QStringLiteral("Previsão"));
     }

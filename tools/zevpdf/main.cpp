@@ -122,18 +122,15 @@ int writeOrder(store::Database &db, const Options &o)
 
 int main(int argc, char **argv)
 {
-    // No window: the offscreen platform gives fonts without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cli::paintWithoutDisplay();
     cli::silenceQtWarnings();
     QGuiApplication app(argc, argv);
     cli::loadQtTranslations();
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Grava a impressão de um pedido em PDF, sem janela."));
+    p.addOptions(cli::dataFolderOptions());
     p.addOptions(
-        {{QStringLiteral("pasta"), QStringLiteral("Pasta de dados (padrão: a do programa)."), QStringLiteral("NOME")},
-         {QStringLiteral("dados"), QStringLiteral("Caminho da pasta de dados."), QStringLiteral("CAMINHO")},
-         {QStringLiteral("pedido"), QStringLiteral("Número do pedido."), QStringLiteral("NUMERO")},
+        {{QStringLiteral("pedido"), QStringLiteral("Número do pedido."), QStringLiteral("NUMERO")},
          {QStringLiteral("modelo"),
           QStringLiteral("1 Retrato s/Comissão, 2 Retrato c/Comissão, 3 Paisagem s/Comissão, 4 Retrato s/IPI."),
           QStringLiteral("1-4")},

@@ -166,23 +166,19 @@ int32_t chooseCompany(store::Database &db, int32_t asked)
 
 int main(int argc, char **argv)
 {
-    // No window: the offscreen platform gives fonts without a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    cli::paintWithoutDisplay();
     cli::silenceQtWarnings();
     QGuiApplication app(argc, argv);
     cli::loadQtTranslations();
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Grava um relatório em PDF ou CSV, sem janela.\n\n") + reportsHelp());
-    p.addOptions(
-        {{QStringLiteral("relatorio"), QStringLiteral("O relatório (lista abaixo)."), QStringLiteral("NOME")},
-         {QStringLiteral("pasta"), QStringLiteral("Pasta de dados (padrão: a do programa)."), QStringLiteral("NOME")},
-         {QStringLiteral("dados"), QStringLiteral("Caminho da pasta de dados."), QStringLiteral("CAMINHO")},
-         {QStringLiteral("empresa"), QStringLiteral("Empresa ativa (padrão: a primeira configurada)."),
-          QStringLiteral("ID")},
-         {QStringLiteral("saida"),
-          QStringLiteral("Arquivo a gravar: .pdf, ou .csv para planilhas (UTF-8, \";\", vírgula decimal)."),
-          QStringLiteral("ARQUIVO")}});
+    p.addOptions(cli::dataFolderOptions());
+    p.addOptions({{QStringLiteral("relatorio"), QStringLiteral("O relatório (lista abaixo)."), QStringLiteral("NOME")},
+                  {QStringLiteral("empresa"), QStringLiteral("Empresa ativa (padrão: a primeira configurada)."),
+                   QStringLiteral("ID")},
+                  {QStringLiteral("saida"),
+                   QStringLiteral("Arquivo a gravar: .pdf, ou .csv para planilhas (UTF-8, \";\", vírgula decimal)."),
+                   QStringLiteral("ARQUIVO")}});
     std::set<QString> declared;
     for (const ReportDecl &r : reportCatalogue())
         for (const SelectionField &f : r.fields) {

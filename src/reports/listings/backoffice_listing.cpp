@@ -58,7 +58,7 @@ struct OrderQuery {
     {
         using V = store::SqlValue;
         return {V::text(isoDay(sel.from)), V::text(isoDay(sel.to)), V::integer(ctx.company), V::integer(sel.customer),
-                V::integer(sel.situation)};
+                V::integer(sel.situation == store::BackOfficeStatus::Every ? 0 : sel.situation)};
     }
     void bind(store::Stmt &s, const ListingContext &ctx, const Sel &sel) const
     {
@@ -72,7 +72,7 @@ OrderQuery orderQuery(const Sel &sel)
 {
     const QString d = QStringLiteral("p.") + dateColumn(sel.date);
     return {QStringLiteral(" FROM pedcon p WHERE %1 >= ?1 AND %1 <= ?2 AND p.id_empresa = ?3"
-                           " AND (?4 = 0 OR p.id_cliente = ?4) AND (?5 = 5 OR p.situacao = ?5)")
+                           " AND (?4 = 0 OR p.id_cliente = ?4) AND (?5 = 0 OR p.situacao = ?5)")
                 .arg(d)};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/listings/listing.h"
+#include "store/codes.h"
 
 // "Relatório de Pedidos - Consulta" (RelPedidoConsulta): the back office's
 // orders of the active company in a period of one of their dates, in five
@@ -12,8 +13,8 @@ struct BackOfficeListingSelection {
     enum Model : uint8_t { Summary = 1, BySubgroup = 2, ProductRanking = 3, CustomerRanking = 4, SellerRanking = 5 };
     int32_t from = 0, to = 0;
     uint8_t date = OrderDate;
-    int32_t customer = 0;  // 0: every customer
-    uint8_t situation = 5; // PEDCON:SITUACAO, 5: every one
+    int32_t customer = 0;                               // 0: every customer
+    uint8_t situation = store::BackOfficeStatus::Every; // PEDCON:SITUACAO
     uint8_t model = Summary;
 };
 

@@ -159,13 +159,13 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
 
     // The active company's orders, also in the complete report.
     const QString where = QStringLiteral(" FROM vendas v WHERE v.data >= ?1 AND v.data <= ?2 AND v.id_empresa = ?3"
-                                         " AND (?4 = 0 OR v.cod_vendedor = ?4) AND (?5 = 5 OR v.situa = ?5)");
+                                         " AND (?4 = 0 OR v.cod_vendedor = ?4) AND (?5 = 0 OR v.situa = ?5)");
     const auto bindAll = [&](store::Stmt &s) {
         s.bind(1, int64_t(sel.from));
         s.bind(2, int64_t(sel.to));
         s.bind(3, int64_t(ctx.company));
         s.bind(4, int64_t(sel.seller));
-        s.bind(5, int64_t(sel.situation));
+        s.bind(5, int64_t(sel.situation == OrderStatus::Every ? 0 : sel.situation));
     };
     // The progress counts against the orders of the period (the key alone).
     const int64_t total = countOf(ctx, QStringLiteral("SELECT count(*) FROM vendas WHERE data >= ?1 AND data <= ?2"),

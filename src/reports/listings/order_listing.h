@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/listings/listing.h"
+#include "store/order_status.h"
 
 // "Relatório de Pedidos" (RelPedidos): the orders typed on this computer in
 // a period, one line each with eight running totals, or each in full with
@@ -10,7 +11,7 @@ namespace zev::reports::listings {
 struct OrderListingSelection {
     int32_t seller = 0; // 0: every seller
     int32_t from = 0, to = 0;
-    uint8_t situation = 5; // VDA:SITUA, 5: every one
+    uint8_t situation = store::OrderStatus::Every; // VDA:SITUA
     bool complete = false;
 };
 

@@ -124,6 +124,7 @@ ReportDecl orders()
 ReportDecl backOfficeOrders()
 {
     using B = BackOfficeListingSelection;
+    using BS = store::BackOfficeStatus;
     ReportDecl r(QStringLiteral("pedidos-consulta"), QStringLiteral("RelPedidoConsulta"),
                  QStringLiteral("Relatório de Pedidos - Consulta"));
     r.fields = {date(QStringLiteral("DT_INI"), QStringLiteral("Período de:"), QStringLiteral("de")),
@@ -136,12 +137,12 @@ ReportDecl backOfficeOrders()
                 code(QStringLiteral("ID_CLIENTE"), QStringLiteral("Cliente: "), QStringLiteral("cliente"),
                      QStringLiteral("@n06"), L::Customer, false),
                 choice(QStringLiteral("LSIT"), QStringLiteral("Situação: "), QStringLiteral("situacao"),
-                       {{QStringLiteral(" Pendente"), 1},
-                        {QStringLiteral(" Liberado"), 2},
-                        {QStringLiteral(" Faturado"), 3},
-                        {QStringLiteral(" Cancelado"), 4},
-                        {QStringLiteral(" Todos"), 5}},
-                       5, &cfg::kRelPedComSituacao),
+                       {{QStringLiteral(" Pendente"), BS::Pending},
+                        {QStringLiteral(" Liberado"), BS::Released},
+                        {QStringLiteral(" Faturado"), BS::Invoiced},
+                        {QStringLiteral(" Cancelado"), BS::Cancelled},
+                        {QStringLiteral(" Todos"), BS::Every}},
+                       BS::Every, &cfg::kRelPedComSituacao),
                 choice(QStringLiteral("MODELO"), QStringLiteral("Modelo:"), QStringLiteral("modelo"),
                        {{QStringLiteral(" Resumido"), B::Summary},
                         {QStringLiteral(" Resumido por SubGrupo"), B::BySubgroup},
