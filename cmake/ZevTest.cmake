@@ -8,6 +8,11 @@ function(zev_add_test)
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
     LABELS "${T_LABELS}")
+  # Each test keeps its preferences under its own home: the tests run in
+  # parallel and the test-mode configuration folder lives under HOME.
+  set(home "${CMAKE_BINARY_DIR}/test-homes/${T_NAME}")
+  file(MAKE_DIRECTORY "${home}")
+  set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT_MODIFICATION "HOME=set:${home}")
   # At the end of the test's folder, when all it links is declared.
   # (EVAL so the name is taken now, not when the deferred call runs.)
   cmake_language(EVAL CODE "cmake_language(DEFER CALL zev_label_widget_test [[${T_NAME}]])")
