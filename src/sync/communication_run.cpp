@@ -52,8 +52,10 @@ bool CommunicationRun::inTransaction(const std::function<bool()> &step)
                                  QStringLiteral("ao iniciar a atualização das tabelas locais!|") + tx.result().text()));
         return false;
     }
-    if (!step())
-        return false; // rolled back: the step's tables are as they were
+    // Rolled back: the step's tables are as they were. A step that ends
+    // after a cancel may have passed over what it could not read.
+    if (!step() || session_.cancelled())
+        return false;
     if (const Result r = tx.commit(); !r) {
         session_.error(errorText(r, QStringLiteral("ao gravar as tabelas locais!|") + r.text()));
         return false;
@@ -122,7 +124,8 @@ bool CommunicationRun::runSteps()
     struct Entry {
         std::function<bool()> run;
         When when;
-        bool download; // writes local tables: all or nothing
+        bool download;             // writes local tables: all or nothing
+        bool interruptible = true; // what it does on the server may be cut off mid-way
     };
     const When always = [](const RunContext &) { return true; };
     const When tables = [](const RunContext &c) { return !c.ordersOnly(); };
@@ -145,8 +148,8 @@ bool CommunicationRun::runSteps()
          always, false},                                      // 4
         {step(downloadSeller), tables, true},                 // 5
         {step(downloadOrderTypes), tables, true},             // 6
-        {step(uploadOrders), orvane, false},                  // 7
-        {step(uploadOrders), sig, false},                     // 8
+        {step(uploadOrders), orvane, false, false},           // 7
+        {step(uploadOrders), sig, false, false},              // 8
         {step(downloadMunicipalities), tables, true},         // 9
         {step(downloadCustomers), orvaneTables, true},        // 10
         {step(downloadPartners), orvaneTables, true},         // 11
@@ -175,10 +178,38 @@ bool CommunicationRun::runSteps()
     for (const Entry &s : steps) {
         if (!s.when(context_))
             continue; // a skipped step leaves the previous completion standing
+        if (session_.cancelled()) {
+            cancelledBetweenSteps_ = true;
+            return false;
+        }
+        session_.beginStep();
+        stepIsDownload_ = s.download;
+        // A step that only reads the server may lose its connection at any
+        // moment; the upload stops between orders.
+        session_.setInterruptible(s.download || s.interruptible);
         if (!(s.download ? inTransaction(s.run) : s.run()))
             return false;
+        // Between steps a cancel waits for the next one: the connection
+        // stays to log the run on the server.
+        session_.setInterruptible(false);
+        session_.endStep();
     }
-    return true;
+    return !session_.cancelled();
+}
+
+void CommunicationRun::logCancel()
+{
+    session_.log(QStringLiteral("Comunicação cancelada pelo usuário"));
+    const QString step = session_.stepName();
+    if (step.isEmpty())
+        return;
+    if (cancelledBetweenSteps_)
+        session_.log(QStringLiteral("Interrompida após a etapa: ") + step);
+    else if (stepIsDownload_)
+        session_.log(QStringLiteral("Interrompida na etapa: ") + step
+                     + QStringLiteral(" (o que ela gravava nesta comunicação foi desfeito)"));
+    else
+        session_.log(QStringLiteral("Interrompida na etapa: ") + step);
 }
 
 bool CommunicationRun::run()
@@ -199,13 +230,18 @@ bool CommunicationRun::run()
     // configuration row for company 0 would never be read again.
     if (context_.activeCompany == 0)
         context_.activeCompany = cfg.id_empresa;
+    cancelledBetweenSteps_ = false;
     const bool completed = runSteps();
+    if (session_.cancelled())
+        logCancel();
     return closing(completed) && completed;
 }
 
 bool CommunicationRun::closing(bool completed)
 {
-    if (session_.connected()) {
+    // A connection cut by a cancel takes nothing more; otherwise the run is
+    // logged on the server as any run that did not complete.
+    if (session_.connected() && !session_.connection().wasCut()) {
         const QString statement =
             QStringLiteral(
                 "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"

@@ -52,6 +52,12 @@ public:
     // The steps in their order, then the closing sequence. True when every
     // step completed and the run was closed (the window then closes).
     bool run();
+    // Stops the run at once where that is safe, from any thread (the
+    // window's "&Cancelar", zevcom's signals): the step under way is undone
+    // as a failed step is, an order being sent goes whole or stays
+    // released, and run() returns false.
+    void requestCancel() { session_.requestCancel(); }
+    bool cancelled() const { return session_.cancelled(); }
 
     // --- what the run found out
     QString flavour() const { return context_.flavour(); }
@@ -59,6 +65,7 @@ public:
 
 private:
     bool runSteps();
+    void logCancel();
     bool inTransaction(const std::function<bool()> &step);
     bool closing(bool completed);
     bool connect();
@@ -69,6 +76,10 @@ private:
     RunSession session_;
     RunContext context_;
     Handover handover_;
+    // The run was cancelled before this step began (else during the last
+    // one begun).
+    bool cancelledBetweenSteps_ = false;
+    bool stepIsDownload_ = false; // the step under way writes local tables all or nothing
 };
 
 // --- the steps; each returns true when it completed

@@ -466,6 +466,9 @@ bool Download::unreadable()
 
 bool Download::writeRow(const FetchedRow &row)
 {
+    if (session_.cancelled())
+        return false; // the step is undone, as a failed one
+    session_.countRows();
     row_ = &row;
     if (row.column)
         return conversionError(row.failure);

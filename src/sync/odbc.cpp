@@ -201,6 +201,26 @@ bool OdbcConnection::exec(const QString &sql)
     return ok;
 }
 
+void OdbcConnection::cut()
+{
+    watchdog_.cut();
+    std::lock_guard lock(linkedMutex_);
+    for (OdbcConnection *side : linked_)
+        side->cut();
+}
+
+void OdbcConnection::link(OdbcConnection *side)
+{
+    std::lock_guard lock(linkedMutex_);
+    linked_.push_back(side);
+}
+
+void OdbcConnection::unlink(OdbcConnection *side)
+{
+    std::lock_guard lock(linkedMutex_);
+    linked_.erase(std::remove(linked_.begin(), linked_.end(), side), linked_.end());
+}
+
 void OdbcConnection::noteStatement(const QString &sql)
 {
     ++statements_;
@@ -265,6 +285,8 @@ bool OdbcStatement::fail(short rc)
         error_ = {QStringLiteral("HYT00"), 0,
                   QStringLiteral("O servidor não respondeu em %1 segundos: a conexão foi encerrada.")
                       .arg(db_->watchdog_.seconds())};
+    else if (db_ && db_->watchdog_.wasCut())
+        error_ = {QStringLiteral("08003"), 0, QStringLiteral("Comunicação cancelada pelo usuário.")};
     if (db_)
         error_.message = db_->scrub(error_.message);
     return false;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,15 @@ public:
     // each whole result.
     int rowsPerFetch() const { return rowsPerFetch_; }
     const OdbcError &error() const { return error_; }
+    // Ends the connection now, from any thread: the call under way fails at
+    // once, and so does every later one until the connection is opened again.
+    // The connections linked to it (reads on its behalf) are cut with it.
+    void cut();
+    void link(OdbcConnection *side);
+    void unlink(OdbcConnection *side);
+    bool wasCut() const { return watchdog_.wasCut(); }
+    // What the connection's sockets carried since it was opened.
+    ConnectionWatchdog::Traffic traffic() const { return watchdog_.traffic(); }
 
     // Statements sent through this connection since it was created, and an
     // observer told each one (tests count the statements a routine sends).
@@ -133,6 +143,8 @@ private:
     // leaves them harmless.
     std::vector<OdbcStatement *> statementsAlive_;
     QString password_; // only to keep it out of error texts
+    std::mutex linkedMutex_;
+    std::vector<OdbcConnection *> linked_;
 };
 
 // One statement on a connection and its result.

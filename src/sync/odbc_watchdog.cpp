@@ -4,11 +4,13 @@
 
 #ifdef __linux__
 #include <dirent.h>
+#include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
 #endif
 
@@ -65,7 +67,11 @@ std::vector<int> ConnectionWatchdog::socketsTo(int port)
 void ConnectionWatchdog::start(std::vector<int> sockets, int seconds)
 {
     stop();
-    sockets_ = std::move(sockets);
+    {
+        std::lock_guard lock(socketsMutex_);
+        sockets_ = std::move(sockets);
+    }
+    cut_ = false;
     seconds_ = seconds;
     fired_ = false;
     busySince_ = 0;
@@ -86,7 +92,40 @@ void ConnectionWatchdog::stop()
         wake_.notify_all();
         thread_.join();
     }
+    std::lock_guard lock(socketsMutex_);
     sockets_.clear();
+}
+
+void ConnectionWatchdog::cut()
+{
+    std::lock_guard lock(socketsMutex_);
+    if (sockets_.empty())
+        return;
+    cut_ = true;
+#ifdef __linux__
+    for (int fd : sockets_)
+        ::shutdown(fd, SHUT_RDWR);
+#endif
+}
+
+ConnectionWatchdog::Traffic ConnectionWatchdog::traffic() const
+{
+    Traffic t;
+#ifdef __linux__
+    std::lock_guard lock(socketsMutex_);
+    for (int fd : sockets_) {
+        tcp_info info{};
+        socklen_t len = sizeof info;
+        if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &len) != 0)
+            continue;
+        // Older kernels give a shorter structure without the byte counts.
+        if (len >= offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received)
+            t.received += info.tcpi_bytes_received;
+        if (len >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+            t.sent += info.tcpi_bytes_acked;
+    }
+#endif
+    return t;
 }
 
 void ConnectionWatchdog::watch()
@@ -98,6 +137,7 @@ void ConnectionWatchdog::watch()
             continue;
         fired_ = true;
 #ifdef __linux__
+        std::lock_guard sockets(socketsMutex_);
         for (int fd : sockets_)
             ::shutdown(fd, SHUT_RDWR); // the waiting call returns with an error
 #endif

@@ -30,6 +30,17 @@ public:
     void stop();
     // True once a call outlasted the time-out (the connection is then gone).
     bool fired() const { return fired_; }
+    // Shuts the watched sockets down now, from any thread: the call under
+    // way and every later one fail at once (a run the user cancels).
+    void cut();
+    bool wasCut() const { return cut_; }
+    // Bytes the watched sockets received and sent so far (what the link
+    // carried, protocol included); zero where the system cannot tell.
+    struct Traffic {
+        uint64_t received = 0;
+        uint64_t sent = 0;
+    };
+    Traffic traffic() const;
     int seconds() const { return seconds_; }
 
     // A call on the connection, from its start to its end.
@@ -47,7 +58,9 @@ public:
 private:
     void watch();
 
-    std::vector<int> sockets_;
+    std::vector<int> sockets_; // under socketsMutex_: cut() and traffic() come from other threads
+    mutable std::mutex socketsMutex_;
+    std::atomic<bool> cut_{false};
     int seconds_ = 0;
     std::atomic<int64_t> busySince_{0}; // steady-clock ms, 0 when no call waits
     std::atomic<int> calls_{0};

@@ -8,17 +8,19 @@
 
 namespace zev::sync {
 
-SideQuery::SideQuery(OdbcConnection &from, const ConnectionSettings &settings, QString sql)
+SideQuery::SideQuery(OdbcConnection &from, const ConnectionSettings &settings, QString sql) : from_(from)
 {
     from.tellObserver(sql);
+    from.link(&db_);
     thread_ = std::thread([this, settings, sql = std::move(sql)] {
-        OdbcConnection db;
-        if (!db.open(settings)) {
-            error_ = db.error();
+        if (!db_.open(settings)) {
+            error_ = db_.error();
             return;
         }
+        if (abandoned_ || from_.wasCut()) // before its sockets were known, a cut missed them
+            return;
         ok_ = eachRow(
-            db, sql,
+            db_, sql,
             [this](const QStringList &row) {
                 rows_.push_back(row);
                 return true;
@@ -31,8 +33,12 @@ SideQuery::SideQuery(OdbcConnection &from, const ConnectionSettings &settings, Q
 
 SideQuery::~SideQuery()
 {
-    if (thread_.joinable())
+    if (thread_.joinable()) {
+        abandoned_ = true;
+        db_.cut();
         thread_.join();
+    }
+    from_.unlink(&db_);
 }
 
 bool SideQuery::wait()

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,10 @@ public:
     // Starts at once. The statement is told to `from`'s observer as if sent
     // through it (what a run sent is one list).
     SideQuery(OdbcConnection &from, const ConnectionSettings &settings, QString sql);
-    ~SideQuery(); // waits for the thread
+    // Waits for the thread; a query nobody waited for (the step failed or
+    // was cancelled) has its connection cut first. Cutting `from` cuts it
+    // too.
+    ~SideQuery();
     SideQuery(const SideQuery &) = delete;
     SideQuery &operator=(const SideQuery &) = delete;
 
@@ -29,6 +33,9 @@ public:
     const OdbcError &error() const { return error_; }
 
 private:
+    OdbcConnection &from_;
+    OdbcConnection db_;
+    std::atomic<bool> abandoned_{false};
     std::thread thread_;
     std::vector<QStringList> rows_;
     OdbcError error_;

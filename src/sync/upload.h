@@ -147,6 +147,7 @@ private:
     bool abandon(Order &o, store::Transaction *tx);
     void markNext();
     void forgetPremark(const Order &skipped);
+    void forgetPremark(); // whichever order holds it
     void stay(const Order &o, const QString &reason);
     void report(bool completed, const std::vector<int64_t> &left);
 

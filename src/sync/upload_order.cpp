@@ -171,8 +171,15 @@ void Uploader::markNext()
 // An order left out of the run loses the mark the order before it gave it.
 void Uploader::forgetPremark(const Order &skipped)
 {
-    if (premark_.orderId != 0 && premark_.orderId == skipped.vda.id && !premark_.wasMarked)
-        clearOrderInFlight(s.local(), skipped.vda.id).ignore();
+    if (premark_.orderId == skipped.vda.id)
+        forgetPremark();
+    premark_ = {};
+}
+
+void Uploader::forgetPremark()
+{
+    if (premark_.orderId != 0 && !premark_.wasMarked)
+        clearOrderInFlight(s.local(), premark_.orderId).ignore();
     premark_ = {};
 }
 

@@ -293,7 +293,15 @@ bool Uploader::run()
     // The statements' own boxes would show the server's words and the
     // statement; the log says once, in Portuguese, why an order stayed.
     s.setStatementBoxes(false);
-    for (size_t i = 0; i < released.size(); ++i) {
+    s.nameStep(QStringLiteral("Transferindo Pedidos..."));
+    s.setExpected(int64_t(released.size()), QStringLiteral("pedidos"));
+    for (size_t i = 0; i < released.size(); ++i, s.countRows()) {
+        if (s.cancelled()) { // between two orders: each went whole or stays released
+            forgetPremark();
+            s.setStatementBoxes(true);
+            report(false, std::vector<int64_t>(released.begin() + int64_t(i), released.end()));
+            return false;
+        }
         Order o;
         o.position = released[i];
         nextPosition_ = i + 1 < released.size() ? released[i + 1] : 0;

@@ -259,6 +259,19 @@ FieldRef FormModel::note(const QString &text, int page)
     return add(std::move(d));
 }
 
+FieldRef FormModel::gauge(const QString &name, const QString &prompt, std::function<Gauge()> state, int page)
+{
+    FieldDecl d;
+    d.kind = FieldKind::Gauge;
+    d.name = name;
+    d.prompt = prompt;
+    d.gauge = std::move(state);
+    d.page = page;
+    d.skip = true;
+    d.ditto = false;
+    return add(std::move(d));
+}
+
 FieldRef FormModel::rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom,
                          int page)
 {

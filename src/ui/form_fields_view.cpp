@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -23,6 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zev::ui {
 
@@ -179,6 +182,13 @@ FormPanel::Control FormPanel::make(int f, QWidget *parent)
         t->horizontalHeader()->setVisible(!d.headers.join(QString()).isEmpty());
         t->setMinimumHeight(t->fontMetrics().height() * (d.lines > 0 ? d.lines : 7));
         c.widget = t;
+        break;
+    }
+    case FieldKind::Gauge: {
+        auto *bar = new QProgressBar(parent);
+        bar->setTextVisible(true);
+        bar->setMinimumWidth(40 * bar->fontMetrics().horizontalAdvance(QLatin1Char('0')));
+        c.widget = bar;
         break;
     }
     }
@@ -373,7 +383,26 @@ void FormPanel::show(int f)
     case FieldKind::Rows:
         showRows(f, static_cast<QTableWidget *>(c.widget));
         break;
+    case FieldKind::Gauge:
+        showGauge(d.gauge ? d.gauge() : Gauge(), static_cast<QProgressBar *>(c.widget));
+        break;
     }
+}
+
+void FormPanel::showGauge(const Gauge &g, QProgressBar *bar)
+{
+    // A bar counts in int: the share is shown in thousandths.
+    if (g.total > 0) {
+        bar->setRange(0, 1000);
+        bar->setValue(int(std::clamp<int64_t>(g.done * 1000 / g.total, 0, 1000)));
+    } else if (g.done > 0) {
+        bar->setRange(0, 0); // busy: a count without an end known
+    } else {
+        bar->setRange(0, 1);
+        bar->setValue(0);
+    }
+    bar->setFormat(g.text);
+    bar->setAccessibleDescription(g.text);
 }
 
 void FormPanel::showRows(int f, QTableWidget *t)

@@ -107,6 +107,8 @@ QString FormModel::text(int f) const
     const FieldDecl &d = field(f);
     if (d.kind == FieldKind::Display)
         return d.display ? d.display() : QString();
+    if (d.kind == FieldKind::Gauge)
+        return d.gauge ? d.gauge().text : QString();
     if (d.kind == FieldKind::Note || d.kind == FieldKind::Button)
         return d.prompt;
     return d.value.shown ? d.value.shown() : QString();
@@ -137,7 +139,7 @@ bool FormModel::visible(int f) const
 bool FormModel::readOnly(int f) const
 {
     const FieldDecl &d = field(f);
-    if (d.kind == FieldKind::Display || d.skip)
+    if (d.kind == FieldKind::Display || d.kind == FieldKind::Gauge || d.skip)
         return true;
     if (viewOnly() && (d.kind == FieldKind::Entry || d.kind == FieldKind::Memo))
         return true;

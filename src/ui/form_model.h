@@ -30,6 +30,15 @@ enum class FieldKind {
     ChildRows, // the rows of a child table under the form's record
     Note,      // a fixed text
     Rows,      // a list of rows computed by the form (analysis, price history)
+    Gauge,     // a progress bar with its text
+};
+
+// A progress bar's state: `done` of `total`, and the text shown on it.
+// Without a total (0) the bar is a running count: busy while `done` grows.
+struct Gauge {
+    int64_t done = 0;
+    int64_t total = 0;
+    QString text;
 };
 
 // One value of an option group or drop list: what is shown and what is stored.
@@ -68,6 +77,7 @@ struct FieldDecl {
     ValueAccess value;
     std::vector<Choice> choices;
     std::function<QString()> display; // Display fields: their text
+    std::function<Gauge()> gauge;     // Gauge fields: their state
     // Runs when the field is accepted, and again in the OK pass (okPass
     // true), where rules that look up or recompute skip those actions and
     // validations still run. False keeps the focus on the field.
@@ -193,6 +203,7 @@ public:
     FieldRef childRows(const QString &name, std::shared_ptr<ChildRows> rows, int page = 0);
     FieldRef note(const QString &text, int page = 0);
     FieldRef rows(const QString &name, QStringList headers, std::function<QList<QStringList>()> rowsFrom, int page = 0);
+    FieldRef gauge(const QString &name, const QString &prompt, std::function<Gauge()> state, int page = 0);
     // The same, bound to a window variable.
     template <class T>
     FieldRef entry(const QString &name, const QString &prompt, const QString &picture, T *value, int page = 0)

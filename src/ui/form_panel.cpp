@@ -142,7 +142,7 @@ void FormPanel::place(int f, Control &c)
         row->insertWidget(row->count() - 1, c.label);
     }
     const bool wide = d.kind == FieldKind::Memo || d.kind == FieldKind::ChildRows || d.kind == FieldKind::Note
-                      || d.kind == FieldKind::Rows
+                      || d.kind == FieldKind::Rows || d.kind == FieldKind::Gauge
                       || (d.kind == FieldKind::Entry && Picture(d.picture).kind() == Picture::Kind::Text
                           && Picture(d.picture).width() > 30);
     row->insertWidget(row->count() - 1, c.box, wide ? 100 : 0);

@@ -10,6 +10,7 @@ class QGridLayout;
 class QKeyEvent;
 class QLabel;
 class QTabWidget;
+class QProgressBar;
 class QTableWidget;
 
 namespace zev::ui {
@@ -78,6 +79,7 @@ private:
     void wire(int f, Control &c);
     void show(int f);
     void showRows(int f, QTableWidget *t);
+    static void showGauge(const Gauge &g, QProgressBar *bar);
     bool acceptTyped(int f, const QString &typed);
     bool pageKey(const QKeyEvent *k);
     // A prompt as an accessible name: without "&" and the closing ":".

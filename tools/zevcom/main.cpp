@@ -4,9 +4,11 @@
 //   zevcom [--pasta NOME | --dados CAMINHO] --empresa ID --configurar < chave=valor...
 // Runs with the company's saved settings. Prints the progress log with its
 // times and every message the run shows; the run's confirmation is answered
-// yes and every other question no (no page is opened). Exit 0 when the run
-// completed, 1 when it was refused or stopped, 2 for a wrong command line or
-// a data folder that cannot be used.
+// yes and every other question no (no page is opened). On a terminal the
+// step under way shows as a progress line; Ctrl+C or SIGTERM stops the run
+// where that is safe. Exit 0 when the run completed, 1 when it was refused,
+// stopped or cancelled, 2 for a wrong command line or a data folder that
+// cannot be used.
 // --configurar saves the settings of the window's settings tabs from
 // "chave=valor" lines on standard input (the passwords never appear on a
 // command line), as "&Grava" does.
@@ -25,6 +27,11 @@
 #include <QDir>
 #include <QFile>
 #include <QTextStream>
+
+#include <csignal>
+#include <thread>
+
+#include <unistd.h>
 
 using namespace zev;
 using namespace zev::store;
@@ -57,11 +64,81 @@ public:
     }
 };
 
+// The log's lines as they come; on a terminal also the step's progress,
+// on one line written over until the next line of the log.
 class ConsoleObserver : public RunObserver {
 public:
-    void log(const QString &text) override { out() << stamp() << "  " << text << Qt::endl; }
+    void log(const QString &text) override
+    {
+        clearProgress();
+        out() << stamp() << "  " << text << Qt::endl;
+    }
     void action(const QString &) override {}
     bool actionWanted() override { return false; }
+    void progress(const StepProgress &p) override
+    {
+        if (!terminal_)
+            return;
+        out() << "\r" << stamp() << "  " << progressText(p) << "\x1b[K" << Qt::flush;
+        progressShown_ = true;
+    }
+    void clearProgress()
+    {
+        if (progressShown_)
+            out() << "\r\x1b[K";
+        progressShown_ = false;
+    }
+
+private:
+    const bool terminal_ = isatty(STDOUT_FILENO) == 1;
+    bool progressShown_ = false;
+};
+
+// Ctrl+C and SIGTERM cancel the run: the handler only writes a byte, and a
+// thread of its own tells the run.
+class CancelOnSignals {
+public:
+    explicit CancelOnSignals(CommunicationRun &run)
+    {
+        if (pipe(fds_) != 0)
+            return;
+        writeEnd = fds_[1];
+        struct sigaction sa {};
+        sa.sa_handler = [](int) {
+            const char cancel = 1;
+            [[maybe_unused]] const ssize_t n = write(writeEnd, &cancel, 1);
+        };
+        sigemptyset(&sa.sa_mask);
+        sigaction(SIGINT, &sa, &oldInt_);
+        sigaction(SIGTERM, &sa, &oldTerm_);
+        watcher_ = std::thread([this, &run] {
+            char c = 0;
+            while (read(fds_[0], &c, 1) == 1 && c == 1)
+                run.requestCancel();
+        });
+    }
+    ~CancelOnSignals()
+    {
+        if (!watcher_.joinable())
+            return;
+        sigaction(SIGINT, &oldInt_, nullptr);
+        sigaction(SIGTERM, &oldTerm_, nullptr);
+        const char stop = 0;
+        [[maybe_unused]] const ssize_t n = write(fds_[1], &stop, 1);
+        watcher_.join();
+        close(fds_[0]);
+        close(fds_[1]);
+        writeEnd = -1;
+    }
+    CancelOnSignals(const CancelOnSignals &) = delete;
+    CancelOnSignals &operator=(const CancelOnSignals &) = delete;
+
+private:
+    static inline volatile sig_atomic_t writeEnd = -1;
+    int fds_[2] = {-1, -1};
+    struct sigaction oldInt_ {
+    }, oldTerm_{};
+    std::thread watcher_;
 };
 
 int usage(const QString &text)
@@ -138,7 +215,10 @@ int communicate(Database &db, const QString &folder, int32_t companyId, const QC
     CommunicationRun run(db, cfg.id_empresa, &presenter, &observer);
     run.cfg = cfg;
     run.type = t;
-    return run.run() ? 0 : 1;
+    const CancelOnSignals cancelOnSignals(run);
+    const bool completed = run.run();
+    observer.clearProgress();
+    return completed ? 0 : 1;
 }
 
 } // namespace

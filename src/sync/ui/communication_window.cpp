@@ -79,6 +79,8 @@ void CommunicationWindow::declareRun()
                     .index();
     form_.display(
         QStringLiteral("V:ACAO"), QString(), [this] { return action_; }, run);
+    form_.gauge(
+        QStringLiteral("V:PROGRESSO"), QStringLiteral("Progresso:"), [this] { return gauge_; }, run);
     form_
         .dropList(QStringLiteral("V:TPCOM"), QStringLiteral("Comunicação:"),
                   {Choice{QStringLiteral("Total"), QString::number(int(RunType::Total))},
@@ -98,6 +100,11 @@ void CommunicationWindow::declareRun()
             QStringLiteral("BUTTON3"), QStringLiteral("&Fechar"), [this] { reject(); }, run)
         .sameRow()
         .enabledIf(idle);
+    form_
+        .button(
+            QStringLiteral("BUTTON6"), QStringLiteral("&Cancelar"), [this] { cancelRun(); }, run)
+        .sameRow()
+        .enabledIf([this] { return running() && !thread_->cancelRequested(); });
 }
 
 void CommunicationWindow::declareSettings()
@@ -255,11 +262,16 @@ void CommunicationWindow::communicate()
         return;
     log_.clear();
     action_.clear();
+    gauge_ = {};
     completed_ = false;
     thread_ = new RunThread(db_.folder(), activeCompany_, cfg_, runType(), presenter_, this);
     connect(thread_, &RunThread::logged, this, &CommunicationWindow::appendLog);
     connect(thread_, &RunThread::actionChanged, this, [this](const QString &text) {
         action_ = text;
+        form_.refresh();
+    });
+    connect(thread_, &RunThread::progressed, this, [this](qint64 rows, qint64 expected, const QString &text) {
+        gauge_ = {rows, expected, text};
         form_.refresh();
     });
     connect(thread_, &RunThread::focusSetting, this, &CommunicationWindow::focusSetting);
@@ -268,6 +280,15 @@ void CommunicationWindow::communicate()
     connect(thread_, &QThread::finished, this, &CommunicationWindow::runEnded);
     setBusy(true);
     thread_->start();
+}
+
+void CommunicationWindow::cancelRun()
+{
+    if (!running() || thread_->cancelRequested())
+        return;
+    thread_->requestCancel();
+    action_ = QStringLiteral("Cancelando...");
+    form_.refresh();
 }
 
 void CommunicationWindow::runEnded()

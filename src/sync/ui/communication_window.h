@@ -51,6 +51,7 @@ public:
     }
 
     void communicate();    // "&Comunicar"
+    void cancelRun();      // "&Cancelar": the run stops where it is safe
     void saveSettings();   // "&Grava"
     void transferOrders(); // "Transf. Pedidos Matriz"
     void enableSettings(); // the reserved keys
@@ -92,6 +93,7 @@ private:
     // The window's variables: the run's log and record, the run type.
     QList<QStringList> log_; // time, text
     QString action_;
+    ui::Gauge gauge_; // the step under way
     uint8_t type_ = uint8_t(RunType::Parcial);
     bool supervisorShown_ = false;
     int32_t shownCompany_ = 0;

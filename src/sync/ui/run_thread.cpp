@@ -38,6 +38,7 @@ public:
         emit thread_->actionChanged(text);
     }
     bool actionWanted() override { return sinceAction_.elapsed() >= 50; }
+    void progress(const StepProgress &p) override { emit thread_->progressed(p.rows, p.expected, progressText(p)); }
 
 private:
     RunThread *thread_;
@@ -69,7 +70,29 @@ void RunThread::run()
     r.type = type_;
     r.focusSetting = [this](const QString &field) { emit focusSetting(field); };
     r.openDownloadPage = [this] { emit downloadPageRequested(); };
+    {
+        std::lock_guard lock(runMutex_);
+        run_ = &r;
+        if (cancel_)
+            r.requestCancel();
+    }
     completed_ = r.run();
+    std::lock_guard lock(runMutex_);
+    run_ = nullptr;
+}
+
+void RunThread::requestCancel()
+{
+    std::lock_guard lock(runMutex_);
+    cancel_ = true;
+    if (run_)
+        run_->requestCancel();
+}
+
+bool RunThread::cancelRequested() const
+{
+    std::lock_guard lock(runMutex_);
+    return cancel_;
 }
 
 } // namespace zev::sync

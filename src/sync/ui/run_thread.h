@@ -5,6 +5,8 @@
 
 #include <QThread>
 
+#include <mutex>
+
 namespace zev::sync {
 
 // A communication run on a thread of its own, with its own connection to
@@ -19,10 +21,17 @@ public:
 
     // After finished(): true when the run completed and was closed.
     bool completed() const { return completed_; }
+    // Stops the run where that is safe (any thread; before the run begins
+    // too); finished() follows.
+    void requestCancel();
+    bool cancelRequested() const;
 
 signals:
     void logged(const QString &text);
     void actionChanged(const QString &text);
+    // Where the step under way stands: `rows` of `expected` (0: not known)
+    // and the whole of it as a line ("1.234 linhas · ...").
+    void progressed(qint64 rows, qint64 expected, const QString &text);
     void focusSetting(const QString &field);
     void downloadPageRequested();
 
@@ -37,6 +46,9 @@ private:
     Presenter *presenter_;
     QObject *owner_;
     bool completed_ = false;
+    mutable std::mutex runMutex_; // run_ and cancel_, between the window and the run
+    CommunicationRun *run_ = nullptr;
+    bool cancel_ = false;
 };
 
 } // namespace zev::sync
