@@ -11,6 +11,7 @@
 #include "temp_store.h"
 
 #include <QProcess>
+#include <QTest>
 
 namespace central {
 
@@ -62,6 +63,34 @@ inline QString value(const QString &database, const QString &sql)
         return QString();
     return s.text(1);
 }
+
+// A lock on a central table that the test holds: the run's statement on it
+// waits until the lock goes.
+struct TableLock {
+    zev::sync::OdbcConnection c;
+    QString database;
+    bool take(const QString &db, const QString &table)
+    {
+        database = db;
+        return c.open(central::settings(db)) && c.exec("begin;")
+               && c.exec("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE;");
+    }
+    void release() { c.exec("rollback;"); }
+    // Waits until another connection waits for a lock. (Asked on a
+    // connection of its own: inside the lock's transaction the activity
+    // view stays as it was when the transaction began.)
+    bool someoneWaits()
+    {
+        for (int i = 0; i < 1200; ++i) {
+            if (central::value(database, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                                         "AND wait_event_type = 'Lock'")
+                != "0")
+                return true;
+            QTest::qWait(50); // the window goes on showing the run
+        }
+        return false;
+    }
+};
 
 } // namespace central
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -193,6 +194,47 @@ private slots:
         QVERIFY(!press(w));
         QCOMPARE(s.messages(), QStringList{"Aviso: Cadastro de pedidos está aberto!|Impossível fazer comunicação!"});
         QVERIFY(logTexts(w).isEmpty());
+    }
+
+    // "&Cancelar", where "&Comunicar" stood, stops a run that waits on the
+    // server; the window is ready for the next one.
+    void cancellingARun()
+    {
+        RunSetup s("zw_sig");
+        CommunicationWindow w(*s.store, 1);
+        w.setPresenter(&s.presenter);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *cancel = w.findChild<QPushButton *>("BUTTON6");
+        QCOMPARE(cancel->text(), QString("&Cancelar"));
+        QVERIFY(!cancel->isVisible());
+        central::TableLock lock;
+        QVERIFY(lock.take("zw_sig", "gestao.produto"));
+        s.presenter.answers << Button::Yes;
+        QSignalSpy finished(&w, &CommunicationWindow::runFinished);
+        QTest::mouseClick(w.findChild<QPushButton *>("BUTTON2"), Qt::LeftButton);
+        QVERIFY(w.running());
+        QVERIFY(lock.someoneWaits());
+        QVERIFY(cancel->isVisible() && cancel->isEnabled());
+        QVERIFY(!w.findChild<QPushButton *>("BUTTON2")->isVisible());
+        auto *bar = w.findChild<QProgressBar *>("V:PROGRESSO");
+        QCOMPARE(bar->accessibleName(), QString("Progresso"));
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        const bool ended = finished.wait(10000);
+        lock.release();
+        QVERIFY(ended);
+        QVERIFY(!w.runCompleted());
+        QVERIFY(w.isVisible());
+        QCOMPARE(s.presenter.shown.size(), 1); // the confirmation only
+        const QStringList log = logTexts(w);
+        QVERIFY2(log.contains("Comunicação cancelada pelo usuário"), qPrintable(log.join('\n')));
+        QVERIFY(w.findChild<QPushButton *>("BUTTON2")->isEnabled());
+        QVERIFY(!cancel->isVisible());
+
+        s.presenter.clear();
+        s.presenter.answers << Button::Yes;
+        QVERIFY(press(w));
+        QVERIFY2(w.runCompleted(), qPrintable(s.messages().join('\n')));
     }
 
     void theWindowCannotCloseDuringARun()

@@ -89,34 +89,6 @@ struct SharedRecorder : RunObserver {
     }
 };
 
-// A lock on a central table that the test holds: the run's statement on it
-// waits until the lock goes.
-struct TableLock {
-    OdbcConnection c;
-    QString database;
-    bool take(const QString &db, const QString &table)
-    {
-        database = db;
-        return c.open(central::settings(db)) && c.exec("begin;")
-               && c.exec("LOCK TABLE " + table + " IN ACCESS EXCLUSIVE MODE;");
-    }
-    void release() { c.exec("rollback;"); }
-    // Waits until another connection waits for a lock. (Asked on a
-    // connection of its own: inside the lock's transaction the activity
-    // view stays as it was when the transaction began.)
-    bool someoneWaits()
-    {
-        for (int i = 0; i < 1200; ++i) {
-            if (central::value(database, "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
-                                         "AND wait_event_type = 'Lock'")
-                != "0")
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-};
-
 } // namespace
 
 class TestRunCancel : public QObject {
@@ -208,7 +180,7 @@ private slots:
         const QString db = "zc_wait_" + flavour;
         QVERIFY(central::createDatabase(db, flavour));
         RunSetup s(db);
-        TableLock lock;
+        central::TableLock lock;
         QVERIFY(lock.take(db, "gestao.produto"));
         SharedRecorder r;
         CommunicationRun run(*s.store, 1, &s.presenter, &r);
@@ -335,7 +307,7 @@ private slots:
         QVERIFY(central::createDatabase(db, "orvane"));
         RunSetup s(db);
         QVERIFY(s.run(RunType::Total));
-        TableLock lock;
+        central::TableLock lock;
         QVERIFY(lock.take(db, "gestao.produto"));
         QProcess p;
         p.setProcessChannelMode(QProcess::MergedChannels);

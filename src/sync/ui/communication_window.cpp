@@ -94,7 +94,8 @@ void CommunicationWindow::declareRun()
                 QStringLiteral("BUTTON2"), QStringLiteral("&Comunicar"), [this] { communicate(); }, run)
             .sameRow()
             .defaultButton()
-            .enabledIf(idle);
+            .enabledIf(idle)
+            .visibleIf(idle); // "&Cancelar" takes its place, and its Alt+C
     form_
         .button(
             QStringLiteral("BUTTON3"), QStringLiteral("&Fechar"), [this] { reject(); }, run)
@@ -104,6 +105,7 @@ void CommunicationWindow::declareRun()
         .button(
             QStringLiteral("BUTTON6"), QStringLiteral("&Cancelar"), [this] { cancelRun(); }, run)
         .sameRow()
+        .visibleIf([this] { return running(); })
         .enabledIf([this] { return running() && !thread_->cancelRequested(); });
 }
 
