@@ -89,6 +89,9 @@ public:
     // The same, with the statements queued before it in the same round trip:
     // a failure of any of them is the query's failure, and fails the order.
     QString queryWithQueued(const QString &statement);
+    // The statements queued, then `statement`, as one text; the queue is
+    // emptied.
+    QString withQueued(const QString &statement);
     // The same read as a whole number ("" gives 0) or as a decimal with
     // `places` places.
     int64_t queryNumber(const QString &statement);
@@ -139,10 +142,11 @@ private:
     void append(const QString &statement);
     bool prepare(Order &o);
     bool uploadOne(Order &o);
-    bool lockNumbering(int32_t *last);
+    static constexpr int kNumbersAtATime = 100; // numbers the server holds, read at a time
+    bool lockNumbering(int32_t *last, QStringList *used);
     bool findSent(Order &o, bool *found);
     bool beginOrder(Order &o);
-    bool takeNumber(Order &o, int32_t last);
+    bool takeNumber(Order &o, int32_t last, QStringList used);
     bool finish(Order &o, store::Transaction &tx, bool found);
     bool abandon(Order &o, store::Transaction *tx);
     void markNext();

@@ -48,11 +48,12 @@ bool Uploader::uploadOne(Order &o)
         return abandon(o, nullptr);
     }
     int32_t last = 0;
+    QStringList used;
     bool found = false;
-    if (!lockNumbering(&last) || (o.inFlight && !findSent(o, &found)))
+    if (!lockNumbering(&last, &used) || (o.inFlight && !findSent(o, &found)))
         return abandon(o, &tx);
     if (!found
-        && ((isLocalCustomer(o.vda.clien) && !uploadCustomer(*this, o)) || !beginOrder(o) || !takeNumber(o, last)
+        && ((isLocalCustomer(o.vda.clien) && !uploadCustomer(*this, o)) || !beginOrder(o) || !takeNumber(o, last, used)
             || !(sig() ? sendSigOrder(*this, o) : sendOrvaneOrder(*this, o))))
         return abandon(o, &tx);
     return finish(o, tx, found);
@@ -184,17 +185,38 @@ void Uploader::forgetPremark()
 }
 
 // Locks the company's numbering row for the order's transaction and reads
-// the last number given. While the row is held no other installation sends
-// an order of the company, so what the server holds cannot change under us.
-bool Uploader::lockNumbering(int32_t *last)
+// the last number given, with the first numbers after it the server holds
+// already. While the row is held no other installation sends an order of
+// the company, so what the server holds cannot change under us. One round
+// trip: the transaction's start, the lock (a statement without rows) and the
+// read travel together; the read runs after the lock is taken, and sees
+// what was committed before.
+bool Uploader::lockNumbering(int32_t *last, QStringList *used)
 {
-    const QString value = queryWithQueued(QStringLiteral("SELECT numped_gestao FROM gestao.zevcfg WHERE id_empresa=")
-                                          + num(c.activeCompany) + QStringLiteral(" FOR UPDATE;"));
-    if (queryFailed())
-        return failServer(s.sql().lastError());
-    if (row_.isEmpty())
+    const QString company = num(c.activeCompany);
+    const QString statement = withQueued(
+        QStringLiteral("DO $$BEGIN PERFORM 1 FROM gestao.zevcfg WHERE id_empresa=") + company
+        + QStringLiteral(" FOR UPDATE; END$$;\nSELECT z.numped_gestao, n.numero FROM gestao.zevcfg z LEFT "
+                         "JOIN LATERAL (SELECT numero FROM ")
+        + c.flavour() + QStringLiteral(".pedidos WHERE id_empresa=") + company
+        + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
+        + QStringLiteral(" AND numero>z.numped_gestao ORDER BY numero LIMIT ") + num(kNumbersAtATime)
+        + QStringLiteral(") n ON true WHERE z.id_empresa=") + company + QStringLiteral(" ORDER BY n.numero;"));
+    bool any = false;
+    OdbcError e;
+    if (!eachRow(
+            s.connection(), statement,
+            [&](const QStringList &row) {
+                any = true;
+                *last = int32_t(row.value(0).trimmed().toLongLong());
+                if (!row.value(1).isEmpty())
+                    *used << row.value(1);
+                return true;
+            },
+            &e))
+        return failServer(e);
+    if (!any)
         return failRun(QStringLiteral("Empresa %1 sem numeração de pedidos no servidor!").arg(c.activeCompany));
-    *last = int32_t(value.trimmed().toLongLong());
     if (*last == 0) {
         const QString text =
             QStringLiteral("Falta definir número do pedido para comunicação no cadastro de empresas (ERP)!");
@@ -230,29 +252,31 @@ bool Uploader::findSent(Order &o, bool *found)
 }
 
 // The central number: the one after the last given, past the numbers the
-// back office has used since.
-bool Uploader::takeNumber(Order &o, int32_t last)
+// back office has used since (`used`: the first of them, read with the lock).
+bool Uploader::takeNumber(Order &o, int32_t last, QStringList used)
 {
     int32_t candidate = last + 1;
     for (;;) {
-        const QString statement =
-            QStringLiteral("SELECT numero FROM ") + c.flavour() + QStringLiteral(".pedidos WHERE id_empresa=")
-            + num(c.activeCompany) + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
-            + QStringLiteral(" AND numero>=") + num(candidate) + QStringLiteral(" ORDER BY numero LIMIT 100;");
-        QStringList numbers;
+        bool gap = false;
+        candidate = skipUsedNumbers(candidate, used, &gap);
+        if (gap || used.size() < kNumbersAtATime)
+            break;
+        // A long run of numbers taken: the next ones.
+        const QString statement = QStringLiteral("SELECT numero FROM ") + c.flavour()
+                                  + QStringLiteral(".pedidos WHERE id_empresa=") + num(c.activeCompany)
+                                  + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
+                                  + QStringLiteral(" AND numero>=") + num(candidate)
+                                  + QStringLiteral(" ORDER BY numero LIMIT ") + num(kNumbersAtATime) + u';';
+        used.clear();
         OdbcError e;
         if (!eachRow(
                 s.connection(), statement,
                 [&](const QStringList &row) {
-                    numbers << row.value(0);
+                    used << row.value(0);
                     return true;
                 },
                 &e))
             return failServer(e);
-        bool gap = false;
-        candidate = skipUsedNumbers(candidate, numbers, &gap);
-        if (gap || numbers.size() < 100)
-            break;
     }
     // The new last number goes with the order's header, whose insert fails
     // the order when either statement fails.

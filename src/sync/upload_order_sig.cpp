@@ -219,19 +219,22 @@ bool sendItem(Uploader &u, Order &o, Item &it)
 
 bool queueLogRow(Uploader &u, const Order &o)
 {
-    // The flex of the order's items and the seller's balance, in one read.
-    const QString flexSum = u.queryDecimal(
-        QStringLiteral("SELECT (SELECT sum(vl_flex) FROM sig.peditens WHERE id_pedido=") + num(o.centralId)
-            + QStringLiteral("), (SELECT saldo_flex FROM gestao.flex WHERE id_empresa=") + num(o.vda.id_empresa)
-            + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor) + QStringLiteral(" LIMIT 1);"),
-        2);
-    const QString balance = numberText(decimalOf(u.row().value(1)), 2);
+    const QString balance =
+        u.queryDecimal(QStringLiteral("SELECT saldo_flex FROM gestao.flex WHERE id_empresa=") + num(o.vda.id_empresa)
+                           + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor) + QStringLiteral(" LIMIT 1;"),
+                       2);
+    // The flex of the order's items as the server holds them: the items are
+    // queued ahead of this row and the sum is taken when it is inserted.
+    const QString flexSum = QStringLiteral("coalesce((SELECT to_char(sum(vl_flex), 'FM999999999999990.00') FROM "
+                                           "sig.peditens WHERE id_pedido=")
+                            + num(o.centralId) + QStringLiteral("), '0.00')");
     return u.queue(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, descricao, "
                                   "id_empresa)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
                    + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
-                   + cfg::programVersion() + QStringLiteral("/Flex: ") + num(o.vda.ped_flex) + u'/' + flexSum + u'/'
-                   + balance + QStringLiteral("/Dt:") + formatDate(o.vda.data, u"d06b") + QStringLiteral("',")
-                   + num(o.vda.id_empresa) + QStringLiteral(");"));
+                   + cfg::programVersion() + QStringLiteral("/Flex: ") + num(o.vda.ped_flex) + QStringLiteral("/' || ")
+                   + flexSum + QStringLiteral(" || '/") + balance + QStringLiteral("/Dt:")
+                   + formatDate(o.vda.data, u"d06b") + QStringLiteral("',") + num(o.vda.id_empresa)
+                   + QStringLiteral(");"));
 }
 
 } // namespace

@@ -21,10 +21,15 @@ Uploader::Uploader(RunSession &session, const RunContext &context) : s(session),
 
 QString Uploader::queryWithQueued(const QString &statement)
 {
+    return ask(withQueued(statement), {});
+}
+
+QString Uploader::withQueued(const QString &statement)
+{
     if (queued_.isEmpty())
-        return ask(statement, {});
+        return statement;
     queuedCount_ = 0;
-    return ask(std::exchange(queued_, QString()) + u'\n' + statement, {});
+    return std::exchange(queued_, QString()) + u'\n' + statement;
 }
 
 // On the upload's connection a failed statement fails the server

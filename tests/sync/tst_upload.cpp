@@ -492,6 +492,27 @@ private slots:
                  QString("2"));
     }
 
+    // The order's log row carries the flex of its items as the server holds
+    // them (the items go ahead of it, in the same round trip).
+    void theLogRowCarriesTheItemsFlex()
+    {
+        const QString db = "zu_log_flex";
+        QVERIFY(central::createDatabase(db, "sig"));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        const int32_t order = s.addOrder(s.customer(), {{p}, {p, "1", "3.25", "outra"}});
+        QVERIFY(order);
+        QCOMPARE(s.store.db->exec("UPDATE vendas_i SET vl_flex = 1.25 WHERE id_venda = " + QString::number(order)),
+                 NoError);
+        QVERIFY2(s.run(RunType::SomentePedidos), qPrintable(s.messages().join('\n')));
+        const QString log = central::value(
+            db, "SELECT descricao FROM gestao.log WHERE operacao = 'INC' AND tabela = 'pedido' AND id = (SELECT "
+                "id_pedido FROM sig.pedidos WHERE num_ped_zev = '"
+                    + s.identity(s.order(order)) + "')");
+        QVERIFY2(log.contains("/Flex: 0/2.50/"), qPrintable(log));
+    }
+
     // Without a number to start from, no order goes: the row missing fails
     // silently, a number 0 tells the "sig" user what to set.
     void noNumbering_data()
