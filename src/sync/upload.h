@@ -47,8 +47,15 @@ struct Order {
     QString identity;       // num_ped_zev
     bool inFlight = false;  // an earlier run may have committed it on the server
     int32_t number = 0;     // central order number
-    int32_t centralId = 0;  // id_pedido
+    int32_t centralId = 0;  // id_pedido, of an order found on the server
     int32_t dayNumber = 0;  // "orvane": numero_dia
+    // Reads that went with the numbering lock (empty when they did not):
+    // the customer's second seller ("sig": a found mark, then its columns),
+    // the seller's flex balance ("sig") and the day's last order number
+    // ("orvane").
+    QStringList aheadSecondSeller;
+    std::optional<QString> aheadBalance;
+    std::optional<int32_t> aheadLastOfDay;
     bool usesCommissionGroups = false;
     // "sig": the order's TES and the second seller of the customer.
     int32_t tesId = 0;
@@ -80,6 +87,12 @@ public:
     RunSession &s;
     const RunContext &c;
     bool sig() const { return c.sig(); }
+    // The id the order's header took, as the statements queued after it
+    // name it.
+    QString headerId() const
+    {
+        return QStringLiteral("currval('") + c.flavour() + QStringLiteral(".pedidos_id_pedido_seq')");
+    }
     int32_t headCompany() const { return c.headCompany(); }
     // ExecutaSQL: the first column of the first row, "" for none or a failure.
     // It runs at once: queued statements stay queued (what it reads does not
@@ -143,7 +156,9 @@ private:
     bool prepare(Order &o);
     bool uploadOne(Order &o);
     static constexpr int kNumbersAtATime = 100; // numbers the server holds, read at a time
-    bool lockNumbering(int32_t *last, QStringList *used);
+    bool lockNumbering(Order &o, int32_t *last, QStringList *used);
+    QString numberingStatement(const QString &columns, const QString &joins) const;
+    bool readNumbering(const QString &text, std::vector<QStringList> *rows, OdbcError *e);
     bool findSent(Order &o, bool *found);
     bool beginOrder(Order &o);
     bool takeNumber(Order &o, int32_t last, QStringList used);
@@ -198,7 +213,7 @@ struct Item {
 // Inserts the order's header (`insert` without its ";"), with the
 // statements queued before it, and reads back its central id, the column
 // `idColumn`.
-bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &idColumn);
+bool insertHeader(Uploader &u, const QString &insert);
 // Calls `send` for each item of the order, then sends what the items
 // queued; false stops (the order fails).
 bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send);

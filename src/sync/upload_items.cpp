@@ -16,13 +16,11 @@ Decimal decimalOf(const QString &text)
     return v ? *v : Decimal();
 }
 
-bool insertHeader(Uploader &u, Order &o, const QString &insert, const QString &idColumn)
+// The header is queued with the rest of the order: its rows name it by the
+// id its insert took (Uploader::headerId).
+bool insertHeader(Uploader &u, const QString &insert)
 {
-    const QString id = u.queryWithQueued(insert + QStringLiteral(" RETURNING ") + idColumn + u';');
-    o.centralId = int32_t(id.trimmed().toLongLong());
-    if (u.queryFailed())
-        return u.failServer(u.s.sql().lastError());
-    return o.centralId > 0 || u.fail(QStringLiteral("O servidor não devolveu o número interno do pedido."));
+    return u.queue(insert + u';');
 }
 
 namespace {

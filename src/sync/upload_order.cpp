@@ -13,6 +13,7 @@
 // same name (another computer of the seller, a reinstalled one) is never
 // taken for this one.
 #include "sync/download.h"
+#include "sync/server_errors.h"
 #include "sync/sql_helpers.h"
 #include "sync/upload.h"
 #include "sync/upload_rules.h"
@@ -50,7 +51,7 @@ bool Uploader::uploadOne(Order &o)
     int32_t last = 0;
     QStringList used;
     bool found = false;
-    if (!lockNumbering(&last, &used) || (o.inFlight && !findSent(o, &found)))
+    if (!lockNumbering(o, &last, &used) || (o.inFlight && !findSent(o, &found)))
         return abandon(o, &tx);
     if (!found
         && ((isLocalCustomer(o.vda.clien) && !uploadCustomer(*this, o)) || !beginOrder(o) || !takeNumber(o, last, used)
@@ -71,8 +72,11 @@ bool Uploader::beginOrder(Order &o)
     s.action(QStringLiteral("Gravando Pedido # ") + num(o.vda.numer) + QStringLiteral("..."));
     if (!sig())
         o.dayNumber =
-            int32_t(queryNumber(QStringLiteral("SELECT MAX(numero_dia) FROM orvane.pedidos WHERE id_empresa=")
-                                + num(o.vda.id_empresa) + QStringLiteral(" AND data=") + sqlData(o.vda.data) + u';'))
+            (o.aheadLastOfDay ? *o.aheadLastOfDay
+                              : int32_t(queryNumber(QStringLiteral("SELECT MAX(numero_dia) FROM orvane.pedidos WHERE "
+                                                                   "id_empresa=")
+                                                    + num(o.vda.id_empresa) + QStringLiteral(" AND data=")
+                                                    + sqlData(o.vda.data) + u';')))
             + 1;
     return true;
 }
@@ -190,33 +194,55 @@ void Uploader::forgetPremark()
 // the company, so what the server holds cannot change under us. One round
 // trip: the transaction's start, the lock (a statement without rows) and the
 // read travel together; the read runs after the lock is taken, and sees
-// what was committed before.
-bool Uploader::lockNumbering(int32_t *last, QStringList *used)
+// what was committed before. The order's other reads go with it; should
+// one of them fail, the transaction starts again without them and they are
+// read on their own later, as reads the upload may go past.
+bool Uploader::lockNumbering(Order &o, int32_t *last, QStringList *used)
 {
-    const QString company = num(c.activeCompany);
-    const QString statement = withQueued(
-        QStringLiteral("DO $$BEGIN PERFORM 1 FROM gestao.zevcfg WHERE id_empresa=") + company
-        + QStringLiteral(" FOR UPDATE; END$$;\nSELECT z.numped_gestao, n.numero FROM gestao.zevcfg z LEFT "
-                         "JOIN LATERAL (SELECT numero FROM ")
-        + c.flavour() + QStringLiteral(".pedidos WHERE id_empresa=") + company
-        + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
-        + QStringLiteral(" AND numero>z.numped_gestao ORDER BY numero LIMIT ") + num(kNumbersAtATime)
-        + QStringLiteral(") n ON true WHERE z.id_empresa=") + company + QStringLiteral(" ORDER BY n.numero;"));
-    bool any = false;
+    QString columns, joins;
+    if (sig()) {
+        if (!isLocalCustomer(o.vda.clien)) { // a new customer's central id comes later
+            columns += QStringLiteral(", c.achou, c.cod_vendedor2, c.com_ven, c.com_rec");
+            joins += QStringLiteral(" LEFT JOIN LATERAL (SELECT 1 AS achou, cod_vendedor2, com_ven, com_rec FROM "
+                                    "sig.corrent A LEFT OUTER JOIN gestao.vendedor B ON (a.cod_vendedor2=b.codigo AND "
+                                    "b.id_empresa=1) WHERE id_corrent=")
+                     + num(o.vda.clien) + QStringLiteral(" LIMIT 1) c ON true");
+        }
+        columns += QStringLiteral(", f.saldo_flex");
+        joins += QStringLiteral(" LEFT JOIN LATERAL (SELECT saldo_flex FROM gestao.flex WHERE id_empresa=")
+                 + num(o.vda.id_empresa) + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor)
+                 + QStringLiteral(" LIMIT 1) f ON true");
+    } else {
+        columns += QStringLiteral(", d.ultimo");
+        joins += QStringLiteral(" LEFT JOIN LATERAL (SELECT MAX(numero_dia) AS ultimo FROM orvane.pedidos WHERE "
+                                "id_empresa=")
+                 + num(o.vda.id_empresa) + QStringLiteral(" AND data=") + sqlData(o.vda.data)
+                 + QStringLiteral(") d ON true");
+    }
+    std::vector<QStringList> rows;
     OdbcError e;
-    if (!eachRow(
-            s.connection(), statement,
-            [&](const QStringList &row) {
-                any = true;
-                *last = int32_t(row.value(0).trimmed().toLongLong());
-                if (!row.value(1).isEmpty())
-                    *used << row.value(1);
-                return true;
-            },
-            &e))
-        return failServer(e);
-    if (!any)
+    if (!readNumbering(withQueued(numberingStatement(columns, joins)), &rows, &e)) {
+        if (isConnectionFailure(e) || !s.connection().exec(QStringLiteral("rollback;")))
+            return failServer(e);
+        rows.clear();
+        if (!readNumbering(QStringLiteral("begin;\n") + numberingStatement({}, {}), &rows, &e))
+            return failServer(e);
+    } else if (!rows.empty()) {
+        const QStringList &r = rows.front();
+        if (sig()) {
+            if (!isLocalCustomer(o.vda.clien))
+                o.aheadSecondSeller = r.mid(2, 4);
+            o.aheadBalance = numberText(decimalOf(r.value(r.size() - 1)), 2);
+        } else {
+            o.aheadLastOfDay = int32_t(r.value(2).trimmed().toLongLong());
+        }
+    }
+    if (rows.empty())
         return failRun(QStringLiteral("Empresa %1 sem numeração de pedidos no servidor!").arg(c.activeCompany));
+    *last = int32_t(rows.front().value(0).trimmed().toLongLong());
+    for (const QStringList &r : rows)
+        if (!r.value(1).isEmpty())
+            *used << r.value(1);
     if (*last == 0) {
         const QString text =
             QStringLiteral("Falta definir número do pedido para comunicação no cadastro de empresas (ERP)!");
@@ -225,6 +251,32 @@ bool Uploader::lockNumbering(int32_t *last, QStringList *used)
         return failRun(text);
     }
     return true;
+}
+
+// The lock and the numbering read, with `columns` and `joins` of reads that
+// go with it.
+QString Uploader::numberingStatement(const QString &columns, const QString &joins) const
+{
+    const QString company = num(c.activeCompany);
+    return QStringLiteral("DO $$BEGIN PERFORM 1 FROM gestao.zevcfg WHERE id_empresa=") + company
+           + QStringLiteral(" FOR UPDATE; END$$;\nSELECT z.numped_gestao, n.numero") + columns
+           + QStringLiteral(" FROM gestao.zevcfg z LEFT JOIN LATERAL (SELECT numero FROM ") + c.flavour()
+           + QStringLiteral(".pedidos WHERE id_empresa=") + company
+           + (sig() ? QStringLiteral(" AND tipo='P'") : QString())
+           + QStringLiteral(" AND numero>z.numped_gestao ORDER BY numero LIMIT ") + num(kNumbersAtATime)
+           + QStringLiteral(") n ON true") + joins + QStringLiteral(" WHERE z.id_empresa=") + company
+           + QStringLiteral(" ORDER BY n.numero;");
+}
+
+bool Uploader::readNumbering(const QString &text, std::vector<QStringList> *rows, OdbcError *e)
+{
+    return eachRow(
+        s.connection(), text,
+        [&](const QStringList &row) {
+            rows->push_back(row);
+            return true;
+        },
+        e);
 }
 
 // An order whose upload began in an interrupted run may have reached the

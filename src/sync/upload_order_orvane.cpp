@@ -80,7 +80,7 @@ bool sendHeader(Uploader &u, Order &o)
             "num_client_vend,             cod_supervisor, taxa_com_super, forma_pag_com_super, num_pauta,            "
             " inf_usuario, ped_flex, desc_cliente_rede  ) VALUES ( ")
         + values.join(QStringLiteral(", ")) + u')';
-    return insertHeader(u, o, statement, QStringLiteral("id_pedido"));
+    return insertHeader(u, statement);
 }
 
 int64_t tesOfItem(Uploader &u, const Order &o, const Produto &p)
@@ -125,8 +125,8 @@ bool queueStockMovement(Uploader &u, const Order &o, const Item &it)
         + num(o.vda.id_empresa) + QStringLiteral(", ") + num(u.c.cfg.id_estlocal) + QStringLiteral(", ") + num(d.produ)
         + QStringLiteral(", '', '',              'I', '', '', '', ") + sqlData(o.vda.data)
         + QStringLiteral(",              'Pedido # ") + num(o.number) + QStringLiteral("', 'S', ") + dec(d.qtd)
-        + QStringLiteral(", 0, 0, 'ZEV',              1, 'PE', ") + num(o.centralId) + QStringLiteral(", ")
-        + num(it.count) + QStringLiteral(", 0);"));
+        + QStringLiteral(", 0, 0, 'ZEV',              1, 'PE', ") + u.headerId() + QStringLiteral(", ") + num(it.count)
+        + QStringLiteral(", 0);"));
 }
 
 bool sendItem(Uploader &u, Order &o, Item &it)
@@ -137,7 +137,7 @@ bool sendItem(Uploader &u, Order &o, Item &it)
     if (!stOfItem(u, o, it.pro, tes, &stId))
         return false;
     const VendasI &d = it.vdai;
-    QStringList values{num(o.centralId), num(it.count), num(d.produ), dec(d.qtd), dec(d.pruni)};
+    QStringList values{u.headerId(), num(it.count), num(d.produ), dec(d.qtd), dec(d.pruni)};
     values << commonItemValues(d, comis);
     values << QStringList{dec(d.custo),   num(d.status),     dec(d.valor_produto), dec(d.valor_acessorios),
                           num(tes),       num(stId),         num(d.preco_com_ipi), dec(d.pr_pauta_liq),
@@ -160,7 +160,7 @@ bool sendOrvaneOrder(Uploader &u, Order &o)
     return sendHeader(u, o) && eachItem(u, o, [&](Item &it) { return sendItem(u, o, it); })
            && u.queue(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, "
                                      "descricao)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
-                      + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
+                      + u.headerId() + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
                       + cfg::programVersion() + QStringLiteral("/Dt:") + formatDate(o.vda.data, u"d06b")
                       + QStringLiteral("');"));
 }

@@ -49,13 +49,20 @@ bool chooseTes(Uploader &u, Order &o)
 
 void secondSeller(Uploader &u, Order &o)
 {
-    u.query(QStringLiteral("SELECT cod_vendedor2,com_ven,com_rec   FROM sig.corrent A   LEFT OUTER JOIN "
-                           "gestao.vendedor B ON (a.cod_vendedor2=b.codigo AND b.id_empresa=1)   WHERE id_corrent=")
-            + num(o.vda.clien) + u';');
-    const QStringList &row = u.row();
+    QStringList row;
+    if (!o.aheadSecondSeller.isEmpty()) { // read with the numbering: a found mark first
+        if (o.aheadSecondSeller.value(0) == QStringLiteral("1"))
+            row = o.aheadSecondSeller.mid(1);
+    } else {
+        u.query(QStringLiteral("SELECT cod_vendedor2,com_ven,com_rec   FROM sig.corrent A   LEFT OUTER JOIN "
+                               "gestao.vendedor B ON (a.cod_vendedor2=b.codigo AND b.id_empresa=1)   WHERE "
+                               "id_corrent=")
+                + num(o.vda.clien) + u';');
+        row = u.row();
+    }
     Decimal rate;
     o.secondSellerKind.clear();
-    o.secondSeller = row.isEmpty() ? 0 : column(u, 1);
+    o.secondSeller = int32_t(row.value(0).trimmed().toLongLong());
     if (!row.isEmpty()) {
         const Decimal sale = decimalOf(row.value(1));
         const Decimal receipt = decimalOf(row.value(2));
@@ -125,7 +132,7 @@ bool sendHeader(Uploader &u, Order &o)
             "num_ped_vendedor, cod_vend2, tx_com_vend2, tp_pg_com_vend2,             cod_pauta, id_tes, num_oc,    "
             "        inf_usuario, ped_flex, obs_entrega, transp, id_local ) VALUES ( ")
         + values.join(QStringLiteral(", ")) + u')';
-    return insertHeader(u, o, statement, QStringLiteral("id_pedido"));
+    return insertHeader(u, statement);
 }
 
 // The item's ST: the exclusive one of the TES when it has them.
@@ -195,9 +202,8 @@ bool sendItem(Uploader &u, Order &o, Item &it)
     units(u, o, it, &sold, &bar);
     const VendasI &d = it.vdai;
     const bool withIpi = d.preco_com_ipi == 1;
-    QStringList values{
-        num(o.centralId), num(it.count),        num(it.pro.id_prodvinc >= 1 ? it.pro.id_prodvinc : d.produ),
-        dec(d.qtd),       sqlTexto(clip(sold)), withIpi ? QStringLiteral("0") : dec(d.pruni)};
+    QStringList values{u.headerId(), num(it.count),        num(it.pro.id_prodvinc >= 1 ? it.pro.id_prodvinc : d.produ),
+                       dec(d.qtd),   sqlTexto(clip(sold)), withIpi ? QStringLiteral("0") : dec(d.pruni)};
     values << commonItemValues(d, comis);
     values << QStringList{num(d.status),    num(stId),          withIpi ? dec(d.pruni) : QStringLiteral("0"),
                           num(d.qtd_pecas), num(d.comprimento), dec(d.largura),
@@ -219,18 +225,20 @@ bool sendItem(Uploader &u, Order &o, Item &it)
 
 bool queueLogRow(Uploader &u, const Order &o)
 {
-    const QString balance =
-        u.queryDecimal(QStringLiteral("SELECT saldo_flex FROM gestao.flex WHERE id_empresa=") + num(o.vda.id_empresa)
-                           + QStringLiteral(" AND id_vendedor=") + num(o.ven.id_vendedor) + QStringLiteral(" LIMIT 1;"),
-                       2);
+    const QString balance = o.aheadBalance
+                                ? *o.aheadBalance
+                                : u.queryDecimal(QStringLiteral("SELECT saldo_flex FROM gestao.flex WHERE id_empresa=")
+                                                     + num(o.vda.id_empresa) + QStringLiteral(" AND id_vendedor=")
+                                                     + num(o.ven.id_vendedor) + QStringLiteral(" LIMIT 1;"),
+                                                 2);
     // The flex of the order's items as the server holds them: the items are
     // queued ahead of this row and the sum is taken when it is inserted.
     const QString flexSum = QStringLiteral("coalesce((SELECT to_char(sum(vl_flex), 'FM999999999999990.00') FROM "
                                            "sig.peditens WHERE id_pedido=")
-                            + num(o.centralId) + QStringLiteral("), '0.00')");
+                            + u.headerId() + QStringLiteral("), '0.00')");
     return u.queue(QStringLiteral("INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, descricao, "
                                   "id_empresa)   VALUES ('ZEV', 'ZEV', 'INC', 'pedido', ")
-                   + num(o.centralId) + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
+                   + u.headerId() + QStringLiteral(", '") + num(o.number) + QStringLiteral("/ZEV+ ")
                    + cfg::programVersion() + QStringLiteral("/Flex: ") + num(o.vda.ped_flex) + QStringLiteral("/' || ")
                    + flexSum + QStringLiteral(" || '/") + balance + QStringLiteral("/Dt:")
                    + formatDate(o.vda.data, u"d06b") + QStringLiteral("',") + num(o.vda.id_empresa)

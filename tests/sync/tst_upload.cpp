@@ -492,6 +492,43 @@ private slots:
                  QString("2"));
     }
 
+    // On a representative's link every round trip counts: past the first
+    // order (which reads the reference rows the others reuse), an order of
+    // a central customer goes in no more than three statements, whatever
+    // its number of items.
+    void roundTripsPerOrder_data() { flavours(); }
+    void roundTripsPerOrder()
+    {
+        QFETCH(QString, flavour);
+        const QString db = "zu_trips_" + flavour;
+        QVERIFY(central::createDatabase(db, flavour));
+        UploadSetup s(db);
+        QVERIFY(s.prime());
+        const int32_t p = s.product();
+        std::vector<Line> twenty;
+        for (int i = 0; i < 20; ++i)
+            twenty.emplace_back(p, QString::number(i + 1), "2.50", "item " + QString::number(i));
+        for (int k = 0; k < 4; ++k)
+            QVERIFY(s.addOrder(s.customer(), k == 0 ? std::vector<Line>{{p}} : twenty));
+        CommunicationRun run(*s.store, 1, &s.presenter, &s.recorder);
+        QStringList sent;
+        run.setStatementObserver([&](const QString &sql) { sent << sql; });
+        run.cfg = s.config();
+        run.type = RunType::SomentePedidos;
+        QVERIFY2(run.run(), qPrintable(s.messages().join('\n')));
+        QCOMPARE(run.ordersSent(), 4);
+        QList<int> starts;
+        for (int i = 0; i < sent.size(); ++i)
+            if (sent[i].startsWith("begin;"))
+                starts << i;
+        QCOMPARE(starts.size(), 4);
+        for (int k = 1; k < 4; ++k) {
+            const int end =
+                k + 1 < 4 ? starts[k + 1] : int(sent.indexOf(QRegularExpression("^INSERT INTO gestao.log.*'LOG'")));
+            QVERIFY2(end - starts[k] <= 3, qPrintable(sent.mid(starts[k], end - starts[k]).join("\n---\n").left(3000)));
+        }
+    }
+
     // The order's log row carries the flex of its items as the server holds
     // them (the items go ahead of it, in the same round trip).
     void theLogRowCarriesTheItemsFlex()
