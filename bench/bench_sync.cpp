@@ -50,6 +50,8 @@ struct Recorder : RunObserver, Presenter {
         sinceAction.start();
     }
     bool actionWanted() override { return !sinceAction.isValid() || sinceAction.elapsed() >= 50; }
+    std::vector<StepProgress> steps; // each step as it ended: rows, bytes each way, time
+    void stepEnded(const StepProgress &p) override { steps.push_back(p); }
     Button show(const Message &m) override
     {
         shown << m.caption + QStringLiteral(": ") + m.text;
@@ -108,6 +110,12 @@ void printSteps(const char *title, const Recorder &rec)
     std::printf("  passos da comunicação %s (ms desde o início):\n", title);
     for (const auto &l : rec.logs)
         std::printf("    %8lld  %s\n", static_cast<long long>(l.first), qPrintable(l.second));
+    std::printf("  o que cada passo da comunicação %s moveu (bytes da conexão, protocolo incluído):\n", title);
+    std::printf("    %-48s %10s %12s %10s %8s\n", "passo", "linhas", "recebidos", "enviados", "ms");
+    for (const StepProgress &p : rec.steps)
+        std::printf("    %-48s %10lld %12llu %10llu %8lld\n", qPrintable(p.step.left(48)),
+                    static_cast<long long>(p.rows), static_cast<unsigned long long>(p.received),
+                    static_cast<unsigned long long>(p.sent), static_cast<long long>(p.stepMs));
 }
 
 struct ReadBack {

@@ -56,7 +56,7 @@ bool eachItem(Uploader &u, Order &o, const std::function<bool(Item &)> &send)
     for (;;) {
         const Result r = items.next();
         if (r == RecordNotAvailable || (r && items.rec.id_venda != o.vda.id))
-            return u.sendQueued();
+            return true; // the items go with the order's commit
         if (!r) {
             u.s.error(errorText(r, QStringLiteral("ao ler itens do pedido!|")) + r.text());
             return u.failRun(errorText(r, QStringLiteral("ao ler itens do pedido! ")) + r.text());

@@ -112,10 +112,16 @@ bool Uploader::finish(Order &o, Transaction &tx, bool found)
     const bool committed = queryWithQueued(QStringLiteral("commit;")) == QStringLiteral("1");
     inTransaction_ = false;
     if (!committed) {
-        if (s.sql().lastError().isSet())
-            failServer(s.sql().lastError(), QStringLiteral("O servidor não confirmou o pedido"));
-        else
+        const OdbcError e = s.sql().lastError();
+        // The order's rows travel with the commit. A row the server refused
+        // leaves the transaction open and failed, refusing what follows;
+        // a refused commit ends it. Only a failure costs this question.
+        if (!e.isSet())
             fail(QStringLiteral("O servidor não confirmou o pedido."));
+        else if (!isConnectionFailure(e) && s.connection().exec(QStringLiteral("SELECT 1;")))
+            failServer(e, QStringLiteral("O servidor não confirmou o pedido"));
+        else
+            failServer(e);
         return abandon(o, &tx);
     }
     if (const Result rc = tx.commit(); !rc) {

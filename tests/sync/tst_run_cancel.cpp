@@ -197,6 +197,7 @@ private slots:
         t.join();
         const qint64 ms = took.elapsed();
         lock.release();
+        qInfo("do pedido de cancelamento ao fim da comunicação: %lld ms", ms);
         QVERIFY(waits);
         QVERIFY2(!completed, qPrintable(r.allLogs().join('\n')));
         QVERIFY2(ms < 5000, qPrintable(QString::number(ms) + "\n" + r.allLogs().join("\n")));

@@ -494,8 +494,8 @@ private slots:
 
     // On a representative's link every round trip counts: past the first
     // order (which reads the reference rows the others reuse), an order of
-    // a central customer goes in no more than three statements, whatever
-    // its number of items.
+    // a central customer goes in two statements, whatever its number of
+    // items: its reads with the numbering lock, its rows with the commit.
     void roundTripsPerOrder_data() { flavours(); }
     void roundTripsPerOrder()
     {
@@ -523,9 +523,14 @@ private slots:
                 starts << i;
         QCOMPARE(starts.size(), 4);
         for (int k = 1; k < 4; ++k) {
-            const int end =
-                k + 1 < 4 ? starts[k + 1] : int(sent.indexOf(QRegularExpression("^INSERT INTO gestao.log.*'LOG'")));
-            QVERIFY2(end - starts[k] <= 3, qPrintable(sent.mid(starts[k], end - starts[k]).join("\n---\n").left(3000)));
+            int end = starts[k];
+            while (end < sent.size() && !sent[end].endsWith("\ncommit;"))
+                ++end;
+            ++end; // past the commit
+            QStringList texts;
+            for (int i = starts[k]; i < end; ++i)
+                texts << sent[i].left(60);
+            QVERIFY2(end - starts[k] == 2, qPrintable(texts.join("\n")));
         }
     }
 

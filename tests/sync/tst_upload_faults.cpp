@@ -224,9 +224,10 @@ private slots:
         QVERIFY(h.alone());
         const QString ours = " FROM " + flavour + ".pedidos WHERE num_ped_zev IN (" + names.join(',') + ')';
         const QString central = "SELECT count(*)" + ours;
-        // Killed while the server runs the order's last statements, the
-        // server still commits: the log row travels with the commit.
-        const bool committed = death == Death::Killed && (point == Point::InCommit || point == Point::AfterItems);
+        // Killed while the server runs the order's rows, the server still
+        // commits: the header, the items and the log row travel with the
+        // commit.
+        const bool committed = death == Death::Killed && point != Point::AfterBegin;
         QCOMPARE(central::value(db, central), QString::number(held + (committed ? 1 : 0)));
         for (int k = 0; k < held; ++k)
             QCOMPARE(int(s.order(orders[size_t(k)]).situa), 3);
