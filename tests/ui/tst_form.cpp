@@ -5,12 +5,14 @@
 #include "temp_store.h"
 #include "ui/child_list.h"
 #include "ui/form.h"
+#include "ui/form_panel.h"
 #include "ui/form_view.h"
 #include "ui/keyboard.h"
 #include "ui/pictured_edit.h"
 
 #include <QBoxLayout>
 #include <QMdiArea>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
@@ -284,6 +286,39 @@ private slots:
         QVERIFY(
             answers.seen[0].startsWith("Registro não pode ser gravado: Este registro foi alterado por outra estação."));
         QCOMPARE(shownAfter, QString("Outra estação"));
+    }
+
+    // A progress bar follows its state at each refresh: a share of a known
+    // total, a busy bar for a count without one, empty before anything.
+    void gaugeShowsItsState()
+    {
+        Gauge g;
+        ScriptedPresenter p;
+        FormModel m("Teste", "GaugeTest", nullptr, Request::None, &p);
+        const int f = m.gauge("V:PROGRESSO", "Progresso:", [&] { return g; }).index();
+        QVERIFY(m.open());
+        FormPanel panel(m);
+        auto *bar = panel.findChild<QProgressBar *>("V:PROGRESSO");
+        QVERIFY(bar);
+        QCOMPARE(bar->accessibleName(), QString("Progresso"));
+        QVERIFY(m.readOnly(f));
+        struct Case {
+            Gauge state;
+            int maximum, value;
+        };
+        const Case cases[] = {{{0, 0, ""}, 1, 0},
+                              {{250, 1000, "250 de 1.000 linhas"}, 1000, 250},
+                              {{5, 3, "5 de 3"}, 1000, 1000}, // more than announced: full, not past it
+                              {{12, 0, "12 linhas"}, 0, -1}};
+        for (const Case &c : cases) {
+            g = c.state;
+            m.refresh();
+            QCOMPARE(bar->maximum(), c.maximum);
+            if (c.maximum > 0)
+                QCOMPARE(bar->value(), c.value);
+            QCOMPARE(bar->format(), c.state.text);
+            QCOMPARE(m.text(f), c.state.text);
+        }
     }
 
     void formThatOnlyShowsHasNoOk()
