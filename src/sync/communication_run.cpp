@@ -199,8 +199,10 @@ bool CommunicationRun::runSteps()
 
 void CommunicationRun::logCancel()
 {
-    session_.log(QStringLiteral("Comunicação cancelada pelo usuário"));
+    // Taken first: these lines do not name a step that logged nothing.
     const QString step = session_.stepName();
+    session_.nameStep(step);
+    session_.log(QStringLiteral("Comunicação cancelada pelo usuário"));
     if (step.isEmpty())
         return;
     if (cancelledBetweenSteps_)

@@ -76,7 +76,7 @@ ConnectionWatchdog::Traffic RunSession::traffic() const
 void RunSession::log(const QString &text) const
 {
     if (stepNamePending_) {
-        step_ = text;
+        step_ = lastStep_ = text;
         stepNamePending_ = false;
     }
     if (observer_)
@@ -98,6 +98,8 @@ void RunSession::beginStep()
 void RunSession::nameStep(const QString &name)
 {
     step_ = name;
+    if (!name.isEmpty())
+        lastStep_ = name;
     stepNamePending_ = false;
 }
 

@@ -104,8 +104,9 @@ public:
     bool cancelled() const { return cancel_.load(std::memory_order_relaxed); }
     // Whether the step under way may lose its connection mid-call.
     void setInterruptible(bool on);
-    // The first line of the step under way (or of the last one).
-    QString stepName() const { return step_; }
+    // The first line of the step under way; for a step without one, of the
+    // last step that had one.
+    QString stepName() const { return step_.isEmpty() ? lastStep_ : step_; }
 
 private:
     class Boxes; // the presenter the statement helpers use: quiet once cancelled
@@ -123,6 +124,7 @@ private:
     std::unique_ptr<Boxes> boxes_;
 
     mutable QString step_;
+    mutable QString lastStep_;
     mutable bool stepNamePending_ = false;
     int64_t rows_ = 0;
     int64_t expected_ = 0;

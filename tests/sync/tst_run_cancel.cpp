@@ -219,8 +219,21 @@ private slots:
     }
 
     // Between two steps: the one that ended stands, the next never begins.
+    // A step that logs nothing (reading the active company's row) is told
+    // by the step before it.
+    void cancelBetweenSteps_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("where");
+        QTest::newRow("Municípios") << "Atualizando Municípios..."
+                                    << "Atualizando Municípios...";
+        QTest::newRow("passo sem linha no registro") << ""
+                                                     << "Atualizando Empresa...";
+    }
     void cancelBetweenSteps()
     {
+        QFETCH(QString, after);
+        QFETCH(QString, where);
         const QString db = "zc_between";
         QVERIFY(central::createDatabase(db, "orvane"));
         RunSetup s(db);
@@ -228,7 +241,7 @@ private slots:
         CommunicationRun run(*s.store, 1, &s.presenter, &r);
         QByteArray atCancel;
         r.onStepEnded = [&](const StepProgress &p) {
-            if (p.step != "Atualizando Municípios...")
+            if (p.step != after || !atCancel.isEmpty())
                 return;
             atCancel = storeDigest(*s.store.another());
             run.requestCancel();
@@ -237,16 +250,18 @@ private slots:
         run.type = RunType::Total;
         QVERIFY(!run.run());
         const QStringList logs = r.allLogs();
-        QVERIFY2(logs.contains("Interrompida após a etapa: Atualizando Municípios..."), qPrintable(logs.join('\n')));
+        QCOMPARE(logs.value(logs.indexOf("Comunicação cancelada pelo usuário") + 1),
+                 "Interrompida após a etapa: " + where);
         QVERIFY(!logs.contains("Atualizando Clientes..."));
         QVERIFY(s.presenter.shown.isEmpty());
         QVERIFY(!atCancel.isEmpty());
         QCOMPARE(storeDigest(*s.store.another()), atCancel);
-        QVERIFY(s.count("SELECT count(*) FROM municip") > 0);
+        QCOMPARE(s.count("SELECT count(*) FROM municip") > 0, !after.isEmpty());
         // Not cut: the server's log has the run as one that did not complete.
         QCOMPARE(central::value(db, "SELECT count(*) FROM gestao.log WHERE nome_cpd = 'ZEV' AND descricao LIKE "
                                     "'Erro - Completa/0 Pedido(s)/%'"),
                  QString("1"));
+        s.presenter.clear();
         QVERIFY(s.run(RunType::Total));
     }
 
