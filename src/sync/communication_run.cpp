@@ -66,7 +66,14 @@ bool CommunicationRun::inTransaction(const std::function<bool()> &step)
 bool CommunicationRun::connect()
 {
     Connected c;
-    const ConnectOptions o{useDeclareFetch, fetchRows, openDownloadPage, focusSetting};
+    // A "Parcial" soon after a completed run brings little but the few steps
+    // that come whole: read without the driver's cursors, each statement
+    // saves two round trips (begin, declare and fetch; close and commit).
+    // A Total, or a "Parcial" after days away, may bring whole tables, and
+    // the cursors keep memory flat.
+    const int32_t last = cfg.dt_ult_com.day();
+    const bool small = context_.parcial() && last != 0 && stddate::today() - last <= 1;
+    const ConnectOptions o{useDeclareFetch && !small, fetchRows, openDownloadPage, focusSetting};
     const bool ok = connectAndValidate(session_, context_, o, &c);
     // What a failed validation found goes into the server's log all the same.
     context_.backOffice = backOfficeOf(c.flavour);
