@@ -193,7 +193,7 @@ bool CommunicationRun::runSteps()
         stepIsDownload_ = s.download;
         // A step that only reads the server may lose its connection at any
         // moment; the upload stops between orders.
-        session_.setInterruptible(s.download || s.interruptible);
+        session_.setInterruptible(s.interruptible);
         if (!(s.download ? inTransaction(s.run) : s.run()))
             return false;
         // Between steps a cancel waits for the next one: the connection

@@ -136,7 +136,7 @@ private:
     ConnectionWatchdog::Traffic traffic() const;
 
     std::atomic<bool> cancel_{false};
-    std::mutex cancelMutex_; // the decision to cut and the connection's changes
+    std::mutex cancelMutex_; // whether the step under way may be cut, against a cancel from another thread
     bool interruptible_ = false;
 };
 

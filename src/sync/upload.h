@@ -47,7 +47,6 @@ struct Order {
     QString identity;       // num_ped_zev
     bool inFlight = false;  // an earlier run may have committed it on the server
     int32_t number = 0;     // central order number
-    int32_t centralId = 0;  // id_pedido, of an order found on the server
     int32_t dayNumber = 0;  // "orvane": numero_dia
     // Reads that went with the numbering lock (empty when they did not):
     // the customer's second seller ("sig": a found mark, then its columns),

@@ -290,9 +290,9 @@ bool Uploader::readNumbering(const QString &text, std::vector<QStringList> *rows
 bool Uploader::findSent(Order &o, bool *found)
 {
     const QString statement =
-        QStringLiteral("SELECT numero, clien, id_pedido FROM ") + c.flavour()
-        + QStringLiteral(".pedidos WHERE id_empresa=") + num(o.vda.id_empresa) + QStringLiteral(" AND cod_vendedor=")
-        + num(o.vda.cod_vendedor) + QStringLiteral(" AND num_ped_zev=") + sqlTexto(o.identity)
+        QStringLiteral("SELECT numero, clien FROM ") + c.flavour() + QStringLiteral(".pedidos WHERE id_empresa=")
+        + num(o.vda.id_empresa) + QStringLiteral(" AND cod_vendedor=") + num(o.vda.cod_vendedor)
+        + QStringLiteral(" AND num_ped_zev=") + sqlTexto(o.identity)
         + (sig() ? QStringLiteral(" AND tipo='P'") : QString()) + QStringLiteral(" ORDER BY id_pedido DESC LIMIT 1;");
     const QString number = query(statement);
     if (queryFailed())
@@ -302,7 +302,6 @@ bool Uploader::findSent(Order &o, bool *found)
     if (!*found)
         return true;
     o.number = int32_t(number.trimmed().toLongLong());
-    o.centralId = int32_t(row_.value(2).trimmed().toLongLong());
     const int32_t clien = int32_t(row_.value(1).trimmed().toLongLong());
     if (isLocalCustomer(o.vda.clien) && clien > 0 && !isLocalCustomer(clien))
         return renumberCustomer(*this, o, clien);

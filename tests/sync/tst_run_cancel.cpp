@@ -93,6 +93,14 @@ struct SharedRecorder : RunObserver {
 
 class TestRunCancel : public QObject {
     Q_OBJECT
+
+    void flavours()
+    {
+        QTest::addColumn<QString>("flavour");
+        QTest::newRow("orvane") << "orvane";
+        QTest::newRow("sig") << "sig";
+    }
+
 private slots:
     void initTestCase() { REQUIRE_CENTRAL(); }
 
@@ -168,12 +176,7 @@ private slots:
 
     // The cancel reaches a step that waits on the server: the connection is
     // cut, the step undone, nothing is asked, and the next run completes.
-    void cancelWhileAStepWaits_data()
-    {
-        QTest::addColumn<QString>("flavour");
-        QTest::newRow("orvane") << "orvane";
-        QTest::newRow("sig") << "sig";
-    }
+    void cancelWhileAStepWaits_data() { flavours(); }
     void cancelWhileAStepWaits()
     {
         QFETCH(QString, flavour);
@@ -267,12 +270,7 @@ private slots:
 
     // During an order's way to the server: that order goes whole, the ones
     // after it stay released, and the next run sends them once.
-    void cancelDuringAnOrder_data()
-    {
-        QTest::addColumn<QString>("flavour");
-        QTest::newRow("orvane") << "orvane";
-        QTest::newRow("sig") << "sig";
-    }
+    void cancelDuringAnOrder_data() { flavours(); }
     void cancelDuringAnOrder()
     {
         QFETCH(QString, flavour);
