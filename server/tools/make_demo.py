@@ -1389,7 +1389,7 @@ class Demo:
                  names['juros']: juros, names['desp']: Decimal('0.00'), names['baixa']: baixa,
                  names['recbt']: recbt, names['desco']: desco, names['saldo']: saldo,
                  names['judia']: money(valor * Decimal('0.00033')), names['bcomis']: valor,
-                 names['comis']: money(valor * Decimal('0.05')), names['porta']: porta,
+                 names['comis']: Decimal('5.00'), names['porta']: porta,
                  names['carteira']: names['carteira_value'](porta)}
             base = dict(id_empresa=1, cod_vendedor=code, situacao=situacao)
             base.update(r)
