@@ -5,7 +5,10 @@
 //   (b) the floor: the same statements fetched through the same driver, each
 //       row read as text, nothing written;
 //   (c) a Parcial run right after (a), with nothing changed on the server;
-//   (d) the floor of (c): its statements read as in (b).
+//   (d) the floor of (c): its statements read as in (b);
+//   (e) a second Parcial right after (c): the representative's usual case,
+//       where the steps that come whole find their results unchanged;
+//   (f) the floor of (e).
 //
 //   bench_sync DATABASE
 // The connection comes from ZEV_CENTRAL_HOST, ZEV_CENTRAL_PORT,
@@ -245,21 +248,26 @@ int main(int argc, char **argv)
         return 1;
     const qint64 rawRows = raw.rows, rawMs = raw.ms;
 
-    // (c) nothing changed since (a).
-    RunResult partial;
-    runOnce(*db, RunType::Parcial, partial);
-    if (!partial.ok) {
-        std::fprintf(stderr, "a comunicação Parcial não terminou:\n  %s\n",
-                     qPrintable(partial.rec.shown.join(QStringLiteral("\n  "))));
-        return 1;
-    }
-
-    const ReadBack partialRaw = readBack(*db, connection, partial.statements, false);
-    if (!partialRaw.ok)
+    // (c) nothing changed since (a), then (e) nothing changed since (c);
+    // each with its floor.
+    const auto parcial = [&](RunResult &run, ReadBack &floor) {
+        runOnce(*db, RunType::Parcial, run);
+        if (!run.ok) {
+            std::fprintf(stderr, "a comunicação Parcial não terminou:\n  %s\n",
+                         qPrintable(run.rec.shown.join(QStringLiteral("\n  "))));
+            return false;
+        }
+        floor = readBack(*db, connection, run.statements, false);
+        return floor.ok;
+    };
+    RunResult partial, again;
+    ReadBack partialRaw, againRaw;
+    if (!parcial(partial, partialRaw) || !parcial(again, againRaw))
         return 1;
 
     printSteps("Total", total.rec);
     printSteps("Parcial", partial.rec);
+    printSteps("Parcial seguinte", again.rec);
     const double runRate = perSecond(rawRows, total.ms);
     const double rawRate = perSecond(rawRows, rawMs);
     const double ratio = rawRate > 0 ? runRate / rawRate : 0;
@@ -280,7 +288,12 @@ int main(int argc, char **argv)
                 partial.ms < 1500 ? "ok" : "NÃO");
     std::printf("  %-44s %10lld %10.2f\n", "(d) as consultas de (c), só leitura ODBC",
                 static_cast<long long>(partialRaw.rows), double(partialRaw.ms) / 1000.0);
+    std::printf("  %-44s %10lld %10.2f\n", "(e) a Parcial seguinte, sem mudanças",
+                static_cast<long long>(rowsWritten(again.rec)), double(again.ms) / 1000.0);
+    std::printf("  %-44s %10lld %10.2f\n", "(f) as consultas de (e), só leitura ODBC",
+                static_cast<long long>(againRaw.rows), double(againRaw.ms) / 1000.0);
     bench::printLink("(a) pela ligação", total.link);
     bench::printLink("(c) pela ligação", partial.link);
+    bench::printLink("(e) pela ligação", again.link);
     return 0;
 }

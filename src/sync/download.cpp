@@ -154,17 +154,40 @@ Download::Download(RunSession &session, const RunContext &context, DownloadSpec 
 
 Download::~Download() = default;
 
-QString Download::statement() const
+DigestedStatement selectStatement(const DownloadSpec &d, const RunContext &c)
 {
     QStringList first, second;
-    for (const Column &c : spec_.columns) {
-        first << c.select;
-        second << c.second;
+    for (const Column &col : d.columns) {
+        first << col.select;
+        second << col.second;
     }
-    QString sql = QStringLiteral("SELECT ") + first.join(u',') + (spec_.from ? spec_.from(context_) : QString());
-    if (spec_.unionFrom)
-        sql += QStringLiteral(" UNION ALL SELECT ") + second.join(u',') + spec_.unionFrom(context_);
-    return sql;
+    QString sql = QStringLiteral("SELECT ") + first.join(u',') + (d.from ? d.from(c) : QString());
+    if (d.unionFrom)
+        sql += QStringLiteral(" UNION ALL SELECT ") + second.join(u',') + d.unionFrom(c);
+    return {sql, int(d.columns.size())};
+}
+
+bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local)
+{
+    d.digest = true;
+    UnchangedResults u(s, c, d.logText, std::move(local));
+    Download w(s, c, std::move(d));
+    if (u.unchanged({w.digested()}))
+        return w.unchanged(u.counts().value(0));
+    return w.run() && u.keep({w.digest()}, {num(w.counter())});
+}
+
+QString Download::statement() const
+{
+    return selectStatement(spec_, context_).sql;
+}
+
+bool Download::unchanged(const QString &count)
+{
+    logStart();
+    if (!spec_.doneText.isEmpty())
+        session_.log(spec_.doneText.arg(count));
+    return true;
 }
 
 int Download::extraIndex(const char *name) const
@@ -370,6 +393,8 @@ bool Download::run()
         switch (s.fetch()) {
         case OdbcStatement::Fetch::Row:
             any = true;
+            if (spec_.digest)
+                digest_.add(s);
             convertInto(f, s);
             return ReadAhead::Item;
         case OdbcStatement::Fetch::End:

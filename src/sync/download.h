@@ -4,6 +4,7 @@
 #include "sync/run_context.h"
 #include "sync/run_session.h"
 #include "sync/server_table.h"
+#include "sync/unchanged_results.h"
 
 #include <QString>
 
@@ -112,6 +113,7 @@ struct DownloadSpec {
     bool errorWithStatement = true;  // the driver's message is shown with the statement
     bool statementErrorStops = true; // else a refused statement leaves the table and the step completes
     bool readAllFirst = false;       // the rules send statements of their own
+    bool digest = false;             // digests the rows read (digest(); see unchanged_results.h)
 
     // --- the local table
     const store::TableDef *table = nullptr;
@@ -173,6 +175,13 @@ struct DownloadSpec {
     std::function<bool(Download &)> finishing;
 };
 
+// The statement of a download: its SELECT list and what follows it.
+DigestedStatement selectStatement(const DownloadSpec &d, const RunContext &c);
+
+// A download whose result comes whole every run, read only when it changed
+// (unchanged_results.h): `local` are the rows here it reads or writes.
+bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local);
+
 // The current action ("Atualizando Município: " + the row's name) and the box
 // of a failed write (errorText(r, "ao gravar município!|Município: ") + the
 // same name) of a step whose texts name the row alike.
@@ -190,7 +199,13 @@ public:
     // The same for rows already at hand (a record of the server declaration
     // or of the local table each).
     bool runRows(std::vector<FetchedRow> rows);
+    // A result found unchanged (unchanged_results.h): the step's lines as
+    // when it read it, with the count it logged then.
+    bool unchanged(const QString &count);
     QString statement() const;
+    DigestedStatement digested() const { return selectStatement(spec_, context_); }
+    // After run(): the digest of the rows read, with `digest` set.
+    QString digest() const { return digest_.text(); }
     // A row of texts converted as the read-ahead converts the statement's.
     FetchedRow convert(const QStringList &texts) const;
 
@@ -302,6 +317,7 @@ private:
     // The statement ended without a row: a preload under way stops (a
     // "Parcial" run often brings nothing of the stock).
     std::atomic<bool> noRows_{false};
+    ResultDigest digest_;      // made by the reader
     std::vector<int> changed_; // the fields to write over a held row
     bool preload();
     bool locateHeld();

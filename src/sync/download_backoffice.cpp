@@ -225,7 +225,7 @@ namespace {
 // the status the order download brought: nothing else fills it. What the
 // statement sent ahead did not see (an order that came meanwhile, or the
 // statement failed) is asked for here.
-bool volumePass(Download &d, const std::vector<Brought> &brought, SideQuery *ahead)
+bool volumePass(Download &d, const std::vector<Brought> &brought, SideQuery *ahead, bool *allAhead)
 {
     std::vector<int32_t> ids;
     QSet<int32_t> asked;
@@ -237,6 +237,7 @@ bool volumePass(Download &d, const std::vector<Brought> &brought, SideQuery *ahe
     QHash<int32_t, QString> volumes;
     if (ahead && ahead->wait())
         ids = volumesFromAhead(ids, ahead->rows(), &volumes);
+    *allAhead = ahead && ahead->wait() && ids.empty();
     if (!orderVolumes(d.session(), d.context(), ids, &volumes))
         return false;
     Table<PedCon> t(d.session().local());
@@ -279,15 +280,32 @@ bool deleteItems(RunSession &s, int32_t company, const QSet<int32_t> &numbers)
 
 } // namespace
 
+namespace {
+
+const QString kOrdersStep = QStringLiteral("Atualizando Pedidos Consulta...");
+
+// The back-office orders and items here: what the two steps read and write.
+std::vector<LocalRows> backOfficeRows()
+{
+    return {{&PedCon::def(), {}}, {&PedICon::def(), {}}};
+}
+
+std::vector<Column> itemColumns(bool sig);
+void itemFrom(DownloadSpec &d, bool sig);
+
+} // namespace
+
 bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
 {
     const int32_t company = c.cfg.id_empresa;
     std::vector<Brought> brought; // the orders the server returned, in their order
     QSet<int32_t> gone;           // numbers of the orders that went
     h.backOfficeResent.clear();
+    h.backOfficeItemsUnchanged.reset();
+    h.backOfficeDigests.clear();
 
-    DownloadSpec d(QStringLiteral("Atualizando Pedidos Consulta..."),
-                   QStringLiteral("Atualizados %1 Pedido(s) Consulta..."));
+    DownloadSpec d(kOrdersStep, QStringLiteral("Atualizados %1 Pedido(s) Consulta..."));
+    d.digest = true;
     d.columns = orderColumns(c.sig());
     orderFrom(d, c.sig());
     d.table = &PedCon::def();
@@ -333,15 +351,42 @@ bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
         return true;
     };
     d.unlistedError = QStringLiteral("ao excluir pedido consulta!");
-    // The server works out the volumes while the step reads the orders.
     std::optional<SideQuery> ahead;
-    if (c.sig())
-        ahead.emplace(s.connection(), s.settings(), volumesAhead(c));
+    bool allAhead = false; // every volume came from the statement sent ahead
     d.finishing = [&](Download &w) {
         return deleteItems(w.session(), company, gone)
-               && (!w.context().sig() || volumePass(w, brought, ahead ? &*ahead : nullptr));
+               && (!w.context().sig() || volumePass(w, brought, ahead ? &*ahead : nullptr, &allAhead));
     };
-    return Download(s, c, std::move(d)).run();
+    Download w(s, c, std::move(d));
+
+    // The orders, their items and their volumes ("sig") unchanged, with the
+    // rows here as the last run left them: neither step reads.
+    DownloadSpec items;
+    items.columns = itemColumns(c.sig());
+    itemFrom(items, c.sig());
+    std::vector<DigestedStatement> statements{w.digested(), selectStatement(items, c)};
+    if (c.sig())
+        statements.push_back({volumesAhead(c), 2});
+    UnchangedResults u(s, c, kOrdersStep, backOfficeRows());
+    if (u.unchanged(statements)) {
+        h.backOfficeItemsUnchanged = u.counts().value(1);
+        return w.unchanged(u.counts().value(0));
+    }
+    // The server works out the volumes while the step reads the orders.
+    if (c.sig())
+        ahead.emplace(s.connection(), s.settings(), volumesAhead(c));
+    if (!w.run())
+        return false;
+    h.backOfficeDigests << w.digest();
+    if (c.sig()) {
+        // Known only when every volume came from the statement it names.
+        ResultDigest volumes;
+        for (const QStringList &row : ahead->rows())
+            volumes.add(row);
+        h.backOfficeDigests << (allAhead ? volumes.text() : QString());
+    }
+    h.backOfficeOrders = num(w.counter());
+    return true;
 }
 
 namespace {
@@ -442,6 +487,7 @@ bool downloadBackOfficeItems(RunSession &s, const RunContext &c, Handover &h)
     ItemsHere here;
     DownloadSpec d(QStringLiteral("Atualizando Itens do Pedido Consulta..."),
                    QStringLiteral("Atualizados %1 Itens do Pedido Consulta..."));
+    d.digest = true;
     // The items here are read while the server works on the statement.
     d.beforeRows = [&here, &h, company](Download &w) {
         const Result r = itemsHere(w.session(), company, h.backOfficeResent, &here);
@@ -478,7 +524,17 @@ bool downloadBackOfficeItems(RunSession &s, const RunContext &c, Handover &h)
             text += u'|' + r.text() + u'|' + w.statement();
         return text;
     };
-    return Download(s, c, std::move(d)).run();
+    Download w(s, c, std::move(d));
+    if (h.backOfficeItemsUnchanged)
+        return w.unchanged(*h.backOfficeItemsUnchanged);
+    if (!w.run())
+        return false;
+    // In the order of the statements the order step compares; without the
+    // order step's, nothing is known.
+    QStringList digests{QString()};
+    if (!h.backOfficeDigests.isEmpty())
+        digests = QStringList{h.backOfficeDigests.first(), w.digest()} + h.backOfficeDigests.mid(1);
+    return UnchangedResults(s, c, kOrdersStep, backOfficeRows()).keep(digests, {h.backOfficeOrders, num(w.counter())});
 }
 
 } // namespace zev::sync

@@ -288,7 +288,9 @@ bool downloadCosts(RunSession &s, const RunContext &c, Handover &)
     d.writeError = [](const Download &w, const Result &r) {
         return errorText(r, QStringLiteral("ao gravar custo do produto!|Produto: ")) + num(w.record<Produto>().id);
     };
-    return Download(s, c, std::move(d)).run();
+    // What the costs change here: the products there are, and their cost.
+    return runUnlessUnchanged(s, c, std::move(d),
+                              {{&Produto::def(), {"id", "id_empresa", "dt_atual_custo", "vl_custo"}}});
 }
 
 } // namespace zev::sync

@@ -78,7 +78,7 @@ bool downloadReceivables(RunSession &s, const RunContext &c, Handover &)
         return true;
     };
     d.unlistedError = QStringLiteral("ao excluir contas a receber!");
-    return Download(s, c, std::move(d)).run();
+    return runUnlessUnchanged(s, c, std::move(d), {{&Ctr::def(), {}}});
 }
 
 // --- Step 20: payment methods

@@ -6,8 +6,10 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 // What the steps of a communication run know of it. The run builds the
 // context as it goes (settings first, then what the connection, the
@@ -63,6 +65,13 @@ struct Handover {
     // Numbers of the back-office orders the order step brought again: the
     // item step replaces their items.
     QSet<int32_t> backOfficeResent;
+    // The back-office orders and their items are compared together (their
+    // items' step reads the orders here): the order step found both
+    // unchanged, and the item step logs this count; or what the order step
+    // read, kept with the items' once they are written.
+    std::optional<QString> backOfficeItemsUnchanged;
+    QStringList backOfficeDigests; // the orders', then the volumes' ("sig")
+    QString backOfficeOrders;      // the order step's count
 };
 
 } // namespace zev::sync

@@ -10,6 +10,7 @@
 #include "sync/communication_run.h"
 #include "temp_store.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 #include <QTest>
 
@@ -140,6 +141,8 @@ struct RunSetup {
     bool run(zev::sync::RunType type)
     {
         zev::sync::CommunicationRun r(*store, company, &presenter, &recorder);
+        if (sent)
+            r.setStatementObserver([this](const QString &sql) { *sent << sql; });
         r.cfg = config();
         r.type = type;
         lastFlavour.clear();
@@ -162,4 +165,30 @@ struct RunSetup {
     }
     QString lastFlavour;
     int lastOrdersSent = 0;
+    QStringList *sent = nullptr; // the statements of the next runs, when set
 };
+
+// Every row of every table of a store (or of those named), through its own
+// connection: only what was committed.
+inline QByteArray storeDigest(zev::store::Database &db, const QStringList &only = {})
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    QStringList tables;
+    {
+        zev::store::Stmt s = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                                        "'sqlite_%' ORDER BY name");
+        while (s.row())
+            if (only.isEmpty() || only.contains(s.text(0)))
+                tables << s.text(0);
+    }
+    for (const QString &t : tables) {
+        h.addData(t.toUtf8());
+        zev::store::Stmt s = db.prepare("SELECT * FROM \"" + t + "\" ORDER BY rowid");
+        while (s.row())
+            for (int c = 0; c < s.columnCount(); ++c) {
+                h.addData(s.isNull(c) ? QByteArray("\1") : s.bytes(c));
+                h.addData(QByteArray("\0", 1));
+            }
+    }
+    return h.result();
+}

@@ -5,7 +5,6 @@
 // the run reports of its progress.
 #include "upload_fixture.h"
 
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
@@ -19,30 +18,6 @@ using namespace zev::store;
 using namespace zev::sync;
 
 namespace {
-
-// Every row of every table of a store, through its own connection: only
-// what was committed.
-QByteArray storeDigest(Database &db)
-{
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    QStringList tables;
-    {
-        Stmt s = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' "
-                            "ORDER BY name");
-        while (s.row())
-            tables << s.text(0);
-    }
-    for (const QString &t : tables) {
-        h.addData(t.toUtf8());
-        Stmt s = db.prepare("SELECT * FROM \"" + t + "\" ORDER BY rowid");
-        while (s.row())
-            for (int c = 0; c < s.columnCount(); ++c) {
-                h.addData(s.isNull(c) ? QByteArray("\1") : s.bytes(c));
-                h.addData(QByteArray("\0", 1));
-            }
-    }
-    return h.result();
-}
 
 // Records what the run tells, from the run's thread, for the test's thread;
 // `onLog`, `onAction` and `onStepEnded` run on the run's thread.

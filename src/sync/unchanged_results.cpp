@@ -1,0 +1,201 @@
+#include "sync/unchanged_results.h"
+
+#include "store/schema.h"
+#include "sync/run_context.h"
+#include "sync/run_session.h"
+
+#include <QCryptographicHash>
+
+namespace zev::sync {
+
+using namespace zev::store;
+
+namespace {
+
+constexpr char kSeparator = '\x1f';
+
+// Where the comparisons are kept: beside the tables they describe, written
+// in the same transaction as the step's rows. Not a table of the layout: a
+// store without it (new, restored from an older copy, rebuilt) only reads.
+const QString kTable = QStringLiteral("sincronia");
+
+} // namespace
+
+void ResultDigest::add(const OdbcStatement &row)
+{
+    row_.clear();
+    for (int c = 1; c <= row.columnCount(); ++c) {
+        if (c > 1)
+            row_ += kSeparator;
+        const std::string_view b = row.bytes(c);
+        row_.append(b.data(), qsizetype(b.size()));
+    }
+    addRow();
+}
+
+void ResultDigest::add(const QStringList &row)
+{
+    row_ = row.join(QChar(kSeparator)).toUtf8();
+    addRow();
+}
+
+void ResultDigest::addRow()
+{
+    const QByteArray hex = QCryptographicHash::hash(row_, QCryptographicHash::Md5).toHex();
+    // Sums wrap as the server's modulo 2^64 does.
+    first_ += hex.left(15).toULongLong(nullptr, 16);
+    second_ += hex.mid(15, 15).toULongLong(nullptr, 16);
+    ++rows_;
+}
+
+QString ResultDigest::text() const
+{
+    return QStringLiteral("%1:%2:%3").arg(rows_).arg(first_).arg(second_);
+}
+
+QString digestQuery(const std::vector<DigestedStatement> &statements)
+{
+    QStringList columns;
+    for (const DigestedStatement &s : statements) {
+        QString sql = s.sql.trimmed();
+        while (sql.endsWith(u';'))
+            sql = sql.chopped(1).trimmed();
+        QStringList names, texts;
+        for (int c = 1; c <= s.columns; ++c) {
+            names << QStringLiteral("c%1").arg(c);
+            // As the driver hands the value over: its type's output text,
+            // booleans as 1 and 0.
+            texts << QStringLiteral("CASE WHEN pg_typeof(t.c%1)='boolean'::regtype THEN translate(format('%s',t.c%1),"
+                                    "'tf','10') ELSE format('%s',t.c%1) END")
+                         .arg(c);
+        }
+        const auto part = [](int from) {
+            return QStringLiteral(
+                       "(coalesce(sum(('x'||substr(d.h,%1,15))::bit(60)::bigint),0)%18446744073709551616)::text")
+                .arg(from);
+        };
+        columns << QStringLiteral("(SELECT count(*)::text||':'||") + part(1) + QStringLiteral("||':'||") + part(16)
+                       + QStringLiteral(" FROM (SELECT md5(concat_ws(chr(31),") + texts.join(u',')
+                       + QStringLiteral(")) AS h FROM (") + sql + QStringLiteral(") t(") + names.join(u',')
+                       + QStringLiteral(")) d)");
+    }
+    return QStringLiteral("SELECT ") + columns.join(u',');
+}
+
+QString localFingerprint(Database &db, const std::vector<LocalRows> &rows)
+{
+    // FNV-1a over every field's text in the rows' order.
+    uint64_t hash = 14695981039346656037ull;
+    uint64_t count = 0;
+    const auto mix = [&hash](std::string_view b) {
+        for (const char ch : b) {
+            hash ^= uint8_t(ch);
+            hash *= 1099511628211ull;
+        }
+    };
+    for (const LocalRows &r : rows) {
+        QStringList fields;
+        if (r.fields.empty())
+            fields = schema::columnList(*r.table).split(u',');
+        else
+            for (const char *f : r.fields)
+                fields << QString::fromLatin1(f);
+        Stmt s = db.prepare(QStringLiteral("SELECT ") + fields.join(u',') + QStringLiteral(" FROM ") + r.table->label
+                            + QStringLiteral(" ORDER BY rowid"));
+        if (!s.valid())
+            return {};
+        const int n = s.columnCount();
+        while (s.row()) {
+            for (int c = 0; c < n; ++c) {
+                mix(s.view(c));
+                mix(std::string_view(&kSeparator, 1));
+            }
+            mix("\x1e");
+            ++count;
+        }
+        if (!s.result().ok())
+            return {};
+        mix("\x1d");
+    }
+    return QStringLiteral("%1:%2").arg(count).arg(hash, 16, 16, QLatin1Char('0'));
+}
+
+UnchangedResults::UnchangedResults(RunSession &session, const RunContext &context, QString step,
+                                   std::vector<LocalRows> local)
+    : session_(session), context_(context), step_(std::move(step)), local_(std::move(local))
+{
+}
+
+bool UnchangedResults::unchanged(const std::vector<DigestedStatement> &statements)
+{
+    if (!context_.parcial() || !session_.local().tableExists(kTable))
+        return false;
+    Stmt stored = session_.local().prepare(QStringLiteral("SELECT servidor, local, linhas FROM ") + kTable
+                                           + QStringLiteral(" WHERE id_empresa=?1 AND etapa=?2"));
+    if (!stored.valid())
+        return false;
+    stored.bind(1, int64_t(context_.cfg.id_empresa));
+    stored.bind(2, step_);
+    if (!stored.row())
+        return false;
+    const QString server = stored.text(0), here = stored.text(1);
+    const QStringList counts = stored.text(2).split(u' ');
+    if (here != localFingerprint(session_.local(), local_))
+        return false;
+    // The server's answer: one column per statement.
+    OdbcStatement q(session_.connection());
+    if (!q.execute(digestQuery(statements)) || q.fetch() != OdbcStatement::Fetch::Row)
+        return false; // the step reads as it always did, and says what fails
+    QStringList answer;
+    for (int c = 1; c <= q.columnCount(); ++c)
+        answer << q.text(c);
+    if (answer.join(u' ') != server)
+        return false;
+    counts_ = counts;
+    return true;
+}
+
+bool UnchangedResults::keep(const QStringList &digests, const QStringList &counts)
+{
+    const Result r = store(digests, counts);
+    if (!r)
+        session_.error(QStringLiteral("Erro (%1) ao gravar a comparação da etapa!|").arg(r.code()) + r.text());
+    return bool(r);
+}
+
+Result UnchangedResults::store(const QStringList &digests, const QStringList &counts)
+{
+    Database &db = session_.local();
+    const bool whole = std::none_of(digests.begin(), digests.end(), [](const QString &d) { return d.isEmpty(); });
+    if (!whole) {
+        if (!db.tableExists(kTable))
+            return {};
+        Stmt forget =
+            db.prepare(QStringLiteral("DELETE FROM ") + kTable + QStringLiteral(" WHERE id_empresa=?1 AND etapa=?2"));
+        forget.bind(1, int64_t(context_.cfg.id_empresa));
+        forget.bind(2, step_);
+        return forget.valid() ? forget.run() : forget.result();
+    }
+    if (Result r = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kTable
+                           + QStringLiteral(" (id_empresa INTEGER NOT NULL, etapa TEXT NOT NULL, servidor TEXT NOT "
+                                            "NULL, local TEXT NOT NULL, linhas TEXT NOT NULL, PRIMARY KEY "
+                                            "(id_empresa, etapa))"));
+        !r)
+        return r;
+    const QString here = localFingerprint(db, local_);
+    if (here.isEmpty())
+        return Result(InvalidRecordDeclaration);
+    Stmt put =
+        db.prepare(QStringLiteral("INSERT OR REPLACE INTO ") + kTable
+                   + QStringLiteral(" (id_empresa, etapa, servidor, local, linhas) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    if (!put.valid())
+        return put.result();
+    put.bind(1, int64_t(context_.cfg.id_empresa));
+    put.bind(2, step_);
+    put.bind(3, digests.join(u' '));
+    put.bind(4, here);
+    put.bind(5, counts.join(u' '));
+    return put.run();
+}
+
+} // namespace zev::sync
