@@ -170,9 +170,10 @@ DigestedStatement selectStatement(const DownloadSpec &d, const RunContext &c)
 bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local)
 {
     d.digest = true;
-    UnchangedResults u(s, c, d.logText, std::move(local));
+    const QString step = d.logText;
     Download w(s, c, std::move(d));
-    if (u.unchanged({w.digested()}))
+    UnchangedResults u(s, c, step, {w.digested()}, std::move(local));
+    if (u.unchanged())
         return w.unchanged(u.counts().value(0));
     return w.run() && u.keep({w.digest()}, {num(w.counter())});
 }

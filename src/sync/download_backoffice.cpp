@@ -284,14 +284,24 @@ namespace {
 
 const QString kOrdersStep = QStringLiteral("Atualizando Pedidos Consulta...");
 
-// The back-office orders and items here: what the two steps read and write.
-std::vector<LocalRows> backOfficeRows()
-{
-    return {{&PedCon::def(), {}}, {&PedICon::def(), {}}};
-}
-
 std::vector<Column> itemColumns(bool sig);
 void itemFrom(DownloadSpec &d, bool sig);
+
+// The orders, their items and their volumes ("sig") are compared together,
+// with the orders and items here: the item step reads the orders here, and
+// the volumes are written into them.
+UnchangedResults backOfficeComparison(RunSession &s, const RunContext &c)
+{
+    DownloadSpec orders, items;
+    orders.columns = orderColumns(c.sig());
+    orderFrom(orders, c.sig());
+    items.columns = itemColumns(c.sig());
+    itemFrom(items, c.sig());
+    std::vector<DigestedStatement> statements{selectStatement(orders, c), selectStatement(items, c)};
+    if (c.sig())
+        statements.push_back({volumesAhead(c), 2});
+    return UnchangedResults(s, c, kOrdersStep, std::move(statements), {{&PedCon::def(), {}}, {&PedICon::def(), {}}});
+}
 
 } // namespace
 
@@ -359,16 +369,9 @@ bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
     };
     Download w(s, c, std::move(d));
 
-    // The orders, their items and their volumes ("sig") unchanged, with the
-    // rows here as the last run left them: neither step reads.
-    DownloadSpec items;
-    items.columns = itemColumns(c.sig());
-    itemFrom(items, c.sig());
-    std::vector<DigestedStatement> statements{w.digested(), selectStatement(items, c)};
-    if (c.sig())
-        statements.push_back({volumesAhead(c), 2});
-    UnchangedResults u(s, c, kOrdersStep, backOfficeRows());
-    if (u.unchanged(statements)) {
+    // Nothing changed there nor here: neither step reads.
+    UnchangedResults u = backOfficeComparison(s, c);
+    if (u.unchanged()) {
         h.backOfficeItemsUnchanged = u.counts().value(1);
         return w.unchanged(u.counts().value(0));
     }
@@ -534,7 +537,7 @@ bool downloadBackOfficeItems(RunSession &s, const RunContext &c, Handover &h)
     QStringList digests{QString()};
     if (!h.backOfficeDigests.isEmpty())
         digests = QStringList{h.backOfficeDigests.first(), w.digest()} + h.backOfficeDigests.mid(1);
-    return UnchangedResults(s, c, kOrdersStep, backOfficeRows()).keep(digests, {h.backOfficeOrders, num(w.counter())});
+    return backOfficeComparison(s, c).keep(digests, {h.backOfficeOrders, num(w.counter())});
 }
 
 } // namespace zev::sync

@@ -12,30 +12,61 @@ using namespace zev::store;
 
 namespace {
 
-constexpr char kSeparator = '\x1f';
-
 // Where the comparisons are kept: beside the tables they describe, written
 // in the same transaction as the step's rows. Not a table of the layout: a
 // store without it (new, restored from an older copy, rebuilt) only reads.
 const QString kTable = QStringLiteral("sincronia");
 
+// A column as PostgreSQL writes it inside a row's text: NULL as nothing,
+// quoted when empty or holding a quote, a backslash, a parenthesis, a comma
+// or a blank, with quotes and backslashes doubled.
+void appendColumn(QByteArray &row, std::string_view value, bool null)
+{
+    if (null)
+        return;
+    bool quoted = value.empty();
+    for (const char ch : value)
+        if (ch == '"' || ch == '\\' || ch == '(' || ch == ')' || ch == ',' || ch == ' ' || (ch >= '\t' && ch <= '\r')) {
+            quoted = true;
+            break;
+        }
+    if (!quoted) {
+        row.append(value.data(), qsizetype(value.size()));
+        return;
+    }
+    row += '"';
+    for (const char ch : value) {
+        if (ch == '"' || ch == '\\')
+            row += ch;
+        row += ch;
+    }
+    row += '"';
+}
+
 } // namespace
 
 void ResultDigest::add(const OdbcStatement &row)
 {
-    row_.clear();
+    row_ = "(";
     for (int c = 1; c <= row.columnCount(); ++c) {
         if (c > 1)
-            row_ += kSeparator;
-        const std::string_view b = row.bytes(c);
-        row_.append(b.data(), qsizetype(b.size()));
+            row_ += ',';
+        appendColumn(row_, row.bytes(c), row.isNull(c));
     }
+    row_ += ')';
     addRow();
 }
 
 void ResultDigest::add(const QStringList &row)
 {
-    row_ = row.join(QChar(kSeparator)).toUtf8();
+    row_ = "(";
+    for (qsizetype c = 0; c < row.size(); ++c) {
+        if (c > 0)
+            row_ += ',';
+        const QByteArray value = row[c].toUtf8();
+        appendColumn(row_, std::string_view(value.constData(), size_t(value.size())), value.isEmpty());
+    }
+    row_ += ')';
     addRow();
 }
 
@@ -60,24 +91,17 @@ QString digestQuery(const std::vector<DigestedStatement> &statements)
         QString sql = s.sql.trimmed();
         while (sql.endsWith(u';'))
             sql = sql.chopped(1).trimmed();
-        QStringList names, texts;
-        for (int c = 1; c <= s.columns; ++c) {
+        QStringList names;
+        for (int c = 1; c <= s.columns; ++c)
             names << QStringLiteral("c%1").arg(c);
-            // As the driver hands the value over: its type's output text,
-            // booleans as 1 and 0.
-            texts << QStringLiteral("CASE WHEN pg_typeof(t.c%1)='boolean'::regtype THEN translate(format('%s',t.c%1),"
-                                    "'tf','10') ELSE format('%s',t.c%1) END")
-                         .arg(c);
-        }
         const auto part = [](int from) {
             return QStringLiteral(
                        "(coalesce(sum(('x'||substr(d.h,%1,15))::bit(60)::bigint),0)%18446744073709551616)::text")
                 .arg(from);
         };
         columns << QStringLiteral("(SELECT count(*)::text||':'||") + part(1) + QStringLiteral("||':'||") + part(16)
-                       + QStringLiteral(" FROM (SELECT md5(concat_ws(chr(31),") + texts.join(u',')
-                       + QStringLiteral(")) AS h FROM (") + sql + QStringLiteral(") t(") + names.join(u',')
-                       + QStringLiteral(")) d)");
+                       + QStringLiteral(" FROM (SELECT md5(t::text) AS h FROM (") + sql + QStringLiteral(") t(")
+                       + names.join(u',') + QStringLiteral(")) d)");
     }
     return QStringLiteral("SELECT ") + columns.join(u',');
 }
@@ -108,7 +132,7 @@ QString localFingerprint(Database &db, const std::vector<LocalRows> &rows)
         while (s.row()) {
             for (int c = 0; c < n; ++c) {
                 mix(s.view(c));
-                mix(std::string_view(&kSeparator, 1));
+                mix("\x1f");
             }
             mix("\x1e");
             ++count;
@@ -121,17 +145,26 @@ QString localFingerprint(Database &db, const std::vector<LocalRows> &rows)
 }
 
 UnchangedResults::UnchangedResults(RunSession &session, const RunContext &context, QString step,
-                                   std::vector<LocalRows> local)
-    : session_(session), context_(context), step_(std::move(step)), local_(std::move(local))
+                                   std::vector<DigestedStatement> statements, std::vector<LocalRows> local)
+    : session_(session), context_(context), step_(std::move(step)), statements_(std::move(statements)),
+      local_(std::move(local))
 {
 }
 
-bool UnchangedResults::unchanged(const std::vector<DigestedStatement> &statements)
+QString UnchangedResults::statementsText() const
+{
+    QCryptographicHash h(QCryptographicHash::Md5);
+    for (const DigestedStatement &s : statements_)
+        h.addData(s.sql.toUtf8() + '\0');
+    return QString::fromLatin1(h.result().toHex());
+}
+
+bool UnchangedResults::unchanged()
 {
     if (!context_.parcial() || !session_.local().tableExists(kTable))
         return false;
-    Stmt stored = session_.local().prepare(QStringLiteral("SELECT servidor, local, linhas FROM ") + kTable
-                                           + QStringLiteral(" WHERE id_empresa=?1 AND etapa=?2"));
+    Stmt stored = session_.local().prepare(QStringLiteral("SELECT servidor, local, linhas, consultas, parcial FROM ")
+                                           + kTable + QStringLiteral(" WHERE id_empresa=?1 AND etapa=?2"));
     if (!stored.valid())
         return false;
     stored.bind(1, int64_t(context_.cfg.id_empresa));
@@ -140,11 +173,13 @@ bool UnchangedResults::unchanged(const std::vector<DigestedStatement> &statement
         return false;
     const QString server = stored.text(0), here = stored.text(1);
     const QStringList counts = stored.text(2).split(u' ');
+    if (stored.int64(4) == 0 && stored.text(3) != statementsText())
+        return false;
     if (here != localFingerprint(session_.local(), local_))
         return false;
     // The server's answer: one column per statement.
     OdbcStatement q(session_.connection());
-    if (!q.execute(digestQuery(statements)) || q.fetch() != OdbcStatement::Fetch::Row)
+    if (!q.execute(digestQuery(statements_)) || q.fetch() != OdbcStatement::Fetch::Row)
         return false; // the step reads as it always did, and says what fails
     QStringList answer;
     for (int c = 1; c <= q.columnCount(); ++c)
@@ -178,16 +213,16 @@ Result UnchangedResults::store(const QStringList &digests, const QStringList &co
     }
     if (Result r = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kTable
                            + QStringLiteral(" (id_empresa INTEGER NOT NULL, etapa TEXT NOT NULL, servidor TEXT NOT "
-                                            "NULL, local TEXT NOT NULL, linhas TEXT NOT NULL, PRIMARY KEY "
-                                            "(id_empresa, etapa))"));
+                                            "NULL, local TEXT NOT NULL, linhas TEXT NOT NULL, consultas TEXT NOT "
+                                            "NULL, parcial INTEGER NOT NULL, PRIMARY KEY (id_empresa, etapa))"));
         !r)
         return r;
     const QString here = localFingerprint(db, local_);
     if (here.isEmpty())
         return Result(InvalidRecordDeclaration);
-    Stmt put =
-        db.prepare(QStringLiteral("INSERT OR REPLACE INTO ") + kTable
-                   + QStringLiteral(" (id_empresa, etapa, servidor, local, linhas) VALUES (?1, ?2, ?3, ?4, ?5)"));
+    Stmt put = db.prepare(QStringLiteral("INSERT OR REPLACE INTO ") + kTable
+                          + QStringLiteral(" (id_empresa, etapa, servidor, local, linhas, consultas, parcial) VALUES "
+                                           "(?1, ?2, ?3, ?4, ?5, ?6, ?7)"));
     if (!put.valid())
         return put.result();
     put.bind(1, int64_t(context_.cfg.id_empresa));
@@ -195,6 +230,8 @@ Result UnchangedResults::store(const QStringList &digests, const QStringList &co
     put.bind(3, digests.join(u' '));
     put.bind(4, here);
     put.bind(5, counts.join(u' '));
+    put.bind(6, statementsText());
+    put.bind(7, int64_t(context_.parcial() ? 1 : 0));
     return put.run();
 }
 

@@ -27,10 +27,13 @@ namespace zev::sync {
 class RunSession;
 struct RunContext;
 
-// The digest of a result as the download engine reads it: for each row the
-// md5 of its columns' texts joined by U+001F (NULL and "" alike, as the
-// engine takes them), its first and second 60 bits summed modulo 2^64, and
-// the rows counted. The rows' order does not count.
+// The digest of a result as the driver hands it over: for each row the md5
+// of the row's text as PostgreSQL writes a row ("(1,,\"a b\")": the
+// columns' texts, NULL as nothing, quoted where the row's text quotes
+// them), its first and second 60 bits summed modulo 2^64, and the rows
+// counted. The rows' order does not count. A boolean column, which the
+// driver hands over as 1 or 0, never matches the server's: such a
+// statement is always read.
 class ResultDigest {
 public:
     void add(const OdbcStatement &row);
@@ -67,16 +70,20 @@ struct LocalRows {
 QString localFingerprint(store::Database &db, const std::vector<LocalRows> &rows);
 
 // The comparison stored for one step of the active company (or for steps
-// that go together, under the first one's name).
+// that go together, under the first one's name), over the statements whose
+// results the step reads.
 class UnchangedResults {
 public:
-    UnchangedResults(RunSession &session, const RunContext &context, QString step, std::vector<LocalRows> local);
+    UnchangedResults(RunSession &session, const RunContext &context, QString step,
+                     std::vector<DigestedStatement> statements, std::vector<LocalRows> local);
 
     // True when a "Parcial" may skip the step: a completion of it is stored,
     // the rows here match it, and the server answers the statements' digest
-    // as stored (one round trip, asked only when the rest holds). Then
-    // counts() are the counts that completion logged.
-    bool unchanged(const std::vector<DigestedStatement> &statements);
+    // as stored (one round trip). The server is not asked after a Total
+    // whose statements were not these (its history is longer than a
+    // "Parcial"'s): that answer could not match. Then counts() are the
+    // counts that completion logged.
+    bool unchanged();
     const QStringList &counts() const { return counts_; }
 
     // Once the step wrote what came, in its transaction: keeps the digests of
@@ -87,10 +94,12 @@ public:
 
 private:
     store::Result store(const QStringList &digests, const QStringList &counts);
+    QString statementsText() const;
 
     RunSession &session_;
     const RunContext &context_;
     QString step_;
+    std::vector<DigestedStatement> statements_;
     std::vector<LocalRows> local_;
     QStringList counts_;
 };

@@ -108,13 +108,14 @@ private slots:
                                "'ab', '', '2026-02-28', '2026-02-28 13:45:07.25', 0.1, true),"
                                "(NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, false),"
                                "(-2, 0, 0, -0.0001, 123456789.123456789, '', 'abcdef', e'linha\\nnova', "
-                               "'1900-01-01', '2026-12-31 23:59:59', -1.5e-10, NULL)")));
+                               "'1900-01-01', '2026-12-31 23:59:59', -1.5e-10, NULL),"
+                               "(3, 1, 1, 1, 1, 'a\"b\\c', '(x,y)', e'tab\\there ok', '2026-01-01', "
+                               "'2026-01-01 00:00:00', 1, true)")));
         const std::vector<std::pair<QString, int>> selects = {
             {QStringLiteral("SELECT i, b, s FROM t ORDER BY i"), 3},
             {QStringLiteral("SELECT n, m, f FROM t"), 3},
             {QStringLiteral("SELECT v, c, x FROM t;"), 3},
             {QStringLiteral("SELECT d, ts FROM t"), 2},
-            {QStringLiteral("SELECT l, i FROM t"), 2},
             {QStringLiteral("SELECT i FROM t WHERE i > 100"), 1},
             {QStringLiteral("SELECT i, 'x' FROM t UNION ALL SELECT s, v FROM t ORDER BY 1"), 2},
         };
@@ -131,21 +132,27 @@ private slots:
             QCOMPARE(q.fetch(), OdbcStatement::Fetch::Row);
             QCOMPARE(q.text(1), here.text());
         }
-        // Several statements, one column each; NULL and "" alike, as the
-        // download engine takes them.
+        // Several statements, one column each; a result without rows.
         OdbcStatement q(c);
         QVERIFY(q.execute(digestQuery({{QStringLiteral("SELECT v FROM t WHERE v = ''"), 1},
                                        {QStringLiteral("SELECT v FROM t WHERE v IS NULL"), 1},
                                        {QStringLiteral("SELECT v FROM t WHERE v = 'nada'"), 1}})));
         QCOMPARE(q.fetch(), OdbcStatement::Fetch::Row);
-        QCOMPARE(q.text(1), q.text(2));
+        QVERIFY(q.text(1) != q.text(2));
         QCOMPARE(q.text(3), QStringLiteral("0:0:0"));
         QCOMPARE(ResultDigest().text(), QStringLiteral("0:0:0"));
+        // Texts without a NULL (a side connection's rows): "" stands for
+        // NULL, as in the numbers those rows hold.
+        ResultDigest side;
+        side.add(QStringList{QStringLiteral("1"), QString()});
+        QVERIFY(q.execute(digestQuery({{QStringLiteral("SELECT 1, NULL::numeric"), 2}})));
+        QCOMPARE(q.fetch(), OdbcStatement::Fetch::Row);
+        QCOMPARE(q.text(1), side.text());
     }
 
-    // Nothing changed: the "Parcial" asks three digests and reads none of
-    // the compared steps' rows; the store is as it was and the log says
-    // what it said the time before. A Total always reads.
+    // Nothing changed: a "Parcial" after a "Parcial" asks three digests and
+    // reads none of the compared steps' rows; the store is as it was and the
+    // log says what it said the time before. A Total always reads.
     void unchangedStepsReadNothing_data() { flavours(); }
     void unchangedStepsReadNothing()
     {
@@ -155,7 +162,13 @@ private slots:
         QVERIFY2(s.run(RunType::Total), qPrintable(s.messages().join('\n')));
         QCOMPARE(digestQueries(s.statements), 0);
         QVERIFY(reads(s.statements, kBackOffice) > 0);
+        // After a Total the server is asked only where a "Parcial" sends
+        // the Total's statements (the costs): the others cover a shorter
+        // history, and their digests could not match.
         QVERIFY(s.parcial());
+        QCOMPARE(digestQueries(s.statements), 1);
+        QCOMPARE(reads(s.statements, kCosts), 0);
+        QVERIFY(reads(s.statements, kReceivables) > 0);
         const QStringList lines = s.comparedLines();
         QVERIFY(lines.size() >= 8);
         const QStringList compared{"pedcon", "pedicon", "ctr", "produto", "sincronia"};
