@@ -174,6 +174,11 @@ private slots:
         i.qtd = dec("2");
         i.total = dec("100");
         QVERIFY(add(*s, i));
+        i.id_vendasi = 2; // each recorded line keeps its own values
+        i.obs = QStringLiteral("segunda linha");
+        i.qtd = dec("3");
+        i.total = dec("150");
+        QVERIFY(add(*s, i));
         BandRecorder r;
         OrderListingSelection sel;
         sel.from = day(2026, 12, 1);
@@ -182,7 +187,8 @@ private slots:
         QCOMPARE(orderListing(ListingContext(*s, 1, kTodayValue(), 1), sel, r), Outcome::Done);
         QCOMPARE(column(r, QStringLiteral("pedido"), QStringLiteral("VDA:NUMER")), QStringList{"101"});
         QCOMPARE(column(r, QStringLiteral("pedido"), QStringLiteral("VEN:NOME")), QStringList{"Vendedor Sete"});
-        QCOMPARE(column(r, QStringLiteral("item"), QStringLiteral("VDAI:TOTAL")), QStringList{"100"});
+        QCOMPARE(column(r, QStringLiteral("item"), QStringLiteral("VDAI:TOTAL")), (QStringList{"100", "150"}));
+        QCOMPARE(column(r, QStringLiteral("item"), QStringLiteral("VDAI:QTD")), (QStringList{"2", "3"}));
         QCOMPARE(column(r, QStringLiteral("fim"), QStringLiteral("LISTADOS")), QStringList{"1"});
     }
 

@@ -13,6 +13,24 @@
 
 namespace zev::reports::listings {
 
+ValueSlots::ValueSlots(std::initializer_list<QString> names) : names_(names)
+{
+    for (const QString &n : names_)
+        values_.insert(n, Value());
+    for (const QString &n : names_)
+        slots_.push_back(values_.find(n));
+}
+
+Value &ValueSlots::operator[](size_t i)
+{
+    if (!values_.isDetached()) {
+        values_.detach();
+        for (size_t k = 0; k < names_.size(); ++k)
+            slots_[k] = values_.find(names_[k]);
+    }
+    return slots_[i].value();
+}
+
 QString issueLine(int32_t today, int32_t now, const QString &timePicture)
 {
     return QStringLiteral("Emitido em ") + formatDate(today, u"@d06b") + QStringLiteral(" às ")

@@ -66,6 +66,22 @@ private:
     bool begun_ = false;
 };
 
+// The values a report gives band after band under the same names, each
+// name looked up once: a band's values are written in place. While a sink
+// still holds the last band's values (a band kept with the next one, the
+// bands recorded), they are copied first.
+class ValueSlots {
+public:
+    explicit ValueSlots(std::initializer_list<QString> names);
+    Value &operator[](size_t i);
+    const Values &values() const { return values_; }
+
+private:
+    Values values_;
+    std::vector<QString> names_;
+    std::vector<Values::iterator> slots_;
+};
+
 // How a report ended.
 enum class Outcome { Done, Cancelled, Failed };
 

@@ -209,7 +209,11 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
         out.add(QStringLiteral("empresa"), common);
     // One set of values for every order and one for every item: each band
     // gives new values to the same names.
-    Values v, it;
+    Values v;
+    enum { Qtd, Unit, Name, Price, Discount, Ipi, Total };
+    ValueSlots it({QStringLiteral("VDAI:QTD"), QStringLiteral("PRO:UNIDA"), QStringLiteral("PRO:NOME"),
+                   QStringLiteral("VDAI:PRUNI"), QStringLiteral("VDAI:DESCP"), QStringLiteral("VDAI:VL_IPI"),
+                   QStringLiteral("VDAI:TOTAL")});
     while (s.row()) {
         if (!progress.step())
             return Outcome::Cancelled;
@@ -240,14 +244,14 @@ Outcome orderListing(const ListingContext &ctx, const OrderListingSelection &sel
         items.bind(1, s.int64(0));
         while (items.row()) {
             const auto &[unit, name] = productOf(items.int64(1));
-            it.insert(QStringLiteral("VDAI:QTD"), number(decimalAt(items, 0)));
-            it.insert(QStringLiteral("PRO:UNIDA"), unit);
-            it.insert(QStringLiteral("PRO:NOME"), name);
-            it.insert(QStringLiteral("VDAI:PRUNI"), number(decimalAt(items, 2)));
-            it.insert(QStringLiteral("VDAI:DESCP"), number(decimalAt(items, 3)));
-            it.insert(QStringLiteral("VDAI:VL_IPI"), number(decimalAt(items, 4)));
-            it.insert(QStringLiteral("VDAI:TOTAL"), number(decimalAt(items, 5)));
-            out.add(QStringLiteral("item"), it);
+            it[Qtd] = number(decimalAt(items, 0));
+            it[Unit] = unit;
+            it[Name] = name;
+            it[Price] = number(decimalAt(items, 2));
+            it[Discount] = number(decimalAt(items, 3));
+            it[Ipi] = number(decimalAt(items, 4));
+            it[Total] = number(decimalAt(items, 5));
+            out.add(QStringLiteral("item"), it.values());
         }
         items.reset();
         out.add(QStringLiteral("totais"), v);
