@@ -188,6 +188,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "não foi possível abrir o banco local em %s\n", qPrintable(kept));
             return 1;
         }
+        bench::pointAt(*db, connection);
         const int repeat = std::max(1, env("ZEV_BENCH_REPEAT").toInt());
         QStringList statements;
         for (int i = 0; i < repeat; ++i) {

@@ -54,4 +54,18 @@ inline std::unique_ptr<zev::store::Database> freshStore(const QString &folder, c
     return db;
 }
 
+// A store kept from an earlier run reaches the server where it is now (the
+// link's port changes from run to run).
+inline void pointAt(zev::store::Database &db, const zev::sync::ConnectionSettings &c)
+{
+    using namespace zev::store;
+    Table<ZevCfg> t(db);
+    t.rec.id_empresa = 1;
+    if (!t.get(ZevCfg::KEYID_EMPRESA))
+        return;
+    t.rec.bd_host = c.host;
+    t.rec.bd_porta = c.port;
+    t.put(false).ignore();
+}
+
 } // namespace bench

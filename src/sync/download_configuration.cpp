@@ -95,28 +95,29 @@ bool scalar(RunSession &s, const QString &statement, QString *value)
 // financial rate and added commission.
 bool companyScalars(RunSession &s, const RunContext &c, int32_t id, Empresa &e)
 {
+    // One round trip: the two shared tables, then ("sig") whether the
+    // company has a standard rate row and that row's two values.
+    QStringList columns;
+    for (const char *table : {"produtos", "grupos"})
+        columns << QStringLiteral("(SELECT coalesce(b.id_empresa_tabcomp,a.id_empresa) FROM gestao.empresa A LEFT "
+                                  "OUTER JOIN gestao.tabcomp B ON (b.id_empresa=a.id_empresa AND b.nome_tabcomp=")
+                       + sqlTexto(QString::fromLatin1(table)) + QStringLiteral(") WHERE a.id_empresa=") + num(id)
+                       + u')';
+    const QString rates = QStringLiteral(" FROM sig.tabdesp WHERE id_empresa=") + num(id)
+                          + QStringLiteral(" AND tab_padrao=1 ORDER BY data DESC LIMIT 1)");
+    if (c.sig())
+        columns << QStringLiteral("EXISTS (SELECT 1") + rates << QStringLiteral("(SELECT taxa_fin") + rates
+                << QStringLiteral("(SELECT adic_comissao") + rates;
     QString value;
-    for (const auto &[table, field] : {std::pair{"produtos", &e.id_empresa_prod}, {"grupos", &e.id_empresa_grup}}) {
-        if (!scalar(s,
-                    QStringLiteral("SELECT coalesce(b.id_empresa_tabcomp,a.id_empresa) FROM gestao.empresa A LEFT "
-                                   "OUTER JOIN gestao.tabcomp B ON (b.id_empresa=a.id_empresa AND b.nome_tabcomp=")
-                        + sqlTexto(QString::fromLatin1(table)) + QStringLiteral(") WHERE a.id_empresa=") + num(id),
-                    &value))
-            return false;
-        *field = wholeNumber(value);
-    }
-    if (!c.sig())
-        return true;
-    if (!scalar(s,
-                QStringLiteral("SELECT taxa_fin,adic_comissao FROM sig.tabdesp WHERE id_empresa=") + num(id)
-                    + QStringLiteral(" AND tab_padrao=1 ORDER BY data DESC LIMIT 1;"),
-                &value))
+    if (!scalar(s, QStringLiteral("SELECT ") + columns.join(u',') + u';', &value))
         return false;
-    const QStringList &row = s.sql().row();
-    if (!row.isEmpty()) {
-        const auto rate = Decimal::fromString(row.at(0).trimmed().toStdString());
+    const QStringList row = s.sql().row();
+    e.id_empresa_prod = wholeNumber(row.value(0));
+    e.id_empresa_grup = wholeNumber(row.value(1));
+    if (c.sig() && row.value(2) == QStringLiteral("1")) {
+        const auto rate = Decimal::fromString(row.value(3).trimmed().toStdString());
         e.tx_financeira = rate ? *rate : Decimal();
-        e.adic_comissao = row.size() > 1 ? byteNumber(row.at(1)) : 0;
+        e.adic_comissao = byteNumber(row.value(4));
     }
     return true;
 }

@@ -24,12 +24,17 @@ int releaseOf(const QString &version)
     return version.section(u'.', 1).toInt();
 }
 
-// What a new connection sets for the run's session.
-void setUpSession(RunSession &r)
+// What a new connection sets for the run's session, from the server's
+// version() text.
+void setUpSession(RunSession &r, const QString &version)
 {
-    const QString version = r.sql().executaSql(QStringLiteral("SELECT version();"));
     if (version.mid(11, 2).trimmed().toInt() == 8)
         r.sql().executaSql(QStringLiteral("SELECT set_curcfg('default');"));
+}
+
+void setUpSession(RunSession &r)
+{
+    setUpSession(r, r.sql().executaSql(QStringLiteral("SELECT version();")));
 }
 
 } // namespace
@@ -79,13 +84,13 @@ bool open(RunSession &r, const ZevCfg &c, const ConnectOptions &o, Connected *ou
         r.error(QStringLiteral("ERRO CONEXÃO BANCO DE DADOS.|") + serverErrorText(r.connection().error()));
         return false;
     }
+    // The back office's schema and the server's version in one round trip.
     out->flavour = r.sql()
-                       .executaSql(QStringLiteral(
-                           "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN "
-                           "('zevpalm');"))
+                       .executaSql(QStringLiteral("SELECT (SELECT schemaname FROM pg_tables WHERE tablename='pedidos' "
+                                                  "AND schemaname NOT IN ('zevpalm') LIMIT 1), version();"))
                        .left(20)
                        .trimmed();
-    setUpSession(r);
+    setUpSession(r, r.sql().row().value(1));
     return true;
 }
 
@@ -115,7 +120,8 @@ bool validateSeller(RunSession &r, const RunContext &context, Connected *out)
 }
 
 // The oldest program the server lets communicate; false (after offering
-// the download page) when this one is older.
+// the download page) when this one is older. A server that cannot say lets
+// it in (after the box).
 bool releasedVersion(RunSession &r, const ZevCfg &c, const ConnectOptions &o)
 {
     r.log(QStringLiteral("Verificando Versão ZEV Liberada no Servidor..."));
@@ -157,14 +163,15 @@ bool connectAndValidate(RunSession &r, const RunContext &context, const ConnectO
         r.notice(QStringLiteral("Sistema \"") + out->flavour + QStringLiteral("\" desconhecido!"));
         return false;
     }
-    if (!r.send(QStringLiteral(
-                    "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
-                    "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
-                + QString::number(out->seller.id) + QStringLiteral(", 'Inicio - ") + out->typeText
-                + QStringLiteral("/ZEV+ ") + cfg::programVersion() + QStringLiteral("',")
-                + QString::number(context.headCompany()) + QStringLiteral(");")))
-        return false;
-    const QString now = r.sql().executaSql(QStringLiteral("SELECT now();"));
+    // The run's first log row and the server's date travel together.
+    const QString log =
+        QStringLiteral("INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)"
+                       "   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', ")
+        + QString::number(out->seller.id) + QStringLiteral(", 'Inicio - ") + out->typeText + QStringLiteral("/ZEV+ ")
+        + cfg::programVersion() + QStringLiteral("',") + QString::number(context.headCompany()) + QStringLiteral(");");
+    const QString now = r.sql().executaSql(log + QStringLiteral("\nSELECT now();"));
+    if (r.sql().lastError().isSet())
+        return false; // its box was shown
     out->serverDate = stddate::fromQDate(QDate::fromString(now.left(10), Qt::ISODate));
     r.log(QStringLiteral("Data no servidor ") + formatDate(out->serverDate, u"d06") + QStringLiteral("..."));
     return releasedVersion(r, c, o);

@@ -6,6 +6,8 @@
 
 #include <QCryptographicHash>
 
+#include <thread>
+
 namespace zev::sync {
 
 using namespace zev::store;
@@ -73,15 +75,14 @@ void ResultDigest::add(const QStringList &row)
 void ResultDigest::addRow()
 {
     const QByteArray hex = QCryptographicHash::hash(row_, QCryptographicHash::Md5).toHex();
-    // Sums wrap as the server's modulo 2^64 does.
-    first_ += hex.left(15).toULongLong(nullptr, 16);
-    second_ += hex.mid(15, 15).toULongLong(nullptr, 16);
+    // The sum wraps as the server's modulo 2^64 does.
+    sum_ += hex.left(15).toULongLong(nullptr, 16);
     ++rows_;
 }
 
 QString ResultDigest::text() const
 {
-    return QStringLiteral("%1:%2:%3").arg(rows_).arg(first_).arg(second_);
+    return QStringLiteral("%1:%2").arg(rows_).arg(sum_);
 }
 
 QString digestQuery(const std::vector<DigestedStatement> &statements)
@@ -94,14 +95,9 @@ QString digestQuery(const std::vector<DigestedStatement> &statements)
         QStringList names;
         for (int c = 1; c <= s.columns; ++c)
             names << QStringLiteral("c%1").arg(c);
-        const auto part = [](int from) {
-            return QStringLiteral(
-                       "(coalesce(sum(('x'||substr(d.h,%1,15))::bit(60)::bigint),0)%18446744073709551616)::text")
-                .arg(from);
-        };
-        columns << QStringLiteral("(SELECT count(*)::text||':'||") + part(1) + QStringLiteral("||':'||") + part(16)
-                       + QStringLiteral(" FROM (SELECT md5(t::text) AS h FROM (") + sql + QStringLiteral(") t(")
-                       + names.join(u',') + QStringLiteral(")) d)");
+        columns << QStringLiteral("(SELECT count(*)::text||':'||(coalesce(sum(('x'||left(d.h,15))::bit(60)::bigint),"
+                                  "0)%18446744073709551616)::text FROM (SELECT md5(t::text) AS h FROM (")
+                       + sql + QStringLiteral(") t(") + names.join(u',') + QStringLiteral(")) d)");
     }
     return QStringLiteral("SELECT ") + columns.join(u',');
 }
@@ -175,16 +171,18 @@ bool UnchangedResults::unchanged()
     const QStringList counts = stored.text(2).split(u' ');
     if (stored.int64(4) == 0 && stored.text(3) != statementsText())
         return false;
-    if (here != localFingerprint(session_.local(), local_))
-        return false;
-    // The server's answer: one column per statement.
-    OdbcStatement q(session_.connection());
-    if (!q.execute(digestQuery(statements_)) || q.fetch() != OdbcStatement::Fetch::Row)
-        return false; // the step reads as it always did, and says what fails
+    // The server digests while the rows here are read (they seldom differ).
     QStringList answer;
-    for (int c = 1; c <= q.columnCount(); ++c)
-        answer << q.text(c);
-    if (answer.join(u' ') != server)
+    std::thread ask([&] {
+        OdbcStatement q(session_.connection());
+        if (!q.execute(digestQuery(statements_)) || q.fetch() != OdbcStatement::Fetch::Row)
+            return; // the step reads as it always did, and says what fails
+        for (int c = 1; c <= q.columnCount(); ++c)
+            answer << q.text(c);
+    });
+    const QString now = localFingerprint(session_.local(), local_);
+    ask.join();
+    if (here != now || answer.join(u' ') != server)
         return false;
     counts_ = counts;
     return true;

@@ -30,22 +30,20 @@ struct RunContext;
 // The digest of a result as the driver hands it over: for each row the md5
 // of the row's text as PostgreSQL writes a row ("(1,,\"a b\")": the
 // columns' texts, NULL as nothing, quoted where the row's text quotes
-// them), its first and second 60 bits summed modulo 2^64, and the rows
-// counted. The rows' order does not count. A boolean column, which the
+// them), its first 60 bits summed modulo 2^64, and the rows counted. The rows' order does not count. A boolean column, which the
 // driver hands over as 1 or 0, never matches the server's: such a
 // statement is always read.
 class ResultDigest {
 public:
     void add(const OdbcStatement &row);
     void add(const QStringList &row);
-    // "rows:first:second", as digestQuery() answers for the same rows.
+    // "rows:sum", as digestQuery() answers for the same rows.
     QString text() const;
 
 private:
     void addRow();
     uint64_t rows_ = 0;
-    uint64_t first_ = 0;
-    uint64_t second_ = 0;
+    uint64_t sum_ = 0;
     QByteArray row_;
 };
 

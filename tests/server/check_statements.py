@@ -170,14 +170,14 @@ def statements(flavour, today):
         return lambda rows: [r[0] for r in rows] == list(values) or 'expected %r, got %r' % (list(values), [r[0] for r in rows])
 
     # --- connection and validation -----------------------------------------
-    q('flavour', "SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN ('zevpalm');",
-      exactly(flavour))
+    q('flavour and version', "SELECT (SELECT schemaname FROM pg_tables WHERE tablename='pedidos' AND schemaname NOT IN ('zevpalm') LIMIT 1), version();",
+      lambda rows: (rows[0][0] == flavour and rows[0][1][11:13].strip().isdigit()) or repr(rows))
     q('version', 'SELECT version();', lambda rows: rows[0][0][11:13].strip().isdigit() or rows[0][0])
     q('seller', "SELECT id_vendedor, id_empresa, codigo, ativo, tipo, nome, ender, num_endereco,        bairro, id_municipio, cep, ie, cnpj_cpf, contato, fone, fax,         celular, e_mail, origem_com, taxa_com, taxa_com2, forma_pag, exp_zev,         pontos_instalacao_zev, senha, data, cod_supervisor, taxa_com_super, forma_pag_super,        cod_grupo1, cod_grupo2, cod_grupo3, cod_pauta1, cod_pauta2, cod_pauta3,        desconto_max, com_ven, com_rec, bc_comissao, permitir_flex, desc_pauta_flex,        cod_pauta4, cod_pauta5, cod_pauta6, desc_rateio_com, zev_todos_clientes, permitir_analise_lucro, vl_ped_minimo   FROM gestao.vendedor  WHERE id_empresa=%d AND codigo=%d;" % (H, S),
       lambda rows: (len(rows) == 1 and rows[0][0] == str(VID) and rows[0][3] == '1' and rows[0][22] == '1'
                     and rows[0][24] == '123456' and rows[0][39] == '1') or 'seller 12 of company 1 is not the authorised demo seller')
-    q('log start', "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', %d, 'Inicio - Completa/ZEV+ 2026.187',%d);" % (VID, H))
-    q('now', 'SELECT now();', at_least(1))
+    q('log start and now', "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', %d, 'Inicio - Completa/ZEV+ 2026.187',%d);\nSELECT now();" % (VID, H),
+      at_least(1))
     q('released version', "SELECT valor FROM gestao.zevconfig WHERE id_empresa=%d AND chave='Configuração' AND nome='Versão ZEV Liberada';" % E,
       exactly('0'))
 
@@ -187,13 +187,17 @@ def statements(flavour, today):
     q('configuration keys', 'SELECT  chave, nome, valor FROM gestao.zevconfig WHERE id_empresa=%d;' % E, at_least(5))
     q('company', 'SELECT id_empresa, nome, razao_social, endereco, numero, bairro, id_municipio,         estado, cnpj, inscr_estadual, inscr_municipal, fax, email, nome_contato,        dt_bloq_estoque, taxa_juros, fc_juros, serie_nf, numero_nf, arq_mod_nf,         serie_gta, id_portador_padrao, integrado_siscon, cep, tp_amb_nfe,         certificado_digital, serie_nfe, numero_nfe, telefone, complemento,         cod_pais_ibge, nome_pais, cnae_fiscal, moddocfiscal, tipo_certificado,         gs1_prefixo_empresa, gs1_unidade_fabril, gs1_sequencial_sscc,         serie_nf2, numero_nf2, id_matriz, cod_ccusto_estoque, contribuinte_ipi,         pasta_dados, gera_sped_fiscal, crt, tp_imp_danfe   FROM gestao.empresa  WHERE id_empresa=%d;' % E,
       at_least(1))
-    for table in ('produtos', 'grupos'):
-        q('shared table ' + table, "SELECT coalesce(b.id_empresa_tabcomp,a.id_empresa) FROM gestao.empresa A LEFT OUTER JOIN gestao.tabcomp B ON (b.id_empresa=a.id_empresa AND b.nome_tabcomp='%s') WHERE a.id_empresa=2" % table,
-          exactly('1'))
+    def company_scalars(company):
+        shared = ["(SELECT coalesce(b.id_empresa_tabcomp,a.id_empresa) FROM gestao.empresa A LEFT OUTER JOIN gestao.tabcomp B ON (b.id_empresa=a.id_empresa AND b.nome_tabcomp='%s') WHERE a.id_empresa=%d)" % (table, company)
+                  for table in ('produtos', 'grupos')]
+        rates = ' FROM sig.tabdesp WHERE id_empresa=%d AND tab_padrao=1 ORDER BY data DESC LIMIT 1)' % company
+        if flavour == 'sig':
+            shared += ['EXISTS (SELECT 1' + rates, '(SELECT taxa_fin' + rates, '(SELECT adic_comissao' + rates]
+        return 'SELECT ' + ','.join(shared) + ';'
+    q('shared tables', company_scalars(2), lambda rows: rows[0][:2] == ['1', '1'] or repr(rows))
+    q('company scalars', company_scalars(E),
+      lambda rows: flavour != 'sig' or rows[0][2] == 't' or 'no standard financial rate row: %r' % rows)
     q('shared cost table', "SELECT id_empresa_tabcomp FROM gestao.tabcomp WHERE id_empresa=%d AND nome_tabcomp='cstpadrao';" % E)
-    if flavour == 'sig':
-        q('financial rates', 'SELECT taxa_fin,adic_comissao FROM sig.tabdesp WHERE id_empresa=%d AND tab_padrao=1 ORDER BY data DESC LIMIT 1;' % E,
-          at_least(1))
     q('order types', 'SELECT id_zevtipoped, id_empresa, cod_vendedor, descricao, ativo, cod_tes, cod_tes_nc, id_estlocal   FROM gestao.zevtipoped   WHERE id_empresa=%d AND (cod_vendedor=%d OR cod_vendedor IS NULL);' % (E, S),
       at_least(2))
 

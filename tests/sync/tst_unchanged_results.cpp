@@ -139,8 +139,8 @@ private slots:
                                        {QStringLiteral("SELECT v FROM t WHERE v = 'nada'"), 1}})));
         QCOMPARE(q.fetch(), OdbcStatement::Fetch::Row);
         QVERIFY(q.text(1) != q.text(2));
-        QCOMPARE(q.text(3), QStringLiteral("0:0:0"));
-        QCOMPARE(ResultDigest().text(), QStringLiteral("0:0:0"));
+        QCOMPARE(q.text(3), QStringLiteral("0:0"));
+        QCOMPARE(ResultDigest().text(), QStringLiteral("0:0"));
         // Texts without a NULL (a side connection's rows): "" stands for
         // NULL, as in the numbers those rows hold.
         ResultDigest side;
