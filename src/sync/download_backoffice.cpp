@@ -375,6 +375,8 @@ bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
         h.backOfficeItemsUnchanged = u.counts().value(1);
         return w.unchanged(u.counts().value(0));
     }
+    if (s.cancelled())
+        return false; // the question was cut off: no connection is opened for the volumes
     // The server works out the volumes while the step reads the orders.
     if (c.sig())
         ahead.emplace(s.connection(), s.settings(), volumesAhead(c));

@@ -209,6 +209,14 @@ Result UnchangedResults::store(const QStringList &digests, const QStringList &co
         forget.bind(2, step_);
         return forget.valid() ? forget.run() : forget.result();
     }
+    // A table of another layout (another version of the program) goes: it
+    // only ever saves reading.
+    const QStringList columns{QStringLiteral("id_empresa"), QStringLiteral("etapa"),  QStringLiteral("servidor"),
+                              QStringLiteral("local"),      QStringLiteral("linhas"), QStringLiteral("consultas"),
+                              QStringLiteral("parcial")};
+    if (db.tableExists(kTable) && db.columnsOf(kTable) != columns)
+        if (Result r = db.exec(QStringLiteral("DROP TABLE ") + kTable); !r)
+            return r;
     if (Result r = db.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + kTable
                            + QStringLiteral(" (id_empresa INTEGER NOT NULL, etapa TEXT NOT NULL, servidor TEXT NOT "
                                             "NULL, local TEXT NOT NULL, linhas TEXT NOT NULL, consultas TEXT NOT "

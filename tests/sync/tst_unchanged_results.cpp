@@ -159,6 +159,8 @@ private slots:
         QFETCH(QString, flavour);
         Setup s("zu_igual_" + flavour, flavour);
         QVERIFY(s.ok);
+        // A table of comparisons of another layout is replaced, not an error.
+        QVERIFY(s.store.db->exec("CREATE TABLE sincronia (id_empresa INTEGER, etapa TEXT, servidor TEXT)").ok());
         QVERIFY2(s.run(RunType::Total), qPrintable(s.messages().join('\n')));
         QCOMPARE(digestQueries(s.statements), 0);
         QVERIFY(reads(s.statements, kBackOffice) > 0);
