@@ -423,6 +423,7 @@ bool Download::run()
         read, [&](const FetchedRow &f) { return writeRow(f); }, first, ahead);
     if (!began)
         return false;
+    readWhole_ = done == Prefetched::Done;
     if (done == Prefetched::Failed) {
         refused(s.error());
         return !executed && !spec_.statementErrorStops && finish();

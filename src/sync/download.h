@@ -204,8 +204,9 @@ public:
     bool unchanged(const QString &count);
     QString statement() const;
     DigestedStatement digested() const { return selectStatement(spec_, context_); }
-    // After run(): the digest of the rows read, with `digest` set.
-    QString digest() const { return digest_.text(); }
+    // After run(): the digest of the rows read, with `digest` set; empty
+    // when the statement was not read to its end.
+    QString digest() const { return readWhole_ ? digest_.text() : QString(); }
     // A row of texts converted as the read-ahead converts the statement's.
     FetchedRow convert(const QStringList &texts) const;
 
@@ -318,6 +319,7 @@ private:
     // "Parcial" run often brings nothing of the stock).
     std::atomic<bool> noRows_{false};
     ResultDigest digest_;      // made by the reader
+    bool readWhole_ = false;   // every row of the statement came
     std::vector<int> changed_; // the fields to write over a held row
     bool preload();
     bool locateHeld();

@@ -386,8 +386,9 @@ bool downloadBackOfficeOrders(RunSession &s, const RunContext &c, Handover &h)
     if (c.sig()) {
         // Known only when every volume came from the statement it names.
         ResultDigest volumes;
-        for (const QStringList &row : ahead->rows())
-            volumes.add(row);
+        if (allAhead)
+            for (const QStringList &row : ahead->rows())
+                volumes.add(row);
         h.backOfficeDigests << (allAhead ? volumes.text() : QString());
     }
     h.backOfficeOrders = num(w.counter());
