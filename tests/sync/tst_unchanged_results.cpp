@@ -132,6 +132,19 @@ private slots:
             QCOMPARE(q.fetch(), OdbcStatement::Fetch::Row);
             QCOMPARE(q.text(1), here.text());
         }
+        // Booleans come from the driver as 1 and 0 and never match: such a
+        // statement is always read.
+        {
+            ResultDigest here;
+            OdbcStatement s(c);
+            QVERIFY(s.execute(QStringLiteral("SELECT l FROM t WHERE l")));
+            while (s.fetch() == OdbcStatement::Fetch::Row)
+                here.add(s);
+            OdbcStatement q(c);
+            QVERIFY(q.execute(digestQuery({{QStringLiteral("SELECT l FROM t WHERE l"), 1}})));
+            QCOMPARE(q.fetch(), OdbcStatement::Fetch::Row);
+            QVERIFY(q.text(1) != here.text());
+        }
         // Several statements, one column each; a result without rows.
         OdbcStatement q(c);
         QVERIFY(q.execute(digestQuery({{QStringLiteral("SELECT v FROM t WHERE v = ''"), 1},
