@@ -167,15 +167,32 @@ DigestedStatement selectStatement(const DownloadSpec &d, const RunContext &c)
     return {sql, int(d.columns.size())};
 }
 
-bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local)
+bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local,
+                        AfterTotal after)
 {
     d.digest = true;
     const QString step = d.logText;
+    DownloadSpec statementOnly;
+    statementOnly.columns = d.columns;
+    statementOnly.from = d.from;
+    statementOnly.unionFrom = d.unionFrom;
     Download w(s, c, std::move(d));
-    UnchangedResults u(s, c, step, {w.digested()}, std::move(local));
+    UnchangedResults u(s, c, step, {w.digested()}, local);
     if (u.unchanged())
         return w.unchanged(u.counts().value(0));
-    return w.run() && u.keep({w.digest()}, {num(w.counter())});
+    if (!w.run())
+        return false;
+    if (c.total() && after == AfterTotal::Compares) {
+        // The next "Parcial" counts from this run's date.
+        RunContext next = c;
+        next.type = RunType::Parcial;
+        next.firstCommunication = false;
+        next.lastCommunication = c.serverDate;
+        UnchangedResults forNext(s, next, step, {selectStatement(statementOnly, next)}, std::move(local));
+        if (const std::optional<bool> kept = forNext.keepForNext(w.digested(), w.digest()))
+            return *kept;
+    }
+    return u.keep({w.digest()}, {num(w.counter())});
 }
 
 QString Download::statement() const

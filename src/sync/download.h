@@ -178,9 +178,18 @@ struct DownloadSpec {
 // The statement of a download: its SELECT list and what follows it.
 DigestedStatement selectStatement(const DownloadSpec &d, const RunContext &c);
 
+// What a Total leaves for the next "Parcial" of a download compared as
+// unchanged_results.h says: its own digest, which a "Parcial" with other
+// statements never asks about (Reads); or, where the "Parcial"'s result is
+// part of the Total's and its rules remove nothing the Total kept, the
+// digest of the "Parcial"'s statements, when the server shows the Total's
+// result unchanged since it was read (Compares).
+enum class AfterTotal { Reads, Compares };
+
 // A download whose result comes whole every run, read only when it changed
 // (unchanged_results.h): `local` are the rows here it reads or writes.
-bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local);
+bool runUnlessUnchanged(RunSession &s, const RunContext &c, DownloadSpec d, std::vector<LocalRows> local,
+                        AfterTotal after = AfterTotal::Reads);
 
 // The current action ("Atualizando Município: " + the row's name) and the box
 // of a failed write (errorText(r, "ao gravar município!|Município: ") + the

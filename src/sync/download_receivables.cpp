@@ -78,7 +78,9 @@ bool downloadReceivables(RunSession &s, const RunContext &c, Handover &)
         return true;
     };
     d.unlistedError = QStringLiteral("ao excluir contas a receber!");
-    return runUnlessUnchanged(s, c, std::move(d), {{&Ctr::def(), {}}});
+    // The next "Parcial" brings the open titles and those paid since this
+    // run: part of what a Total brings, and no title it kept goes.
+    return runUnlessUnchanged(s, c, std::move(d), {{&Ctr::def(), {}}}, AfterTotal::Compares);
 }
 
 // --- Step 20: payment methods

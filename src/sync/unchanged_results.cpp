@@ -196,6 +196,21 @@ bool UnchangedResults::keep(const QStringList &digests, const QStringList &count
     return bool(r);
 }
 
+std::optional<bool> UnchangedResults::keepForNext(const DigestedStatement &total, const QString &read)
+{
+    std::vector<DigestedStatement> both{total};
+    both.insert(both.end(), statements_.begin(), statements_.end());
+    OdbcStatement q(session_.connection());
+    if (read.isEmpty() || !q.execute(digestQuery(both)) || q.fetch() != OdbcStatement::Fetch::Row || q.text(1) != read)
+        return std::nullopt;
+    QStringList digests, counts;
+    for (int c = 2; c <= q.columnCount(); ++c) {
+        digests << q.text(c);
+        counts << q.text(c).section(u':', 0, 0); // the rows that run would bring
+    }
+    return keep(digests, counts);
+}
+
 Result UnchangedResults::store(const QStringList &digests, const QStringList &counts)
 {
     Database &db = session_.local();

@@ -20,6 +20,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zev::sync {
@@ -89,6 +90,13 @@ public:
     // result was read another way) keeps nothing, and the next run reads.
     // False after the box.
     bool keep(const QStringList &digests, const QStringList &counts);
+
+    // After a Total read `read` (its digest of `total`'s rows): keeps, for
+    // the next "Parcial", the digest of this comparison's statements (built
+    // for that run), when the server still answers `read` for the Total's
+    // statement. Nothing when it does not (then the Total keeps its own);
+    // false after the box of a failed write.
+    std::optional<bool> keepForNext(const DigestedStatement &total, const QString &read);
 
 private:
     store::Result store(const QStringList &digests, const QStringList &counts);

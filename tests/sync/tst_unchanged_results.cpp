@@ -174,16 +174,27 @@ private slots:
         QVERIFY(s.ok);
         // A table of comparisons of another layout is replaced, not an error.
         QVERIFY(s.store.db->exec("CREATE TABLE sincronia (id_empresa INTEGER, etapa TEXT, servidor TEXT)").ok());
+        // A Total reads everything; its one question is for the next
+        // "Parcial" (the receivables, once read).
         QVERIFY2(s.run(RunType::Total), qPrintable(s.messages().join('\n')));
-        QCOMPARE(digestQueries(s.statements), 0);
-        QVERIFY(reads(s.statements, kBackOffice) > 0);
-        // After a Total the server is asked only where a "Parcial" sends
-        // the Total's statements (the costs): the others cover a shorter
-        // history, and their digests could not match.
-        QVERIFY(s.parcial());
         QCOMPARE(digestQueries(s.statements), 1);
+        QVERIFY(reads(s.statements, kBackOffice) > 0);
+        // After a Total the server is asked where a "Parcial" sends the
+        // Total's statements (the costs) and where the Total kept what the
+        // next "Parcial" would bring (the receivables: the open titles and
+        // those paid since, with the count that "Parcial" logs). The back
+        // office's orders cover a shorter history, and go: they are read.
+        QVERIFY(s.parcial());
+        QCOMPARE(digestQueries(s.statements), 2);
         QCOMPARE(reads(s.statements, kCosts), 0);
-        QVERIFY(reads(s.statements, kReceivables) > 0);
+        QCOMPARE(reads(s.statements, kReceivables), 0);
+        QVERIFY(reads(s.statements, kBackOffice) > 0);
+        const QString paid = flavour == "sig" ? "data_baixa" : "dt_baixa";
+        const QString open = central::value(
+            s.database, QStringLiteral("SELECT count(*) FROM %1.ctr WHERE id_empresa=1 AND cod_vendedor=12 AND "
+                                       "(situacao='A' OR %2>=current_date)")
+                            .arg(flavour, paid));
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados %1 Contas a Receber...").arg(open)));
         const QStringList lines = s.comparedLines();
         QVERIFY(lines.size() >= 8);
         const QStringList compared{"pedcon", "pedicon", "ctr", "produto", "sincronia"};
@@ -199,8 +210,36 @@ private slots:
 
         s.statements.clear();
         QVERIFY(s.run(RunType::Total));
-        QCOMPARE(digestQueries(s.statements), 0);
+        QCOMPARE(digestQueries(s.statements), 1);
         QVERIFY(reads(s.statements, kReceivables) > 0);
+    }
+
+    // The server changes between the Total's read of the titles and its
+    // question for the next "Parcial": the answer names rows that were not
+    // read, so the Total keeps its own digest and that "Parcial" reads.
+    void aChangeDuringTheTotalIsReadNext_data() { flavours(); }
+    void aChangeDuringTheTotalIsReadNext()
+    {
+        QFETCH(QString, flavour);
+        Setup s("zu_corrida_" + flavour, flavour);
+        QVERIFY(s.ok);
+        const QString balances = QStringLiteral("SELECT total(saldo) FROM ctr");
+        {
+            CommunicationRun r(*s.store, s.company, &s.presenter, &s.recorder);
+            bool changed = false;
+            r.setStatementObserver([&](const QString &sql) {
+                if (!changed && isDigestQuery(sql))
+                    changed = s.server("UPDATE %f.ctr SET saldo = saldo + 1 WHERE situacao = 'A'");
+            });
+            r.cfg = s.config();
+            r.type = RunType::Total;
+            QVERIFY2(r.run(), qPrintable(s.messages().join('\n')));
+            QVERIFY(changed);
+        }
+        const QString read = s.local(balances);
+        QVERIFY(s.parcial());
+        QVERIFY(reads(s.statements, kReceivables) > 0);
+        QVERIFY(s.local(balances) != read);
     }
 
     // A change on the server has its step read again (and only its step),
