@@ -92,6 +92,17 @@ QString digestQuery(const std::vector<DigestedStatement> &statements)
         QString sql = s.sql.trimmed();
         while (sql.endsWith(u';'))
             sql = sql.chopped(1).trimmed();
+        // The rows' order does not count, so the statement's closing sort is
+        // left out (not one inside parentheses, with a limit, or near a
+        // quote).
+        const qsizetype sort = sql.lastIndexOf(QLatin1String(" ORDER BY "), -1, Qt::CaseInsensitive);
+        if (sort > 0) {
+            const QString rest = sql.mid(sort);
+            if (!rest.contains(u')') && !rest.contains(u'\'')
+                && !rest.contains(QLatin1String("LIMIT"), Qt::CaseInsensitive)
+                && !rest.contains(QLatin1String("OFFSET"), Qt::CaseInsensitive))
+                sql.truncate(sort);
+        }
         QStringList names;
         for (int c = 1; c <= s.columns; ++c)
             names << QStringLiteral("c%1").arg(c);

@@ -118,6 +118,8 @@ private slots:
             {QStringLiteral("SELECT d, ts FROM t"), 2},
             {QStringLiteral("SELECT i FROM t WHERE i > 100"), 1},
             {QStringLiteral("SELECT i, 'x' FROM t UNION ALL SELECT s, v FROM t ORDER BY 1"), 2},
+            {QStringLiteral("SELECT i FROM t ORDER BY i DESC LIMIT 2"), 1},
+            {QStringLiteral("SELECT x.i FROM (SELECT i FROM t ORDER BY i) x"), 1},
         };
         OdbcConnection c;
         QVERIFY(c.open(central::settings(db)));
