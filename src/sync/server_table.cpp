@@ -44,12 +44,14 @@ ServerTable makeServerTable(const store::TableDef &layout, const char *serverTab
     for (const store::FieldDesc &f : layout.fields) {
         t.columns.push_back(QString::fromLatin1(f.name));
         t.readOnly.push_back(false);
+        t.nullWhenBlank.push_back(false);
     }
     for (const ColumnSpec &c : columns) {
         const size_t i = size_t(fieldOf(t, c.field));
         if (c.column && *c.column)
             t.columns[i] = QString::fromLatin1(c.column);
         t.readOnly[i] = (c.flags & ReadOnly) != 0;
+        t.nullWhenBlank[i] = (c.flags & NullWhenBlank) != 0;
     }
     return t;
 }
@@ -152,7 +154,9 @@ std::vector<Assignment> assignments(const ServerTable &t, const void *record, co
     for (int i : t.writtenFields()) {
         if (leaveOut[size_t(i)])
             continue;
-        out.push_back({t.columns[size_t(i)], asNull[size_t(i)] ? QStringLiteral("NULL") : sqlValue(t, record, i)});
+        const bool null = asNull[size_t(i)]
+                          || (t.nullWhenBlank[size_t(i)] && store::fieldText(t.def(), record, i).trimmed().isEmpty());
+        out.push_back({t.columns[size_t(i)], null ? QStringLiteral("NULL") : sqlValue(t, record, i)});
     }
     return out;
 }

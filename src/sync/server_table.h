@@ -16,7 +16,8 @@
 namespace zev::sync {
 
 enum ColumnFlag : int {
-    ReadOnly = 1, // read, never written: the server fills it (serial ids)
+    ReadOnly = 1,      // read, never written: the server fills it (serial ids)
+    NullWhenBlank = 2, // a blank text is written as NULL (a time held as its text)
 };
 
 // A field whose column is not named after the field, or that is read-only.
@@ -30,8 +31,9 @@ struct ServerTable {
     QString label;       // "GVEN"
     QString serverTable; // "gestao.vendedor"
     const store::TableDef *layout = nullptr;
-    std::vector<QString> columns; // per field
-    std::vector<bool> readOnly;   // per field
+    std::vector<QString> columns;    // per field
+    std::vector<bool> readOnly;      // per field
+    std::vector<bool> nullWhenBlank; // per field
 
     const store::TableDef &def() const { return *layout; }
     int fieldCount() const { return int(columns.size()); }

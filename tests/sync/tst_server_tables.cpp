@@ -1,9 +1,11 @@
-// The server declarations of the communication run: their layouts, their
-// columns on the test server, reading rows into typed records, and the
-// INSERT/UPDATE statements that write a record back.
+// The server declarations of the communication run and of a hub's
+// integration: their layouts, their columns on the test server, reading rows
+// into typed records, and the INSERT/UPDATE statements that write a record
+// back.
 
 #include "central.h"
 #include "common/stddate.h"
+#include "hub/hub_tables.h"
 #include "scripted_presenter.h"
 #include "store/handle.h"
 #include "sync/server_tables.h"
@@ -28,8 +30,15 @@ const ServerTable *declaration(const QString &label)
         &comm::Gfpag::server(), &comm::Gmun::server(),   &comm::Gsoc::server(), &comm::Gpro::server(),
         &comm::Gcli::server(),  &comm::Sigcor::server(),
     };
-    for (const ServerTable *t : all)
-        if (t->label == label)
+    // The integration's own layouts, "hub GCLI".
+    static const QList<const ServerTable *> hub = {
+        &zev::hub::Gped::server(),     &zev::hub::Gpedi::server(),    &zev::hub::Gpauta::server(),
+        &zev::hub::Gpauxpro::server(), &zev::hub::Gforpag::server(),  &zev::hub::Gcli::server(),
+        &zev::hub::Gmun::server(),     &zev::hub::Funidade::server(), &zev::hub::Produto::server(),
+    };
+    const bool ofHub = label.startsWith(QStringLiteral("hub "));
+    for (const ServerTable *t : ofHub ? hub : all)
+        if (t->label == (ofHub ? label.mid(4) : label))
             return t;
     return nullptr;
 }
@@ -75,6 +84,8 @@ void fill(const ServerTable &t, void *record, int seed)
             v = QStringLiteral("%1-03-%2").arg(2000 + i % 25).arg(10 + (i + seed) % 9);
             break;
         }
+        if (t.nullWhenBlank[size_t(i)])
+            v = QStringLiteral("08:%1:30").arg(10 + i % 50); // a time
         QVERIFY2(zev::store::setFieldText(def, record, i, v), qPrintable(QString::fromLatin1(f.name) + u'=' + v));
     }
 }
@@ -109,6 +120,7 @@ private slots:
     void statements();
     void columnsExistOnTheServer_data();
     void columnsExistOnTheServer();
+    void productLayoutIsTheExports();
     void readsSellerRow();
     void readsEveryMunicipality();
     void readsByPosition();
@@ -142,6 +154,24 @@ void TestServerTables::layouts_data()
                           << "orvane.clientes" << 146 << "KEYID";
     QTest::newRow("SIGCOR") << "SIGCOR"
                             << "sig.corrent" << 127 << "KEYID";
+    QTest::newRow("hub GPED") << "hub GPED"
+                              << "orvane.pedidos" << 125 << "KEYID";
+    QTest::newRow("hub GPEDI") << "hub GPEDI"
+                               << "orvane.peditens" << 70 << "PK_PEDITENS";
+    QTest::newRow("hub GPAUTA") << "hub GPAUTA"
+                                << "gestao.pauta" << 29 << "KEYID";
+    QTest::newRow("hub GPAUXPRO") << "hub GPAUXPRO"
+                                  << "gestao.pauxpro" << 30 << "PK_PAUXPRO";
+    QTest::newRow("hub GFORPAG") << "hub GFORPAG"
+                                 << "gestao.formapag" << 24 << "KEYID";
+    QTest::newRow("hub GCLI") << "hub GCLI"
+                              << "orvane.clientes" << 156 << "KEYID";
+    QTest::newRow("hub GMUN") << "hub GMUN"
+                              << "gestao.municipio" << 11 << "KEYID";
+    QTest::newRow("hub FUNIDADE") << "hub FUNIDADE"
+                                  << "gestao.unidade" << 5 << "PK_UNIDADE";
+    QTest::newRow("hub EXPSIGPRO") << "hub EXPSIGPRO"
+                                   << "gestao.produto" << 173 << "PK_PRODUTO";
 }
 
 void TestServerTables::layouts()
@@ -277,6 +307,12 @@ void TestServerTables::statements()
              QStringLiteral("UPDATE gestao.socios SET id_cliente=77, ma_entrada=Null, vl_quotas=0.00 "
                             "WHERE id_socio=5;"));
     QVERIFY_THROWS_EXCEPTION(std::logic_error, insertStatement(soc, {{"nao_existe"}, {}}));
+
+    // A product's time goes as NULL while blank: the server takes no '' for it.
+    zev::hub::Produto p;
+    QVERIFY(updateStatement(p, QStringLiteral("id_produto=1")).contains(QStringLiteral(", hora=NULL, ")));
+    p.hora = QStringLiteral("08:15:00");
+    QVERIFY(updateStatement(p, QStringLiteral("id_produto=1")).contains(QStringLiteral(", hora='08:15:00', ")));
 }
 
 void TestServerTables::columnsExistOnTheServer_data()
@@ -290,6 +326,9 @@ void TestServerTables::columnsExistOnTheServer_data()
                                     << "GCLI";
     QTest::newRow("SIGCOR zs_sig") << "zs_sig"
                                    << "SIGCOR";
+    for (const char *label :
+         {"GPED", "GPEDI", "GPAUTA", "GPAUXPRO", "GFORPAG", "GCLI", "GMUN", "FUNIDADE", "EXPSIGPRO"})
+        QTest::addRow("hub %s zs_orvane", label) << "zs_orvane" << QStringLiteral("hub ") + QLatin1String(label);
     // GPRO is read from a join of several tables (its aliq_ipi and descricao
     // columns are not gestao.produto's) and never written: nothing to check.
 }
@@ -308,6 +347,20 @@ void TestServerTables::columnsExistOnTheServer()
                        + QStringLiteral(" LIMIT 0")),
              qPrintable(s.error().message));
     QCOMPARE(s.columnCount(), t->fieldCount());
+}
+
+// The hub reads the back office's export into the product layout by the
+// columns' names: every one of them is in expsig.produto too.
+void TestServerTables::productLayoutIsTheExports()
+{
+    REQUIRE_CENTRAL();
+    const ServerTable &t = zev::hub::Produto::server();
+    OdbcConnection db;
+    QVERIFY(db.open(central::settings(QStringLiteral("zs_orvane"))));
+    OdbcStatement s(db);
+    QVERIFY2(s.execute(QStringLiteral("SELECT ") + t.selectList() + QStringLiteral(" FROM expsig.produto LIMIT 0")),
+             qPrintable(s.error().message));
+    QCOMPARE(s.columnCount(), t.fieldCount());
 }
 
 void TestServerTables::readsSellerRow()
@@ -427,6 +480,10 @@ void TestServerTables::writesAndReadsBack_data()
                                        << "GSOC" << standard;
         QTest::addRow("GMUN, %s", scs) << "zs_orvane"
                                        << "GMUN" << standard;
+        for (const char *label :
+             {"GPED", "GPEDI", "GPAUTA", "GPAUXPRO", "GFORPAG", "GCLI", "GMUN", "FUNIDADE", "EXPSIGPRO"})
+            QTest::addRow("hub %s, %s", label, scs)
+                << "zs_orvane" << QStringLiteral("hub ") + QLatin1String(label) << standard;
     }
 }
 
