@@ -22,7 +22,8 @@ struct Outcome {
     QString output;
 };
 
-Outcome zevcom(const QStringList &args, const QByteArray &input = {}, const QString &configHome = {})
+Outcome zevcom(const QStringList &args, const QByteArray &input = {}, const QString &configHome = {},
+               const QString &program = QStringLiteral(ZEVCOM_PATH))
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -31,7 +32,7 @@ Outcome zevcom(const QStringList &args, const QByteArray &input = {}, const QStr
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
         p.setProcessEnvironment(env);
     }
-    p.start(QStringLiteral(ZEVCOM_PATH), args);
+    p.start(program, args);
     p.write(input);
     p.closeWriteChannel();
     if (!p.waitForFinished(240000))
@@ -211,6 +212,66 @@ private slots:
         QVERIFY2(o.code == code, qPrintable(o.output));
         QVERIFY2(o.output.contains(printed), qPrintable(o.output));
         QCOMPARE(s.config().dt_ult_com, 0);
+    }
+
+    // A hub runs its integration without the window: its settings from
+    // standard input into zev.cfg (the password never there), then the
+    // chain, with the orders imported.
+    void theHubIntegrationRunsWithoutTheWindow()
+    {
+        QVERIFY(central::createDatabase("zc_hub", "orvane"));
+        QVERIFY(central::exec("zc_hub", "INSERT INTO orvane.pedidos (id_pedido, id_empresa, numero, situa, data, "
+                                        "clien, num_ped_zev) VALUES (970101, 7, 701, 2, '2026-12-01', 500, '');"
+                                        "INSERT INTO orvane.peditens (id_pedido, ordem, produ, qtd, pruni, total) "
+                                        "VALUES (970101, 1, 10, 2, 5, 10);"));
+        // zev.cfg is the program folder's: a copy of the program of its own.
+        QTemporaryDir pgms;
+        const QString program = pgms.filePath("zevcom");
+        QVERIFY(QFile::copy(QStringLiteral(ZEVCOM_PATH), program));
+        const QString cfg = pgms.filePath("zev.cfg");
+        const central::Access &a = central::access();
+        const QByteArray settings = "nome=zc_hub\nhost=" + a.host.toUtf8() + "\nporta=" + QByteArray::number(a.port)
+                                    + "\nusuario=" + a.user.toUtf8() + "\nsenha=" + a.password.toUtf8()
+                                    + "\nempresa=7\npasta_tps=/tmp\n";
+
+        Outcome o = zevcom({"--integracao", "--configurar"}, "nome=" + QByteArray(31, 'x') + "\n", {}, program);
+        QCOMPARE(o.code, 2);
+        QVERIFY2(o.output.contains("configuração inválida: nome (até 30 caracteres)"), qPrintable(o.output));
+        QVERIFY(!QFile::exists(cfg)); // nothing saved
+
+        o = zevcom({"--integracao", "--configurar"}, settings, {}, program);
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QFile f(cfg);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        QVERIFY2(text.contains("[BD Orvane]") && text.contains("Nome=zc_hub") && text.contains("Empresa=7"),
+                 qPrintable(text));
+        QVERIFY(!text.contains("Senha"));
+        QVERIFY(!text.contains(a.password));
+        // Without a credential store here, the password's own file, its
+        // owner's only.
+        const QString secret = cfg + ".senha-orvane";
+        if (QFile::exists(secret))
+            QCOMPARE(QFile::permissions(secret) & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+
+        RunSetup s("zc_hub");
+        Table<Clientes> cli(*s.store);
+        cli.rec.id = 500;
+        QVERIFY(cli.add());
+        o = zevcom({"--dados", s.store.dir.path(), "--integracao"}, {}, {}, program);
+        QCOMPARE(o.code, 2); // not a hub
+        QVERIFY2(o.output.contains("não é um hub"), qPrintable(o.output));
+
+        s.setConfig([](ZevCfg &c) { c.zev_hub = 1; });
+        o = zevcom({"--dados", s.store.dir.path(), "--integracao"}, {}, {}, program);
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QVERIFY(o.output.contains("Importando Pedido # 701..."));
+        QVERIFY(o.output.contains("[Aviso] Fim de atualização!"));
+        QVERIFY(!o.output.contains(a.password));
+        QCOMPARE(s.count("SELECT count(*) FROM vendas"), 1);
+        QCOMPARE(central::value("zc_hub", "SELECT num_ped_zev FROM orvane.pedidos WHERE id_pedido=970101"),
+                 QStringLiteral("ZEV#1"));
     }
 };
 

@@ -2,6 +2,8 @@
 // desktop session and for scheduled runs.
 //   zevcom [--pasta NOME | --dados CAMINHO] [--empresa ID] [--tipo total|parcial|pedidos]
 //   zevcom [--pasta NOME | --dados CAMINHO] --empresa ID --configurar < chave=valor...
+//   zevcom [--pasta NOME | --dados CAMINHO] [--empresa ID] --integracao
+//   zevcom --integracao --configurar < chave=valor...
 // Runs with the company's saved settings. Prints the progress log with its
 // times and every message the run shows; the run's confirmation is answered
 // yes and every other question no (no page is opened). On a terminal the
@@ -12,11 +14,16 @@
 // --configurar saves the settings of the window's settings tabs from
 // "chave=valor" lines on standard input (the passwords never appear on a
 // command line), as "&Grava" does.
+// --integracao runs a hub's back-office integration ("Integração Orvane")
+// with the settings of section "BD Orvane" of zev.cfg; with --configurar it
+// saves those settings (nome, host, porta, usuario, senha, pasta_tps,
+// empresa), the password to the credential store.
 #include "common/command_line.h"
 #include "common/config_files.h"
 #include "common/installation.h"
 #include "common/picture.h"
 #include "common/stddate.h"
+#include "hub/hub_run.h"
 #include "store/conventions.h"
 #include "store/handle.h"
 #include "sync/communication_settings.h"
@@ -29,6 +36,7 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 #include <unistd.h>
@@ -96,9 +104,10 @@ private:
 
 // Ctrl+C and SIGTERM cancel the run: the handler only writes a byte, and a
 // thread of its own tells the run.
+template <class Run>
 class CancelOnSignals {
 public:
-    explicit CancelOnSignals(CommunicationRun &run)
+    explicit CancelOnSignals(Run &run)
     {
         if (pipe(fds_) != 0)
             return;
@@ -147,10 +156,11 @@ int usage(const QString &text)
     return 2;
 }
 
-int configure(Database &db, const QString &folder, int32_t company, Presenter &presenter)
+// The "chave=valor" lines of standard input, each handed to `take` (which
+// answers why it refused one, or nothing). False after the message of the
+// first refused line: then nothing is to be saved.
+bool takeSettingLines(const std::function<QString(const QString &, const QString &)> &take)
 {
-    const Credentials credentials(folder);
-    ZevCfg cfg = settingsOfCompany(db, company, &credentials);
     QTextStream in(stdin);
     QString line;
     while (in.readLineInto(&line)) {
@@ -158,11 +168,22 @@ int configure(Database &db, const QString &folder, int32_t company, Presenter &p
         if (line.isEmpty() || line.startsWith(u'#'))
             continue;
         const QString key = line.section(u'=', 0, 0).trimmed();
-        const QString refused = line.contains(u'=') ? takeSetting(cfg, key, line.section(u'=', 1).trimmed())
-                                                    : QStringLiteral(" (sem \"=\")");
-        if (!refused.isEmpty()) // nothing is saved
-            return usage(QStringLiteral("configuração inválida: %1").arg(key) + refused);
+        const QString refused =
+            line.contains(u'=') ? take(key, line.section(u'=', 1).trimmed()) : QStringLiteral(" (sem \"=\")");
+        if (!refused.isEmpty()) {
+            usage(QStringLiteral("configuração inválida: %1").arg(key) + refused);
+            return false;
+        }
     }
+    return true;
+}
+
+int configure(Database &db, const QString &folder, int32_t company, Presenter &presenter)
+{
+    const Credentials credentials(folder);
+    ZevCfg cfg = settingsOfCompany(db, company, &credentials);
+    if (!takeSettingLines([&](const QString &key, const QString &value) { return takeSetting(cfg, key, value); }))
+        return 2;
     return saveSettings(db, cfg, &presenter, &credentials) == SaveResult::Saved ? 0 : 1;
 }
 
@@ -215,7 +236,36 @@ int communicate(Database &db, const QString &folder, int32_t companyId, const QC
     CommunicationRun run(db, cfg.id_empresa, &presenter, &observer);
     run.cfg = cfg;
     run.type = t;
-    const CancelOnSignals cancelOnSignals(run);
+    const CancelOnSignals<CommunicationRun> cancelOnSignals(run);
+    const bool completed = run.run();
+    observer.clearProgress();
+    return completed ? 0 : 1;
+}
+
+int configureHub(Presenter &presenter)
+{
+    const ProfileFile file = cfg::zevCfg();
+    hub::HubSettings settings = hub::readHubSettings(file);
+    if (!takeSettingLines(
+            [&](const QString &key, const QString &value) { return hub::takeHubSetting(settings, key, value); }))
+        return 2;
+    if (hub::saveHubSettings(file, settings))
+        return 0;
+    presenter.show(Message::error(QStringLiteral("Não foi possível gravar as configurações em %1!").arg(file.path())));
+    return 1;
+}
+
+int integrate(Database &db, int32_t companyId, ConsolePresenter &presenter)
+{
+    const ZevCfg cfg = settingsForWindow(db, companyId, nullptr);
+    if (cfg.id_empresa == 0 || (companyId != 0 && cfg.id_empresa != companyId))
+        return usage(companyId ? QStringLiteral("a empresa %1 não está configurada nesta pasta.").arg(companyId)
+                               : QStringLiteral("nenhuma empresa configurada nesta pasta."));
+    if (cfg.zev_hub != 1)
+        return usage(QStringLiteral("a empresa %1 não é um hub da integração (ZEV_HUB).").arg(cfg.id_empresa));
+    ConsoleObserver observer;
+    hub::HubRun run(db, cfg.id_empresa, hub::readHubSettings(cfg::zevCfg()), &presenter, &observer);
+    const CancelOnSignals<hub::HubRun> cancelOnSignals(run);
     const bool completed = run.run();
     observer.clearProgress();
     return completed ? 0 : 1;
@@ -243,12 +293,18 @@ int main(int argc, char **argv)
     const QCommandLineOption setup(QStringLiteral("configurar"),
                                    QStringLiteral("Grava as configurações da empresa lidas da entrada (chave=valor)."));
     p.addHelpOption();
-    p.addOptions({folderName, folderPath, company, type, setup});
+    const QCommandLineOption integration(
+        QStringLiteral("integracao"), QStringLiteral("Integração Orvane de um hub (seção \"BD Orvane\" do zev.cfg)."));
+    p.addOptions({folderName, folderPath, company, type, setup, integration});
     if (const int wrong = cli::parse(p, QStringLiteral("zevcom")))
         return wrong;
     for (const QString &problem : cfg::configProblems())
         out() << "zevcom: aviso: " << problem << Qt::endl;
 
+    if (p.isSet(integration) && p.isSet(setup)) {
+        ConsolePresenter presenter;
+        return configureHub(presenter);
+    }
     const QString folder = dataFolder(p, folderName, folderPath);
     if (folder.isEmpty())
         return 2;
@@ -265,6 +321,8 @@ int main(int argc, char **argv)
         if (!ok || companyId <= 0)
             return usage(QStringLiteral("--empresa inválida."));
     }
+    if (p.isSet(integration))
+        return integrate(*opened.db, companyId, presenter);
     if (!p.isSet(setup))
         return communicate(*opened.db, folder, companyId, p, type, presenter);
     if (companyId == 0)
