@@ -18,9 +18,8 @@ struct Step {
 
 // The chain, in its order.
 const Step kSteps[] = {
-    {connectHub},
-    {raiseCustomerSequence},
-    {importOrders},
+    {connectHub},       {raiseCustomerSequence}, {publishPriceLists}, {publishPaymentMethods}, {publishMunicipalities},
+    {publishCustomers}, {importOrders},
 };
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace zev::sync {
@@ -151,7 +153,13 @@ std::vector<Assignment> assignments(const ServerTable &t, const void *record, co
     const std::vector<bool> asNull = fieldSet(t, o.asNull);
     const std::vector<bool> leaveOut = fieldSet(t, o.leaveOut);
     std::vector<Assignment> out;
-    for (int i : t.writtenFields()) {
+    std::vector<int> fields;
+    for (const char *name : o.include)
+        fields.push_back(fieldOf(t, name));
+    for (int i : t.writtenFields())
+        if (std::find(fields.begin(), fields.end(), i) == fields.end())
+            fields.push_back(i);
+    for (int i : fields) {
         if (leaveOut[size_t(i)])
             continue;
         const bool null = asNull[size_t(i)]

@@ -64,10 +64,12 @@ bool readRow(const ServerTable &t, void *record, const OdbcStatement &s, OdbcErr
 // through sqlTexto (mode 0, without the padding of the field width), numbers
 // in plain form ("0" stays 0), decimals with their places, dates through
 // sqlData. Fields named in asNull go as NULL; fields named in leaveOut are
-// not written.
+// not written; read-only fields named in include are.
 struct WriteOptions {
     std::vector<const char *> asNull;
     std::vector<const char *> leaveOut;
+    // Read-only fields written all the same (an id given by this side).
+    std::vector<const char *> include;
 };
 // "INSERT INTO table (c1, c2, ...) VALUES (v1, v2, ...);"
 QString insertStatement(const ServerTable &t, const void *record, const WriteOptions &options = {});

@@ -3,9 +3,7 @@
 // customer holds, the central marks, and exactly once through a lost
 // central commit, a failed mark and two hubs at once.
 
-#include "hub/hub_run.h"
-#include "run_fixture.h"
-#include "store/tables.h"
+#include "hub_fixture.h"
 
 #include <QtTest>
 
@@ -13,76 +11,6 @@
 
 using namespace zev;
 using namespace zev::store;
-
-namespace {
-
-// Central orders of company 7: two to import, one marked by an earlier
-// import, one not released (situa 1); and one of company 8.
-const char *kCentralOrders = R"(
-INSERT INTO orvane.clientes (id_cliente, razao, nome, cgcpf, suf_cgcpf, cod_vendedor, ativo, t_end, t_ser, ender)
-    VALUES (900777, 'Cliente D''Ávila \ Central; Ltda', 'Fantasia', '12.345.678/0001-90', '', 99, 1, 5, 6, 'Rua Z');
-INSERT INTO orvane.pedidos (id_pedido, id_empresa, numero, situa, data, clien, e_ender, fconta, num_pauta, totpr,
-                            total, obs, num_ped_zev)
-    VALUES (970001, 7, 501, 2, '2026-12-01', 500, 'Rua A', 3, '', 100.50, 100.50, 'obs a', ''),
-           (970002, 7, 502, 2, '2026-12-02', 900777, 'Rua B', 2, 'P1', 20, 20, '', ''),
-           (970003, 7, 503, 2, '2026-12-03', 500, '', 1, '', 1, 1, '', 'ZEV#12'),
-           (970004, 7, 504, 1, '2026-12-04', 500, '', 1, '', 1, 1, '', ''),
-           (970005, 8, 505, 2, '2026-12-05', 500, '', 1, '', 1, 1, '', '');
-INSERT INTO orvane.peditens (id_pedido, ordem, produ, qtd, pruni, total, ipi, obs)
-    VALUES (970001, 2, 11, 3, 10.5, 31.5, 1.25, 'b'), (970001, 1, 10, 1, 69, 69, 0, 'a'),
-           (970002, 1, 12, 2, 10, 20, 0, '');
-)";
-
-struct HubSetup : RunSetup {
-    explicit HubSetup(const QString &db) : RunSetup(db)
-    {
-        QString error;
-        ok = central::createDatabase(db, QStringLiteral("orvane")) && central::exec(db, kCentralOrders, &error);
-        if (!ok)
-            qWarning("%s", qPrintable(error));
-        setConfig([](ZevCfg &c) { c.zev_hub = 1; });
-        Table<Pauta> pauta(*store);
-        pauta.rec.id = 3;
-        pauta.rec.id_empresa = 1;
-        pauta.rec.codigo = 33;
-        pauta.rec.num_pauta = QStringLiteral("P1");
-        ok = ok && pauta.add();
-        Table<Vendedor> ven(*store);
-        ven.rec.id_vendedor = 1;
-        ven.rec.codigo = 12;
-        ven.rec.id_empresa = 1;
-        ven.rec.origem_com = 1;
-        ven.rec.taxa_comissao = Decimal::scaled(450, 2);
-        ok = ok && ven.add();
-        Table<Clientes> cli(*store);
-        cli.rec.id = 500;
-        cli.rec.razao = QStringLiteral("Cliente 500");
-        ok = ok && cli.add();
-    }
-    hub::HubSettings settings() const
-    {
-        hub::HubSettings s;
-        s.nome = database;
-        s.host = central::access().host;
-        s.porta = central::access().port;
-        s.usuario = central::access().user;
-        s.senha = central::access().password;
-        s.empresa = 7;
-        return s;
-    }
-    // One run of the chain on this store (or another one of the same hub).
-    bool hubRun(zev::store::Database *db = nullptr, const std::function<void(const QString &)> &observer = {})
-    {
-        hub::HubRun r(db ? *db : *store, company, settings(), &presenter, &recorder);
-        if (observer)
-            r.setStatementObserver(observer);
-        return r.run();
-    }
-    QString centralValue(const QString &sql) const { return central::value(database, sql); }
-    bool ok = false;
-};
-
-} // namespace
 
 class TestHubImport : public QObject {
     Q_OBJECT
@@ -203,9 +131,10 @@ private slots:
     {
         HubSetup s(QStringLiteral("zh_commit"));
         QVERIFY(s.ok);
-        int commits = 0;
+        bool marked = false, cut = false;
         QVERIFY(!s.hubRun(nullptr, [&](const QString &sql) {
-            if (sql == QStringLiteral("commit;") && ++commits == 1)
+            marked = marked || sql.startsWith(QStringLiteral("UPDATE orvane.pedidos SET num_ped_zev"));
+            if (marked && !cut && sql == QStringLiteral("commit;") && (cut = true))
                 central::admin("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname='zh_commit' "
                                "AND pid <> pg_backend_pid();");
         }));
@@ -222,7 +151,9 @@ private slots:
     }
 
     // Customer ids from 900000 are also the hub's own customers: an order
-    // takes the customer here of its id only when it is the same one.
+    // takes the customer here of its id only when it is the same one. (In
+    // the chain the customers are published first, so the central row is
+    // the one here by then; the import checks all the same.)
     void aLocalCustomerOfTheSameIdMustBeTheSame_data()
     {
         QTest::addColumn<QString>("document");
@@ -241,7 +172,7 @@ private slots:
         cli.rec.razao = QStringLiteral("Cliente daqui");
         cli.rec.cgcpf = document;
         QVERIFY(cli.add());
-        QCOMPARE(s.hubRun(), imports);
+        QCOMPARE(s.importOnly(), imports);
         QCOMPARE(s.count("SELECT count(*) FROM vendas WHERE clien=900777"), imports ? 1 : 0);
         cli.rec.id = 900777;
         QVERIFY(cli.get(Clientes::KEYID));

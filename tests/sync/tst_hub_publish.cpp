@@ -1,0 +1,165 @@
+// A hub publishing its price lists, payment methods, municipalities and
+// customers to the central database, against a real PostgreSQL in the
+// "orvane" flavour: every central row field by field, the identity rules,
+// and a failed record rolled back whole.
+
+#include "hub_fixture.h"
+
+#include <QtTest>
+
+namespace {
+
+// What the hub has here besides the fixture's: price list 15 (code 7) with
+// two items, payment method 4 of company 9002, two municipalities, and
+// customers 77 (a name with quotes, a backslash and a semicolon, 65
+// characters) and 78 (no document, country 0).
+void fillStore(Database &db)
+{
+    Table<Pauta> pauta(db);
+    pauta.rec.id = 15;
+    pauta.rec.id_empresa = 9001;
+    pauta.rec.codigo = 7;
+    pauta.rec.descricao = QStringLiteral("Pauta D'Oeste \\ sul; 2026");
+    pauta.rec.taxa_comissao = Decimal::scaled(250, 2);
+    QVERIFY(pauta.add());
+    Table<PauxPro> item(db);
+    for (int p : {100, 101}) {
+        item.clear();
+        item.rec.id_pauta = 15;
+        item.rec.id_prod = p;
+        item.rec.preco1 = Decimal::scaled(p * 10000 + 1234, 4);
+        QVERIFY(item.add());
+    }
+    Table<FormaPag> fp(db);
+    fp.rec.id_formapag = 4;
+    fp.rec.id_empresa = 9002;
+    fp.rec.codigo = 30;
+    fp.rec.descr = QStringLiteral("30 dias");
+    fp.rec.arred = 0.5;
+    QVERIFY(fp.add());
+    Table<Municip> mun(db);
+    mun.rec.id = 4205407;
+    mun.rec.nome = QStringLiteral("Florianópolis");
+    mun.rec.estado = QStringLiteral("SC");
+    mun.rec.cod_rais = 4205407;
+    QVERIFY(mun.add());
+    mun.clear();
+    mun.rec.id = 9999001;
+    mun.rec.nome = QStringLiteral("Sem código");
+    mun.rec.estado = QStringLiteral("SC");
+    QVERIFY(mun.add());
+    Table<Clientes> cli(db);
+    cli.rec.id = 77;
+    cli.rec.razao = QStringLiteral("D'Ávila \\ Irmãos; Comércio de Ferragens e Materiais de Construção");
+    cli.rec.cgcpf = QStringLiteral("11.222.333/0001-81");
+    cli.rec.limcred = 1234.567;
+    cli.rec.i_ban = QString(3000, u'x');
+    QVERIFY(cli.add());
+    cli.clear();
+    cli.rec.id = 78;
+    cli.rec.razao = QStringLiteral("Sem Documento");
+    QVERIFY(cli.add());
+}
+
+} // namespace
+
+class TestHubPublish : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { REQUIRE_CENTRAL(); }
+
+    void publishesWithTheIdentityRules()
+    {
+        HubSetup s(QStringLiteral("zh_publica"), false);
+        QVERIFY(s.ok);
+        fillStore(*s.store);
+        // The central list of code 7 is 40, with an item of its own; a
+        // customer with 77's document is 95001, with a partner and an order.
+        QVERIFY(central::exec(
+            s.database,
+            "INSERT INTO gestao.pauta (id_pauta, id_empresa, codigo, descricao) VALUES (40, 1, 7, 'velha');"
+            "INSERT INTO gestao.pauxpro (id_pauta, id_prod, preco1) VALUES (40, 999, 1);"
+            "SELECT setval('gestao.pauta_id_pauta_seq', 50);"
+            "INSERT INTO gestao.formapag (id_formapag, id_empresa, codigo, descr) VALUES (60, 2, 30, 'antiga');"
+            "INSERT INTO orvane.clientes (id_cliente, razao, cgcpf, suf_cgcpf, cod_vendedor, t_end) "
+            "    VALUES (95001, 'Central', '11.222.333/0001-81', '', 44, 9);"
+            "INSERT INTO gestao.socios (id_cliente, nome) VALUES (95001, 'Sócio');"
+            "INSERT INTO orvane.pedidos (id_pedido, id_empresa, numero, situa, clien, num_ped_zev) "
+            "    VALUES (980001, 1, 9, 1, 95001, '');"));
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados 2 Pautas de Preço...")));
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizadas 1 Forma de Pagamento...")));
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados 2 Municípios...")));
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados 3 Clientes...")));
+
+        // Price list 40 became 15, its items the local ones; company 9001 is 1.
+        QCOMPARE(s.centralValue("SELECT string_agg(id_pauta || ':' || codigo || ':' || id_empresa || ':' || ativo || "
+                                "':' || descricao || ':' || taxa_comissao, ',' ORDER BY id_pauta) FROM gestao.pauta"),
+                 QStringLiteral("3:33:1:1::0.00,15:7:1:1:Pauta D'Oeste \\ sul; 2026:2.50"));
+        QCOMPARE(s.centralValue("SELECT string_agg(id_prod || '=' || preco1, ',' ORDER BY id_prod) FROM "
+                                "gestao.pauxpro"),
+                 QStringLiteral("100=100.1234,101=101.1234"));
+        // Explicit ids; the sequence never went back.
+        QCOMPARE(s.centralValue("SELECT last_value FROM gestao.pauta_id_pauta_seq"), QStringLiteral("50"));
+
+        QCOMPARE(s.centralValue("SELECT id_formapag || ':' || id_empresa || ':' || descr || ':' || arred || ':' || "
+                                "integrar_zev || ':' || ativa FROM gestao.formapag"),
+                 QStringLiteral("4:2:30 dias:0.50:1:1"));
+
+        QCOMPARE(s.centralValue("SELECT string_agg(id_municipio || ':' || nome || ':' || coalesce(codigo_ibge::text, "
+                                "'NULL') || ':' || (dt_atual = current_date), ',' ORDER BY id_municipio) FROM "
+                                "gestao.municipio"),
+                 QStringLiteral("4205407:Florianópolis:4205407:true,9999001:Sem código:NULL:true"));
+
+        // 95001 became 77 with its partner and order, then took 77's data;
+        // the central seller and delivery type stay.
+        QCOMPARE(s.centralValue("SELECT count(*) FROM orvane.clientes WHERE id_cliente=95001"), QStringLiteral("0"));
+        QCOMPARE(s.centralValue("SELECT id_cliente FROM gestao.socios"), QStringLiteral("77"));
+        QCOMPARE(s.centralValue("SELECT clien FROM orvane.pedidos WHERE id_pedido=980001"), QStringLiteral("77"));
+        QCOMPARE(s.centralValue("SELECT razao || '|' || cod_vendedor || '|' || t_end || '|' || limcred || '|' || "
+                                "length(i_ban) || '|' || cod_pais || '|' || (dt_atual = current_date) FROM "
+                                "orvane.clientes WHERE id_cliente=77"),
+                 QStringLiteral("D'Ávila \\ Irmãos; Comércio de Ferragens e Materiais de Construção|44|9|1234.57|"
+                                "2047|1058|true"));
+        QCOMPARE(s.centralValue("SELECT coalesce(cgcpf, 'NULL') FROM orvane.clientes WHERE id_cliente=78"),
+                 QStringLiteral("NULL"));
+
+        // Published again: the same rows, nothing doubled.
+        const QString before = s.centralValue(
+            "SELECT (SELECT count(*) FROM gestao.pauta) || '/' || (SELECT count(*) FROM gestao.pauxpro) || '/' || "
+            "(SELECT count(*) FROM gestao.formapag) || '/' || (SELECT count(*) FROM orvane.clientes)");
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.centralValue("SELECT (SELECT count(*) FROM gestao.pauta) || '/' || (SELECT count(*) FROM "
+                                "gestao.pauxpro) || '/' || (SELECT count(*) FROM gestao.formapag) || '/' || (SELECT "
+                                "count(*) FROM orvane.clientes)"),
+                 before);
+    }
+
+    // A price list whose item the server refuses goes back whole (the list
+    // as it was, its old items kept), with the box of the Part, and the run
+    // stops there.
+    void aRefusedItemRollsTheListBack()
+    {
+        HubSetup s(QStringLiteral("zh_recusa"), false);
+        QVERIFY(s.ok);
+        fillStore(*s.store);
+        QVERIFY(central::exec(
+            s.database,
+            "INSERT INTO gestao.pauta (id_pauta, id_empresa, codigo, descricao) VALUES (15, 1, 7, 'velha');"
+            "INSERT INTO gestao.pauxpro (id_pauta, id_prod, preco1) VALUES (15, 999, 1);"
+            "CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.id_prod = 101 THEN "
+            "RAISE EXCEPTION 'produto recusado'; END IF; RETURN NEW; END $$;"
+            "CREATE TRIGGER recusa BEFORE INSERT ON gestao.pauxpro FOR EACH ROW EXECUTE FUNCTION recusa();"));
+        QVERIFY(!s.hubRun());
+        const auto &box = s.presenter.shown.last();
+        QCOMPARE(box.caption, QStringLiteral("Erro (90)/pauta"));
+        QVERIFY2(box.text.contains("produto recusado") && box.text.endsWith("|Novo: 0|Id: 15"), qPrintable(box.text));
+        QCOMPARE(s.centralValue("SELECT descricao FROM gestao.pauta WHERE id_pauta=15"), QStringLiteral("velha"));
+        QCOMPARE(s.centralValue("SELECT string_agg(id_prod::text, ',') FROM gestao.pauxpro"), QStringLiteral("999"));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.formapag"), QStringLiteral("0")); // stopped
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHubPublish)
+#include "tst_hub_publish.moc"
