@@ -18,8 +18,14 @@ struct Step {
 
 // The chain, in its order.
 const Step kSteps[] = {
-    {connectHub},       {raiseCustomerSequence}, {publishPriceLists}, {publishPaymentMethods}, {publishMunicipalities},
-    {publishCustomers}, {importOrders},
+    {connectHub},            // with the window's own settings
+    {raiseCustomerSequence}, // central customer numbers from 950000
+    {publishProducts},       // the back office's export, and its product file
+    {publishPriceLists},     // with their items
+    {publishPaymentMethods}, //
+    {publishMunicipalities}, //
+    {publishCustomers},      // renumbered by document first
+    {importOrders},          // the back office's orders, each once
 };
 
 } // namespace

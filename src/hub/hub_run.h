@@ -45,6 +45,7 @@ private:
 // The steps of the chain.
 bool connectHub(sync::RunSession &s, HubContext &c);
 bool raiseCustomerSequence(sync::RunSession &s, HubContext &c);
+bool publishProducts(sync::RunSession &s, HubContext &c);
 bool publishPriceLists(sync::RunSession &s, HubContext &c);
 bool publishPaymentMethods(sync::RunSession &s, HubContext &c);
 bool publishMunicipalities(sync::RunSession &s, HubContext &c);

@@ -31,12 +31,13 @@ Database::~Database()
         sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Database> Database::openFile(const QString &folder, bool create, Result *err, Mode mode)
+std::unique_ptr<Database> Database::openFile(const QString &folder, bool create, Result *err, Mode mode,
+                                             const char *fileName)
 {
     Result e;
     std::unique_ptr<Database> d(new Database);
     d->folder_ = QDir(folder).absolutePath();
-    d->path_ = d->folder_ + u'/' + QString::fromLatin1(kFileName);
+    d->path_ = d->folder_ + u'/' + QString::fromLatin1(fileName);
     d->mode_ = mode;
     if (!QFileInfo(d->folder_).isDir()) {
         e = PathNotFound;

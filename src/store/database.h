@@ -31,9 +31,11 @@ public:
     Database &operator=(const Database &) = delete;
 
     // Opens the store file, creating an empty file when `create` is set and
-    // it is missing. Nothing about the tables is checked here.
+    // it is missing. Nothing about the tables is checked here. Another file
+    // name opens a file of the same kind that is not the store (the
+    // integration's back-office product file).
     static std::unique_ptr<Database> openFile(const QString &folder, bool create, Result *err,
-                                              Mode mode = Mode::ReadWrite);
+                                              Mode mode = Mode::ReadWrite, const char *fileName = kFileName);
 
     const QString &folder() const { return folder_; }
     const QString &path() const { return path_; }

@@ -7,6 +7,8 @@
 #include "run_fixture.h"
 #include "store/tables.h"
 
+#include <QTemporaryDir>
+
 #include <functional>
 
 using namespace zev;
@@ -67,6 +69,7 @@ struct HubSetup : RunSetup {
         s.usuario = central::access().user;
         s.senha = central::access().password;
         s.empresa = 7;
+        s.pastaTps = tps.path();
         return s;
     }
     // One run of the chain on this store (or another one of the same hub).
@@ -89,4 +92,5 @@ struct HubSetup : RunSetup {
         return hub::connectHub(session, c) && hub::importOrders(session, c);
     }
     bool ok = false;
+    QTemporaryDir tps; // the back office's folder of the product file
 };

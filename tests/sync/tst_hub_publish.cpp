@@ -3,6 +3,7 @@
 // "orvane" flavour: every central row field by field, the identity rules,
 // and a failed record rolled back whole.
 
+#include "hub/hub_tables.h"
 #include "hub_fixture.h"
 
 #include <QtTest>
@@ -158,6 +159,101 @@ private slots:
         QCOMPARE(s.centralValue("SELECT descricao FROM gestao.pauta WHERE id_pauta=15"), QStringLiteral("velha"));
         QCOMPARE(s.centralValue("SELECT string_agg(id_prod::text, ',') FROM gestao.pauxpro"), QStringLiteral("999"));
         QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.formapag"), QStringLiteral("0")); // stopped
+    }
+
+    // The back office's export of company 1, its groups published to ZEV,
+    // goes to the central products (with their units) and to the product
+    // file, for the products this hub has; a type without a category keeps
+    // the one the file had.
+    void publishesTheExportedProducts()
+    {
+        HubSetup s(QStringLiteral("zh_produtos"), false);
+        QVERIFY(s.ok);
+        Table<store::Produto> pro(*s.store);
+        for (int id : {100, 103}) {
+            pro.clear();
+            pro.rec.id = id;
+            pro.rec.id_empresa = 1;
+            pro.rec.codigo = QString::number(id);
+            QVERIFY(pro.add());
+        }
+        QVERIFY(central::exec(
+            s.database,
+            "INSERT INTO expsig.grupo (codigo, id_empresa, int_zev) VALUES (1, 1, 1), (2, 1, 0);"
+            "INSERT INTO expsig.produto (id_produto, id_empresa, codigo, descricao, id_erp, tipo, unidade, cod_grupo, "
+            "cod_subgrupo, lista_pauta, ativo, vl_preco1, cod_genero, hora, cod_barra) VALUES "
+            "(1, 1, 'A-100', 'Parafuso D''Ávila \\ 3/8; inox', 100, '02', 'cx', 1, 1, 1, 1, 12.5, '07', '08:15:00', "
+            "'789'), "
+            "(2, 1, 'A-101', 'Não é daqui', 101, '00', 'UN', 1, 1, 1, 1, 1, '', NULL, ''), "
+            "(3, 1, 'A-102', 'Grupo fora', 102, '00', 'UN', 2, 1, 1, 1, 1, '', NULL, ''), "
+            "(4, 1, 'A-103', 'Tipo 05', 103, '05', 'CX', 1, 1, 1, 1, 3, '', NULL, '');"
+            "INSERT INTO gestao.unidade (id_empresa, unidade, descricao) VALUES (1, 'CX', 'Caixa');"));
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados 2 Produtos...")));
+        QCOMPARE(s.centralValue("SELECT string_agg(id_erp || ':' || codigo || ':' || descricao || ':' || "
+                                "coalesce(hora::text, 'NULL') || ':' || vl_preco1, ',' ORDER BY id_erp) FROM "
+                                "gestao.produto"),
+                 QStringLiteral("100:A-100:Parafuso D'Ávila \\ 3/8; inox:08:15:00:12.500,103:A-103:Tipo "
+                                "05:NULL:3.000"));
+        QCOMPARE(s.centralValue("SELECT string_agg(unidade, ',' ORDER BY unidade) FROM gestao.unidade"),
+                 QStringLiteral("CX")); // "cx" is the same unit
+
+        {
+            QFile file(s.tps.filePath("produto.sqlite"));
+            QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+                     QFileDevice::Permissions());
+            std::unique_ptr<Database> db =
+                Database::openFile(s.tps.path(), false, nullptr, Database::Mode::ReadWrite, "produto.sqlite");
+            QVERIFY(db);
+            Table<hub::Gpro> g(*db);
+            g.rec.id = 100;
+            QVERIFY(g.get(hub::Gpro::KEYID));
+            QCOMPARE(g.rec.codigo.value(), QStringLiteral("A-100"));
+            QCOMPARE(g.rec.nome.value(), QStringLiteral("Parafuso D'Ávila \\ 3/8; inox"));
+            QCOMPARE(g.rec.categ, 7); // type "02"
+            QCOMPARE(g.rec.genero, 7);
+            QCOMPARE(g.rec.codigo_barras.value(), QStringLiteral("789"));
+            QCOMPARE(g.rec.preco_venda1.toString(), std::string("12.5000"));
+            g.rec.id = 103;
+            QVERIFY(g.get(hub::Gpro::KEYID));
+            QCOMPARE(g.rec.categ, 0); // type "05": none for a new row
+            g.rec.categ = 4;
+            QVERIFY(g.put(false));
+            QCOMPARE(countRows(*db, "SELECT count(*) FROM produto"), 2);
+        }
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.produto"), QStringLiteral("2"));
+        std::unique_ptr<Database> db =
+            Database::openFile(s.tps.path(), false, nullptr, Database::Mode::ReadWrite, "produto.sqlite");
+        QCOMPARE(countRows(*db, "SELECT categ FROM produto WHERE id=103"), 4); // kept
+    }
+
+    // A "Pasta TPS" that is not there stops the run before the products,
+    // with one message; so does an export that cannot be read.
+    void productFailuresStopTheRun_data()
+    {
+        QTest::addColumn<QString>("admin");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no folder") << "" << false << "Pasta TPS não encontrada!";
+        QTest::newRow("export refused") << "REVOKE SELECT ON expsig.produto FROM zevplus" << true
+                                        << "permission denied";
+    }
+    void productFailuresStopTheRun()
+    {
+        QFETCH(QString, admin);
+        QFETCH(bool, folder);
+        QFETCH(QString, message);
+        HubSetup s(QStringLiteral("zh_produto_falha"), false);
+        QVERIFY(s.ok);
+        if (!admin.isEmpty())
+            QVERIFY(central::admin("\\c zh_produto_falha\n" + admin + ";"));
+        if (!folder)
+            QVERIFY(s.tps.remove());
+        QVERIFY(!s.hubRun());
+        QCOMPARE(s.presenter.shown.size(), 1);
+        QVERIFY2(s.messages().join('\n').contains(message), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.pauta"), QStringLiteral("0")); // stopped there
     }
 };
 
