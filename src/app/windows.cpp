@@ -10,8 +10,10 @@
 #include "catalogue/representative_browse.h"
 #include "catalogue/seller_browse.h"
 #include "catalogue/ui/flex_window.h"
+#include "common/config_files.h"
 #include "common/stddate.h"
 #include "customers/customer_browse.h"
+#include "hub/ui/hub_window.h"
 #include "orders/order_browse.h"
 #include "reports/queries/backoffice_orders_query.h"
 #include "reports/queries/receivables_query.h"
@@ -192,6 +194,10 @@ void wireFrame(MainFrame &frame, Database &db, const QString &folder)
         QObject::connect(&w, &sync::CommunicationWindow::activeCompanyChanged, &frame, &MainFrame::setCompany);
         w.exec();
         frame.applyMenuRules(); // a run that counted lifts the block at once
+    });
+    frame.setAction(QStringLiteral("INTEGRACAOORVANE"), [&frame, &db] {
+        hub::HubWindow w(db, frame.company(), cfg::zevCfg(), &frame);
+        w.exec();
     });
     frame.setAction(QStringLiteral("MPEDIDOS"), [&frame, &db] {
         // The printout opens over the window that asked for it.

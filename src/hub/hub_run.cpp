@@ -46,7 +46,7 @@ bool HubRun::run()
 {
     store::Database &db = session_.local();
     if (store::orderFormsOpen(db.folder()) > 0) {
-        session_.notice(QStringLiteral("Cadastro de pedidos está aberto!|Impossível fazer atualização!"));
+        session_.notice(kOrderFormOpen);
         return false;
     }
     // The folder's one run at a time, shared with the communication: both

@@ -16,6 +16,9 @@
 // on one list; the run stops after the first that fails. No widgets.
 namespace zev::hub {
 
+// The refusal while an order form is open on the folder.
+inline const QString kOrderFormOpen = QStringLiteral("Cadastro de pedidos está aberto!|Impossível fazer atualização!");
+
 // What the steps share: the settings, and the local company and seller (the
 // active company's configuration row).
 struct HubContext {

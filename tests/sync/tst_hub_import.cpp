@@ -4,6 +4,7 @@
 // central commit, a failed mark and two hubs at once.
 
 #include "hub_fixture.h"
+#include "store/order_form_lock.h"
 
 #include <QtTest>
 
@@ -240,6 +241,13 @@ private slots:
         QVERIFY(lock.tryLock(0));
         QVERIFY(!s.hubRun());
         QVERIFY(s.messages().join('\n').contains("Já existe uma comunicação em andamento"));
+        lock.unlock();
+        {
+            const store::OrderFormInProgress form(s.store.db->folder());
+            QVERIFY(!s.hubRun());
+            QCOMPARE(s.messages().last(), QStringLiteral("Aviso: Cadastro de pedidos está aberto!|Impossível fazer "
+                                                         "atualização!"));
+        }
         QCOMPARE(s.centralValue("SELECT count(*) FROM orvane.pedidos WHERE num_ped_zev LIKE 'ZEV#%' AND id_empresa=7"),
                  QStringLiteral("1"));
     }

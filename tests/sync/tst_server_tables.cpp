@@ -297,16 +297,16 @@ void TestServerTables::statements()
     QCOMPARE(insertStatement(soc),
              QStringLiteral("INSERT INTO gestao.socios (id_cliente, nome, cpf, naciona, ma_entrada, vl_quotas, funcao) "
                             "VALUES (77, E'D''Ávila \\\\ Irmãos', '', 'brasileira', '2020-01-31', 1500.50, '');"));
-    QCOMPARE(insertStatement(soc, {{"cpf", "ma_entrada"}, {"funcao"}}),
+    QCOMPARE(insertStatement(soc, {{"cpf", "ma_entrada"}, {"funcao"}, {}}),
              QStringLiteral("INSERT INTO gestao.socios (id_cliente, nome, cpf, naciona, ma_entrada, vl_quotas) "
                             "VALUES (77, E'D''Ávila \\\\ Irmãos', NULL, 'brasileira', NULL, 1500.50);"));
     soc.ma_entrada = 0;
     soc.vl_quotas = 0;
     QCOMPARE(primaryKeyCondition(soc), QStringLiteral("id_socio=5"));
-    QCOMPARE(updateStatement(soc, primaryKeyCondition(soc), {{}, {"nome", "cpf", "naciona", "funcao"}}),
+    QCOMPARE(updateStatement(soc, primaryKeyCondition(soc), {{}, {"nome", "cpf", "naciona", "funcao"}, {}}),
              QStringLiteral("UPDATE gestao.socios SET id_cliente=77, ma_entrada=Null, vl_quotas=0.00 "
                             "WHERE id_socio=5;"));
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, insertStatement(soc, {{"nao_existe"}, {}}));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, insertStatement(soc, {{"nao_existe"}, {}, {}}));
 
     // A product's time goes as NULL while blank: the server takes no '' for it.
     zev::hub::Produto p;

@@ -72,15 +72,7 @@ void CommunicationWindow::declareRun()
     const int run = RunTab;
     form_.setPageTitle(run, QStringLiteral("Comunicação"));
     auto idle = [this] { return !running(); };
-    logField_ = form_
-                    .rows(
-                        QStringLiteral("L1"), {QString(), QString()}, [this] { return log_; }, run)
-                    .lines(16)
-                    .index();
-    form_.display(
-        QStringLiteral("V:ACAO"), QString(), [this] { return action_; }, run);
-    form_.gauge(
-        QStringLiteral("V:PROGRESSO"), QStringLiteral("Progresso:"), [this] { return gauge_; }, run);
+    log_.declare(form_, run, 16, QStringLiteral("Progresso:"));
     form_
         .dropList(QStringLiteral("V:TPCOM"), QStringLiteral("Comunicação:"),
                   {Choice{QStringLiteral("Total"), QString::number(int(RunType::Total))},
@@ -242,13 +234,6 @@ void CommunicationWindow::transferOrders()
     transferOrdersToHead(db_, cfg_.id_empresa, cfg_.id_empmatriz, presenter_);
 }
 
-void CommunicationWindow::appendLog(const QString &text)
-{
-    log_.append({formatTime(stdtime::now(), u"@t04"), text});
-    form_.chooseRow(logField_, int(log_.size()) - 1); // the last line in sight
-    form_.refresh();
-}
-
 void CommunicationWindow::setBusy(bool busy)
 {
     if (busy)
@@ -263,19 +248,9 @@ void CommunicationWindow::communicate()
     if (!mayStartRun(db_.folder(), cfg_, presenter_))
         return;
     log_.clear();
-    action_.clear();
-    gauge_ = {};
     completed_ = false;
     thread_ = new RunThread(db_.folder(), activeCompany_, cfg_, runType(), presenter_, this);
-    connect(thread_, &RunThread::logged, this, &CommunicationWindow::appendLog);
-    connect(thread_, &RunThread::actionChanged, this, [this](const QString &text) {
-        action_ = text;
-        form_.refresh();
-    });
-    connect(thread_, &RunThread::progressed, this, [this](qint64 rows, qint64 expected, const QString &text) {
-        gauge_ = {rows, expected, text};
-        form_.refresh();
-    });
+    log_.follow(thread_);
     connect(thread_, &RunThread::focusSetting, this, &CommunicationWindow::focusSetting);
     connect(thread_, &RunThread::downloadPageRequested, this,
             [] { QDesktopServices::openUrl(QUrl(QString::fromLatin1(kDownloadPage))); });
@@ -289,8 +264,7 @@ void CommunicationWindow::cancelRun()
     if (!running() || thread_->cancelRequested())
         return;
     thread_->requestCancel();
-    action_ = QStringLiteral("Cancelando...");
-    form_.refresh();
+    log_.setAction(QStringLiteral("Cancelando..."));
 }
 
 void CommunicationWindow::runEnded()
@@ -298,7 +272,7 @@ void CommunicationWindow::runEnded()
     completed_ = thread_->completed();
     thread_->deleteLater();
     thread_ = nullptr;
-    action_.clear();
+    log_.setAction(QString());
     setBusy(false);
     if (pendingFocus_.index() >= 0)
         focusField(std::exchange(pendingFocus_, ui::FieldRef()));

@@ -4,6 +4,7 @@
 #include "store/tables.h"
 #include "sync/communication_run.h"
 #include "sync/credentials.h"
+#include "sync/ui/background_run.h"
 #include "ui/form_model.h"
 #include "ui/message_box.h"
 
@@ -73,7 +74,6 @@ private:
     bool companyAccepted();
     void focusField(ui::FieldRef field);
     void focusSetting(const QString &column); // the run names a setting by its column
-    void appendLog(const QString &text);
     void runEnded();
     void setBusy(bool busy);
 
@@ -90,15 +90,12 @@ private:
     ui::FieldRef communicateButton_, companyField_, headCompanyField_;
     QHash<QString, ui::FieldRef> settingFields_; // by column
 
-    // The window's variables: the run's log and record, the run type.
-    QList<QStringList> log_; // time, text
-    QString action_;
-    ui::Gauge gauge_; // the step under way
+    // The window's variables: the run's log, record and gauge, the run type.
+    RunLogView log_;
     uint8_t type_ = uint8_t(RunType::Parcial);
     bool supervisorShown_ = false;
     int32_t shownCompany_ = 0;
     ui::FormModel form_; // the run's page, then the two settings pages
-    int logField_ = -1;
     ui::FormPanel *panel_ = nullptr;
 };
 
