@@ -1,6 +1,6 @@
 // The headless communication tool against the test cluster: what it prints,
 // what it refuses and its exit codes.
-#include "run_fixture.h"
+#include "hub_fixture.h"
 #include "store/order_form_lock.h"
 
 #include <QProcess>
@@ -272,6 +272,49 @@ private slots:
         QCOMPARE(s.count("SELECT count(*) FROM vendas"), 1);
         QCOMPARE(central::value("zc_hub", "SELECT num_ped_zev FROM orvane.pedidos WHERE id_pedido=970101"),
                  QStringLiteral("ZEV#1"));
+    }
+
+    // zevcom --integracao killed in the middle of a step and run again: every
+    // order is imported once, every record published once.
+    void theHubKilledAtEachStepLosesNothing_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::newRow("publishing price lists") << "Atualizando Pauta de Preços...";
+        QTest::newRow("publishing customers") << "Atualizando Clientes...";
+        QTest::newRow("importing an order") << "Importando Pedido # 502...";
+    }
+    void theHubKilledAtEachStepLosesNothing()
+    {
+        QFETCH(QString, line);
+        HubSetup s("zc_hub_morte");
+        QVERIFY(s.ok);
+        QTemporaryDir pgms;
+        const QString program = pgms.filePath("zevcom");
+        QVERIFY(QFile::copy(QStringLiteral(ZEVCOM_PATH), program));
+        QVERIFY(hub::saveHubSettings(ProfileFile(pgms.filePath("zev.cfg")), s.settings()));
+
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, {"--dados", s.store.dir.path(), "--integracao"});
+        QByteArray out;
+        while (!out.contains(line.toUtf8()) && p.waitForReadyRead(60000))
+            out += p.readAll();
+        QVERIFY2(out.contains(line.toUtf8()), out.constData());
+        p.kill();
+        QVERIFY(p.waitForFinished(60000));
+
+        const Outcome o = zevcom({"--dados", s.store.dir.path(), "--integracao"}, {}, {}, program);
+        QVERIFY2(o.code == 0, qPrintable(o.output));
+        QCOMPARE(s.count("SELECT count(*) FROM vendas"), 2);
+        QCOMPARE(s.count("SELECT count(*) FROM vendas_i"), 3);
+        QCOMPARE(s.centralValue("SELECT string_agg(num_ped_zev, ',' ORDER BY id_pedido) FROM orvane.pedidos WHERE "
+                                "id_pedido IN (970001, 970002)"),
+                 QStringLiteral("ZEV#1,ZEV#2"));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.log WHERE tabela='pedido' AND id >= 970000"),
+                 QStringLiteral("2"));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.pauta WHERE codigo=33"), QStringLiteral("1"));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM orvane.clientes WHERE id_cliente IN (500, 900777)"),
+                 QStringLiteral("2"));
     }
 };
 
