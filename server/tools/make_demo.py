@@ -1536,7 +1536,26 @@ class Demo:
             juros='juros', desp='despcart', baixa='dt_baixa', recbt='recbt', desco='desco', saldo='saldo',
             judia='judia', bcomis='base_comissao', comis='taxa_comissao', porta='porta', carteira='cod_carteira',
             carteira_value=lambda porta: 'CARTEIRA' if porta == 'Carteira' else 'COBRANCA SIMPLES'), sql)
+        self.export(sql)
         return sql
+
+    def export(self, sql):
+        """The back office's export that a hub publishes: its groups and the products of company 1."""
+        sql.comment('Export of the back office (expsig) for a hub installation: the groups, with the same\n'
+                    'ZEV flag, and the products, under the same ids.')
+        sql.insert('expsig.grupo', [dict(codigo=g['codigo'], id_empresa=1, descricao=g['nome'], int_zev=g['int_zev'])
+                                    for g in self.grupos])
+        columns = [c[0] for c in self.expsig_columns]
+        rows = []
+        for p in self.produtos:
+            if p['id_empresa'] != 1:
+                continue
+            row = {k: p[k] for k in columns if k in p}
+            row['descricao'] = p['descr_det'][:75]
+            row['data_cadastro'] = p['dt_atual']
+            row['hora'] = '08:00:00'
+            rows.append(row)
+        sql.insert('expsig.produto', rows, chunk=100)
 
 
 SEQUENCES_TAIL = '''
@@ -1584,6 +1603,7 @@ def load_columns(demo):
     demo.cli_columns = columns('orvane/schema.sql', 'orvane.clientes')
     demo.ped_columns = columns('orvane/schema.sql', 'orvane.pedidos')
     demo.pedi_columns = columns('orvane/schema.sql', 'orvane.peditens')
+    demo.expsig_columns = columns('orvane/schema.sql', 'expsig.produto')
 
 
 def render(flavour, sql):

@@ -149,6 +149,16 @@ def blank_values(types, overrides):
     return ', '.join(out)
 
 
+def hub_columns(layout):
+    """The column of each field of a hub declaration, in order, as src/hub/hub_tables.h declares them."""
+    import re
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..')
+    text = open(os.path.join(root, 'src', 'hub', 'hub_tables.h'), encoding='utf-8').read()
+    body = text[text.index('#define ZEV_HUB_%s_FIELDS(F)' % layout):]
+    body = body[:body.index('#define', 10)]
+    return [name.rstrip('_') for name in re.findall(r'F\(ZEV_\w+(?:\([^)]*\))?, (\w+)\)', body)]
+
+
 def statements(flavour, today):
     H, E, S, VID = 1, 1, 12, 3          # head company, company, seller code, seller id
     last = today - datetime.timedelta(days=30)
@@ -429,6 +439,29 @@ def statements(flavour, today):
         q('import customer', 'SELECT ' + GCLI_IMPORT + ' FROM orvane.clientes WHERE id_cliente=900123', at_least(1))
         q('import log', "INSERT INTO gestao.log(   nome_cpd, nome_usuario, operacao, tabela, id, descricao)   VALUES ('ZEV', 'ZEV', 'LOG', 'pedido', 21, 'Importação ZEV # 1');")
         q('import mark', "UPDATE orvane.pedidos SET num_ped_zev='ZEV#1',num_client_vend='ZEV # 1' WHERE id_pedido=(SELECT min(id_pedido) FROM orvane.pedidos WHERE situa=2 AND num_ped_zev NOT LIKE 'ZEV#%');")
+
+    # --- a hub's integration (orvane) --------------------------------------------
+    if flavour == 'orvane':
+        q('hub customer numbers', "SELECT CASE WHEN nextval('orvane.clientes_id_cliente_seq') < 950000 THEN setval('orvane.clientes_id_cliente_seq', 950000, true) ELSE 0 END;",
+          at_least(1))
+        q('hub export groups', 'CREATE TEMP TABLE tmpgrupo AS (SELECT * FROM expsig.grupo);')
+        q('hub export', 'SELECT ' + ', '.join('A.' + c for c in hub_columns('PRODUTO')) + ' FROM expsig.produto A   LEFT OUTER JOIN tmpgrupo B ON (a.cod_grupo=b.codigo AND a.id_empresa=b.id_empresa)   LEFT OUTER JOIN tmpgrupo C ON (a.cod_subgrupo=c.codigo AND a.id_empresa=c.id_empresa)   WHERE a.id_empresa=1  AND a.lista_pauta=1 AND a.id_erp IS NOT NULL AND a.ativo=1 AND b.int_zev=1 AND c.int_zev=1;',
+          at_least(10))
+        q('hub export groups dropped', 'DROP TABLE tmpgrupo;')
+        q('hub central product', 'SELECT id_produto FROM gestao.produto WHERE id_erp=1001 AND id_empresa=1 FOR UPDATE;')
+        q('hub unit', "SELECT id_unidade FROM gestao.unidade WHERE upper(unidade)=upper('UN') AND id_empresa=1;")
+        q('hub price list renumbered', 'SELECT id_pauta FROM gestao.pauta WHERE codigo=1 AND id_pauta<>999 FOR UPDATE;', at_least(1))
+        q('hub price list items', 'DELETE FROM gestao.pauxpro WHERE id_pauta=999;')
+        q('hub price list moved', 'UPDATE gestao.pauta SET id_pauta=999 WHERE id_pauta=998;')
+        for seq, table, col in (('gestao.pauta_id_pauta_seq', 'gestao.pauta', 'id_pauta'),
+                                ('gestao.formapag_id_formapag_seq', 'gestao.formapag', 'id_formapag'),
+                                ('gestao.municipio_id_municipio_seq', 'gestao.municipio', 'id_municipio')):
+            q('hub %s sequence' % table, "SELECT setval('%s', GREATEST(999, (SELECT last_value FROM %s)));" % (seq, seq), at_least(1))
+        q('hub payment method', 'SELECT id_formapag FROM gestao.formapag WHERE codigo=1 AND id_empresa=1 AND id_formapag<>999 FOR UPDATE;', at_least(1))
+        q('hub customers to renumber', 'SELECT id_cliente, cgcpf, suf_cgcpf, razao FROM orvane.clientes WHERE id_cliente>90000;', at_least(1))
+        q('hub customer renumbered', 'UPDATE gestao.socios    SET id_cliente=77 WHERE id_cliente=900123;')
+        q('hub import lock', "SELECT coalesce(num_ped_zev,'') || '.' FROM orvane.pedidos WHERE id_pedido=(SELECT min(id_pedido) FROM orvane.pedidos) FOR UPDATE;",
+          at_least(1))
 
     q('log end', "INSERT INTO gestao.log (   nome_cpd, nome_usuario, operacao, tabela, id, descricao, id_empresa)   VALUES ('ZEV', 'ZEV', 'LOG', 'vendedor', %d, 'Sucesso - Completa/1 Pedido(s)/ZEV+ 2026.187',%d);" % (VID, H))
     return st
