@@ -60,22 +60,23 @@ bool HubRun::run()
     const store::ZevCfg cfg = store::companyConfig(db, activeCompany_);
     context_.company = cfg.id_empresa;
     context_.seller = cfg.cod_vendedor;
+    bool completed = true;
     for (const Step &step : kSteps) {
         if (session_.cancelled())
             break;
         session_.beginStep();
-        const bool ok = step.run(session_, context_);
+        completed = step.run(session_, context_);
         session_.endStep();
-        if (!ok) {
-            session_.disconnect();
-            return false;
-        }
+        if (!completed)
+            break;
     }
     session_.disconnect();
     if (session_.cancelled()) {
         session_.log(QStringLiteral("Atualização cancelada pelo usuário"));
         return false;
     }
+    if (!completed)
+        return false;
     session_.notice(QStringLiteral("Fim de atualização!"));
     return true;
 }

@@ -144,7 +144,7 @@ private:
     bool items(const Gped &o);
     Outcome fail()
     {
-        s_.sql().executaSql(QStringLiteral("rollback;"));
+        s_.send(QStringLiteral("rollback;"), nullptr); // a broken connection took it back already
         return Outcome::Failed;
     }
 

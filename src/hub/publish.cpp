@@ -46,7 +46,7 @@ private:
     }
     bool fail(const void *row, bool isNew)
     {
-        s_.sql().executaSql(QStringLiteral("rollback;"));
+        s_.send(QStringLiteral("rollback;"), nullptr); // a broken connection took it back already
         Message m = Message::error(error_.message + p_.errorTail(row, isNew));
         m.caption = QStringLiteral("Erro (%1)/").arg(int(store::FileSystemError)) + p_.word;
         s_.show(m);

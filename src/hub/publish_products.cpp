@@ -130,7 +130,7 @@ bool ProductStep::product(Produto &p)
     p.idxfti = QString();
     sync::OdbcError e;
     const auto fail = [&](bool isNew) {
-        s_.sql().executaSql(QStringLiteral("rollback;"));
+        s_.send(QStringLiteral("rollback;"), nullptr); // a broken connection took it back already
         Message m = Message::error(e.message + QStringLiteral("|Novo: ") + num(isNew ? 1 : 0) + QStringLiteral("|Id: ")
                                    + num(p.id_erp));
         m.caption = QStringLiteral("Erro (%1)/produto").arg(int(store::FileSystemError));
@@ -226,6 +226,8 @@ bool publishProducts(RunSession &s, HubContext &c)
         return false;
     }
     const QString temp = QStringLiteral("CREATE TEMP TABLE tmpgrupo AS (SELECT * FROM expsig.grupo);");
+    // What the run sends is one list, whichever connection sends it.
+    s.connection().tellObserver(temp);
     if (!reader.exec(temp)) {
         s.statementError(reader.error(), temp);
         return false;
@@ -239,6 +241,7 @@ bool publishProducts(RunSession &s, HubContext &c)
     ProductStep step(s, c, *file);
     {
         sync::ServerCursor<Produto> rows(reader);
+        s.connection().tellObserver(query);
         if (!rows.open(query)) {
             s.statementError(rows.error(), query);
             return false;
@@ -261,6 +264,7 @@ bool publishProducts(RunSession &s, HubContext &c)
         return false;
     }
     const QString drop = QStringLiteral("DROP TABLE tmpgrupo;");
+    s.connection().tellObserver(drop);
     if (!reader.exec(drop))
         s.statementError(reader.error(), drop); // the step goes on
     s.log(QStringLiteral("Atualizados ") + num(step.count()) + QStringLiteral(" Produtos..."));

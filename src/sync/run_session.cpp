@@ -196,7 +196,8 @@ bool RunSession::send(const QString &statement, OdbcError *error)
         send_ = std::make_unique<OdbcStatement>(conn_);
     if (send_->execute(statement))
         return true;
-    *error = send_->error();
+    if (error)
+        *error = send_->error();
     return false;
 }
 

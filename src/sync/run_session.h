@@ -70,7 +70,7 @@ public:
     // Sends a statement that returns no rows; a failure shows the driver's
     // message with the statement.
     bool send(const QString &statement);
-    // The same without the box: a failure fills *error.
+    // The same without the box: a failure fills *error (when given).
     bool send(const QString &statement, OdbcError *error);
     // Whether the statement helpers (sql()) show their error boxes; on by
     // default, and kept across reconnections.
