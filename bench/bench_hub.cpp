@@ -12,6 +12,8 @@
 // floor). Prints the time of each step, the whole run and the peak memory.
 #include "central_store.h"
 #include "hub/hub_run.h"
+#include "store/handle.h"
+#include "store/tables.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -92,19 +94,40 @@ bool fillStore(store::Database &db)
                        "'11.0000', '12.0000' FROM n, (SELECT 1 + (rowid - 1) % %2 AS l FROM pauta)")
             .arg(kProducts)
             .arg(kLists),
-        QStringLiteral("WITH RECURSIVE n(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM n WHERE g < %1) "
-                       "INSERT INTO clientes (id, ativo, pesso, cgcpf, razao, nome, ender, cod_vendedor, limcred) "
-                       "SELECT g, 1, 1, printf('%%014d', g), 'Cliente ' || g || ' D''Ávila \\ Ltda', 'Fantasia ' || g, "
-                       "'Rua ' || g, 12, 1000.5 FROM n")
-            .arg(kCustomers),
         QStringLiteral("INSERT INTO municip (id, cod_rais, nome, estado) VALUES (4205407, 4205407, 'Florianópolis', "
                        "'SC'), (4106902, 4106902, 'Curitiba', 'PR')"),
     };
-    for (const QString &s : sql)
+    QElapsedTimer t;
+    t.start();
+    for (const QString &s : sql) {
         if (const store::Result r = db.exec(s); !r) {
-            std::fprintf(stderr, "%s: %s\n", qPrintable(s.left(60)), qPrintable(r.text()));
+            std::fprintf(stderr, "%s: %s\n", qPrintable(s.left(160)), qPrintable(r.text()));
             return false;
         }
+        std::printf("  dados locais: %.1f s\n", double(t.elapsed()) / 1000);
+        std::fflush(stdout);
+    }
+    store::Transaction tx(db, std::chrono::seconds(5));
+    store::Table<store::Clientes> cli(db);
+    for (int g = 1; g <= kCustomers; ++g) {
+        cli.clear();
+        cli.rec.id = g;
+        cli.rec.ativo = 1;
+        cli.rec.pesso = 1;
+        cli.rec.cgcpf = QStringLiteral("%1").arg(g, 14, 10, QLatin1Char('0'));
+        cli.rec.razao = QStringLiteral("Cliente %1 D'Ávila \\ Ltda").arg(g);
+        cli.rec.nome = QStringLiteral("Fantasia %1").arg(g);
+        cli.rec.ender = QStringLiteral("Rua %1").arg(g);
+        cli.rec.cod_vendedor = 12;
+        cli.rec.limcred = 1000.5;
+        if (const store::Result r = cli.add(); !r) {
+            std::fprintf(stderr, "cliente %d: %s\n", g, qPrintable(r.text()));
+            return false;
+        }
+    }
+    if (!tx.commit())
+        return false;
+    std::printf("  dados locais: %.1f s\n", double(t.elapsed()) / 1000);
     return true;
 }
 

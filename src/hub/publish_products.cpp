@@ -9,6 +9,8 @@
 #include "store/tables.h"
 #include "sync/sql_helpers.h"
 
+#include <QSet>
+
 namespace zev::hub {
 
 using sync::RunSession;
@@ -115,6 +117,7 @@ private:
     RunSession &s_;
     const HubContext &c_;
     store::Database &file_;
+    QSet<QString> knownUnits_; // units the central has: "CX/1"
     int count_ = 0;
 };
 
@@ -158,19 +161,26 @@ bool ProductStep::product(Produto &p)
 void ProductStep::unit(const Produto &p)
 {
     const QString unit = p.unidade.value().trimmed();
+    const QString key = unit.toUpper() + u'/' + num(p.id_empresa);
+    if (knownUnits_.contains(key))
+        return; // asked once per run
     const QString there =
         s_.sql().executaSql(QStringLiteral("SELECT id_unidade FROM gestao.unidade WHERE upper(unidade)=upper(")
                             + sync::sqlTexto(unit) + QStringLiteral(") AND id_empresa=") + num(p.id_empresa) + u';');
-    if (!there.isEmpty())
+    if (!there.isEmpty()) {
+        knownUnits_.insert(key);
         return;
+    }
     Funidade u;
     u.id_empresa = p.id_empresa;
     u.unidade = unit;
     u.descricao = unit;
     u.ativa = 1;
     sync::OdbcError e;
-    if (central(sync::insertStatement(u), &e))
+    if (central(sync::insertStatement(u), &e)) {
+        knownUnits_.insert(key);
         return;
+    }
     Message m = Message::error(e.message + QStringLiteral("|Unidade: ") + unit);
     m.caption = QStringLiteral("Erro (%1)/unidade").arg(int(store::FileSystemError));
     s_.show(m);
