@@ -11,6 +11,7 @@
 #include "hub/hub_run.h"
 #include "hub/hub_tables.h"
 #include "store/handle.h"
+#include "store/order_status.h"
 #include "store/tables.h"
 
 #include <QStringList>
@@ -26,6 +27,8 @@ using sync::RunSession;
 namespace {
 
 const QString kImported = QStringLiteral("pedidos_importados");
+// The central status of an order the back office released to the hub.
+constexpr int kCentralReleased = 2;
 
 QString num(long long v)
 {
@@ -273,13 +276,13 @@ bool OrderImport::order(const Gped &o, int32_t codPauta)
     vda.rec.id = id_;
     vda.rec.numer = number_;
     vda.rec.id_empresa = c_.company;
-    vda.rec.situa = 1;
+    vda.rec.situa = store::OrderStatus::Pending;
     vda.rec.cod_vendedor = c_.seller;
     copyNamed(Gped::def(), &o, store::Vendas::def(), &vda.rec,
               {"data",  "clien",        "e_ender", "e_bairr",  "e_munic",    "e_estad",     "e_cep",
                "conta", "cod_formapag", "totpr",   "ipi",      "frete",      "total",       "descp",
                "descv", "obs",          "prz_con", "ped_flex", "peso_bruto", "peso_liquido"});
-    vda.rec.fconta = o.fconta == 3 ? 1 : o.fconta;
+    vda.rec.fconta = o.fconta == 3 ? 1 : o.fconta; // 3 is not a choice here: it becomes 1
     vda.rec.cod_pauta = codPauta;
     store::Table<store::Vendedor> ven(db_);
     ven.rec.codigo = vda.rec.cod_vendedor;
@@ -341,7 +344,8 @@ bool importOrders(RunSession &s, HubContext &c)
     std::vector<Gped> orders;
     const QString statement = QStringLiteral("SELECT ") + Gped::server().selectList()
                               + QStringLiteral(" FROM orvane.pedidos WHERE id_empresa=") + num(c.settings.empresa)
-                              + QStringLiteral(" AND situa=2 AND num_ped_zev NOT LIKE 'ZEV#%' ORDER BY numero;");
+                              + QStringLiteral(" AND situa=") + num(kCentralReleased)
+                              + QStringLiteral(" AND num_ped_zev NOT LIKE 'ZEV#%' ORDER BY numero;");
     // A failed read is not an empty one: the run stops.
     if (!readAll(s, statement, &orders))
         return false;
