@@ -57,6 +57,7 @@ private:
     const PublishSpec &p_;
     void *central_;
     sync::OdbcError error_;
+    bool retried_ = false;
 };
 
 bool Publisher::record(const void *row)
@@ -123,8 +124,18 @@ bool Publisher::record(const void *row)
     } else {
         write = sync::updateStatement(t, central_, own, o);
     }
-    if (!send(write))
+    if (!send(write)) {
+        // Another hub added the same record since it was read: written
+        // again over that row.
+        if (isNew && error_.sqlState == QLatin1String("23505") && !retried_) {
+            s_.send(QStringLiteral("rollback;"), nullptr);
+            retried_ = true;
+            const bool ok = record(row);
+            retried_ = false;
+            return ok;
+        }
         return fail(row, isNew);
+    }
     if (p_.children)
         for (const QString &statement : p_.children(s_, row))
             if (!send(statement))
