@@ -1,6 +1,5 @@
 #include "hub/publish.h"
 
-#include "common/decimal.h"
 #include "store/handle.h"
 #include "sync/sql_helpers.h"
 
@@ -9,22 +8,19 @@ namespace zev::hub {
 using store::FieldType;
 using sync::RunSession;
 
-void copyConverted(const store::TableDef &fromDef, const void *from, const char *fromName, const store::TableDef &toDef,
-                   void *to, const char *toName)
+bool sendTogether(RunSession &s, const QStringList &statements, sync::OdbcError *error)
 {
-    const int f = fromDef.fieldIndex(fromName);
-    const int t = toDef.fieldIndex(toName);
-    const store::FieldDesc &a = fromDef.fields[size_t(f)];
-    const store::FieldDesc &b = toDef.fields[size_t(t)];
-    if (b.type == FieldType::Decimal && a.type == FieldType::Real) {
-        *static_cast<Decimal *>(b.member(to)) =
-            Decimal::fromDouble(*static_cast<const double *>(a.member(const_cast<void *>(from)))).rounded(b.places);
-    } else if (b.type == FieldType::Decimal
-               && (a.type == FieldType::Long || a.type == FieldType::Short || a.type == FieldType::Byte)) {
-        *static_cast<Decimal *>(b.member(to)) = Decimal(store::integerField(fromDef, from, f));
-    } else {
-        store::copyField(fromDef, from, f, toDef, to, t);
+    constexpr qsizetype kTextSize = 256 * 1024;
+    QString text;
+    for (const QString &statement : statements) {
+        if (!text.isEmpty() && text.size() + statement.size() > kTextSize) {
+            if (!s.send(text, error))
+                return false;
+            text.clear();
+        }
+        text += statement;
     }
+    return text.isEmpty() || s.send(text, error);
 }
 
 namespace {
@@ -60,6 +56,8 @@ private:
     bool retried_ = false;
 };
 
+// A record takes two round trips: the transaction's start with the read of
+// the central row, then the writes with the commit.
 bool Publisher::record(const void *row)
 {
     const sync::ServerTable &t = *p_.central;
@@ -67,14 +65,13 @@ bool Publisher::record(const void *row)
     const QString idColumn = t.columns[size_t(t.fieldIndex(p_.idField))];
     const QString own = idColumn + u'=' + QString::number(id);
     bool isNew = true;
-    if (!send(QStringLiteral("begin;")))
-        return fail(row, isNew);
+    QString beforeRead = QStringLiteral("begin;");
     if (p_.sameRecord) {
         sync::OdbcStatement q(s_.connection());
         const QString find = QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + t.serverTable
                              + QStringLiteral(" WHERE ") + p_.sameRecord(row) + QStringLiteral(" AND ") + idColumn
                              + QStringLiteral("<>") + QString::number(id) + QStringLiteral(" FOR UPDATE;");
-        if (!q.execute(find)) {
+        if (!q.execute(beforeRead + find)) {
             error_ = q.error();
             return fail(row, isNew);
         }
@@ -91,13 +88,12 @@ bool Publisher::record(const void *row)
             }
         }
         q.close();
+        beforeRead.clear();
         for (int64_t other : others)
-            for (const QString &statement : p_.renumber(other, id))
-                if (!send(statement))
-                    return fail(row, isNew);
+            beforeRead += p_.renumber(other, id).join(QString());
     }
     sync::ServerQuery read(s_.connection(), t, central_);
-    if (!read.open(QStringLiteral("SELECT ") + t.selectList() + QStringLiteral(" FROM ") + t.serverTable
+    if (!read.open(beforeRead + QStringLiteral("SELECT ") + t.selectList() + QStringLiteral(" FROM ") + t.serverTable
                    + QStringLiteral(" WHERE ") + own + QStringLiteral(" FOR UPDATE;"))) {
         error_ = read.error();
         return fail(row, isNew);
@@ -117,14 +113,24 @@ bool Publisher::record(const void *row)
     p_.fill(row, central_, isNew);
     store::setIntegerField(t.def(), central_, t.fieldIndex(p_.idField), id);
     sync::WriteOptions o = p_.options ? p_.options(central_) : sync::WriteOptions{};
-    QString write;
+    QStringList writes;
     if (isNew) {
         o.include.push_back(p_.idField);
-        write = sync::insertStatement(t, central_, o);
+        writes << sync::insertStatement(t, central_, o);
     } else {
-        write = sync::updateStatement(t, central_, own, o);
+        writes << sync::updateStatement(t, central_, own, o);
     }
-    if (!send(write)) {
+    if (p_.children && !p_.children(s_, row, &writes)) {
+        s_.send(QStringLiteral("rollback;"), nullptr);
+        return false;
+    }
+    // The back office's own inserts take the next number: above this id.
+    if (isNew && !p_.sequence.isEmpty())
+        writes << QStringLiteral("SELECT setval('%1', GREATEST(%2, (SELECT last_value FROM %1)));")
+                      .arg(p_.sequence)
+                      .arg(id);
+    writes << QStringLiteral("commit;");
+    if (!sendTogether(s_, writes, &error_)) {
         // Another hub added the same record since it was read: written
         // again over that row.
         if (isNew && error_.sqlState == QLatin1String("23505") && !retried_) {
@@ -136,17 +142,6 @@ bool Publisher::record(const void *row)
         }
         return fail(row, isNew);
     }
-    if (p_.children)
-        for (const QString &statement : p_.children(s_, row))
-            if (!send(statement))
-                return fail(row, isNew);
-    // The back office's own inserts take the next number: above this id.
-    if (isNew && !p_.sequence.isEmpty()
-        && !send(
-            QStringLiteral("SELECT setval('%1', GREATEST(%2, (SELECT last_value FROM %1)));").arg(p_.sequence).arg(id)))
-        return fail(row, isNew);
-    if (!send(QStringLiteral("commit;")))
-        return fail(row, isNew);
     return true;
 }
 

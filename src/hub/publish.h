@@ -42,15 +42,15 @@ struct PublishSpec {
     std::function<sync::WriteOptions(const void *central)> options;
     // The failure box's text after the driver's message: "|Novo: 1|Id: 15".
     std::function<QString(const void *row, bool isNew)> errorTail;
-    // Statements that go with the record, in its transaction.
-    std::function<QStringList(sync::RunSession &, const void *row)> children;
+    // Statements that go with the record, in its transaction; false (its
+    // message shown) when they could not be made.
+    std::function<bool(sync::RunSession &, const void *row, QStringList *statements)> children;
 };
 
 bool publish(sync::RunSession &s, const PublishSpec &p);
 
-// Copies the local field into the central field of the same name: texts cut
-// or padded to the target, numbers converted to its places.
-void copyConverted(const store::TableDef &fromDef, const void *from, const char *fromName, const store::TableDef &toDef,
-                   void *to, const char *toName);
+// Statements sent in as few round trips as the driver allows: joined into
+// texts of a bounded size. False, with *error, on the first that fails.
+bool sendTogether(sync::RunSession &s, const QStringList &statements, sync::OdbcError *error);
 
 } // namespace zev::hub

@@ -51,7 +51,9 @@ void fillProductFile(const Produto &p, Gpro &g)
 {
     const store::TableDef &from = Produto::def();
     const store::TableDef &to = Gpro::def();
-    const auto put = [&](const char *target, const char *source) { copyConverted(from, &p, source, to, &g, target); };
+    const auto put = [&](const char *target, const char *source) {
+        store::copyField(from, &p, source, to, &g, target);
+    };
     put("codigo", "codigo");
     put("codigo_barras", "cod_barra");
     put("refer", "referencia");
@@ -110,14 +112,13 @@ public:
     int count() const { return count_; }
 
 private:
-    bool central(const QString &statement, sync::OdbcError *e) { return s_.send(statement, e); }
     void unit(const Produto &p);
     void productFile(const Produto &p);
 
     RunSession &s_;
     const HubContext &c_;
     store::Database &file_;
-    QSet<QString> knownUnits_; // units the central has: "CX/1"
+    QSet<QString> knownUnits_; // units the central has or refused: "CX/1"
     int count_ = 0;
 };
 
@@ -140,16 +141,32 @@ bool ProductStep::product(Produto &p)
         s_.show(m);
         return false;
     };
-    if (!central(QStringLiteral("begin;"), &e))
-        return fail(true);
-    const QString found =
-        s_.sql().executaSql(QStringLiteral("SELECT id_produto FROM gestao.produto WHERE id_erp=") + num(p.id_erp)
-                            + QStringLiteral(" AND id_empresa=") + num(p.id_empresa) + QStringLiteral(" FOR UPDATE;"));
-    const bool isNew = found.isEmpty();
+    // The unit first, on its own: a unit refused does not undo the product.
     unit(p);
+    // Two round trips: the start with the read of the central row, then the
+    // write with the commit.
+    sync::OdbcStatement q(s_.connection());
+    if (!q.execute(QStringLiteral("begin;SELECT id_produto FROM gestao.produto WHERE id_erp=") + num(p.id_erp)
+                   + QStringLiteral(" AND id_empresa=") + num(p.id_empresa) + QStringLiteral(" FOR UPDATE;"))) {
+        e = q.error();
+        return fail(true);
+    }
+    QString found;
+    switch (q.fetch()) {
+    case sync::OdbcStatement::Fetch::Row:
+        found = q.text(1).trimmed();
+        break;
+    case sync::OdbcStatement::Fetch::End:
+        break;
+    default:
+        e = q.error();
+        return fail(true);
+    }
+    q.close();
+    const bool isNew = found.isEmpty();
     const QString write =
-        isNew ? sync::insertStatement(p) : sync::updateStatement(p, QStringLiteral("id_produto=") + found.trimmed());
-    if (!central(write, &e) || !central(QStringLiteral("commit;"), &e))
+        isNew ? sync::insertStatement(p) : sync::updateStatement(p, QStringLiteral("id_produto=") + found);
+    if (!sendTogether(s_, {write, QStringLiteral("commit;")}, &e))
         return fail(isNew);
     productFile(p);
     ++count_;
@@ -177,10 +194,9 @@ void ProductStep::unit(const Produto &p)
     u.descricao = unit;
     u.ativa = 1;
     sync::OdbcError e;
-    if (central(sync::insertStatement(u), &e)) {
-        knownUnits_.insert(key);
+    knownUnits_.insert(key); // added or refused: tried once per run
+    if (s_.send(sync::insertStatement(u), &e))
         return;
-    }
     Message m = Message::error(e.message + QStringLiteral("|Unidade: ") + unit);
     m.caption = QStringLiteral("Erro (%1)/unidade").arg(int(store::FileSystemError));
     s_.show(m);

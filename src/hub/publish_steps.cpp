@@ -40,21 +40,30 @@ void copyAll(const store::TableDef &from, const void *row, const store::TableDef
              std::initializer_list<const char *> names)
 {
     for (const char *n : names)
-        copyConverted(from, row, n, to, central, n);
+        store::copyField(from, row, n, to, central, n);
 }
 
-// The price list's items, sent in batches of statements.
-QStringList priceListItems(RunSession &s, const void *row)
+// The price list's items, replaced: a few hundred rows per statement. False
+// when the local items could not be read.
+bool priceListItems(RunSession &s, const void *row, QStringList *out)
 {
     const int32_t list = as<store::Pauta>(row).id;
-    QStringList out{QStringLiteral("DELETE FROM gestao.pauxpro WHERE id_pauta=") + num(list) + u';'};
+    *out << QStringLiteral("DELETE FROM gestao.pauxpro WHERE id_pauta=") + num(list) + u';';
     store::Table<store::PauxPro> item(s.local());
     item.setFilter(QStringLiteral("id_pauta=?"), {store::SqlValue::integer(list)});
     item.set(store::PauxPro::KEYPAUTA);
     Gpauxpro g;
-    QString batch;
-    int inBatch = 0;
-    while (item.next()) {
+    sync::InsertRows rows(Gpauxpro::server());
+    constexpr int kRowsPerStatement = 500;
+    for (;;) {
+        const store::Result r = item.next();
+        if (!r) {
+            if (r.code() != store::RecordNotAvailable) {
+                s.error(QStringLiteral("Erro (%1) ao ler %2!").arg(r.code()).arg(store::PauxPro::def().label));
+                return false;
+            }
+            break;
+        }
         sync::clearRecord(Gpauxpro::def(), &g);
         copyAll(store::PauxPro::def(), &item.rec, Gpauxpro::def(), &g,
                 {"id_pauta",
@@ -84,16 +93,13 @@ QStringList priceListItems(RunSession &s, const void *row)
                  "markup_frete1",
                  "preco_pratic_sug",
                  "bc_comissao"});
-        batch += sync::insertStatement(g);
-        if (++inBatch == 200) {
-            out << batch;
-            batch.clear();
-            inBatch = 0;
-        }
+        rows.add(&g);
+        if (rows.count() == kRowsPerStatement)
+            *out << rows.take();
     }
-    if (!batch.isEmpty())
-        out << batch;
-    return out;
+    if (rows.count() > 0)
+        *out << rows.take();
+    return true;
 }
 
 } // namespace
@@ -303,7 +309,7 @@ bool publishCustomers(RunSession &s, HubContext &)
                 || name == QLatin1String("t_ser") || name == QLatin1String("id_transportador"))
                 continue;
             if (Gcli::def().fieldIndex(f.name) >= 0)
-                copyConverted(from, row, f.name, Gcli::def(), &g, f.name);
+                store::copyField(from, row, f.name, Gcli::def(), &g, f.name);
         }
         g.id_cliente = as<store::Clientes>(row).id;
         g.data_tipo = stddate::today();

@@ -560,6 +560,10 @@ void copyField(const TableDef &fromDef, const void *from, int fromField, const T
         *static_cast<Decimal *>(y) = static_cast<const Decimal *>(x)->rounded(b.places);
     } else if (a.type == FieldType::Decimal && b.type == FieldType::Real) {
         *static_cast<double *>(y) = static_cast<const Decimal *>(x)->toDouble();
+    } else if (a.type == FieldType::Real && b.type == FieldType::Decimal) {
+        *static_cast<Decimal *>(y) = Decimal::fromDouble(*static_cast<const double *>(x)).rounded(b.places);
+    } else if (isWhole(a.type) && b.type == FieldType::Decimal) {
+        *static_cast<Decimal *>(y) = Decimal(integerField(fromDef, from, fromField));
     } else if (a.type == FieldType::Real && b.type == FieldType::Real) {
         *static_cast<double *>(y) = *static_cast<const double *>(x);
     } else if ((a.type == FieldType::String || a.type == FieldType::Memo) && b.type == FieldType::String) {
@@ -571,6 +575,12 @@ void copyField(const TableDef &fromDef, const void *from, int fromField, const T
     } else if (a.type == FieldType::Date && isWhole(b.type)) {
         setIntegerField(toDef, to, toField, *static_cast<const int32_t *>(x));
     }
+}
+
+void copyField(const TableDef &fromDef, const void *from, const char *fromName, const TableDef &toDef, void *to,
+               const char *toName)
+{
+    copyField(fromDef, from, fromDef.fieldIndex(fromName), toDef, to, toDef.fieldIndex(toName));
 }
 
 TableHandle::TableHandle(Database &db, const TableDef &def, void *buffer) : db_(&db), def_(&def), buf_(buffer) {}

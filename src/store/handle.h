@@ -243,9 +243,13 @@ bool sameField(const TableDef &t, const void *a, const void *b, int field);
 bool sameRecord(const TableDef &t, const void *a, const void *b);
 // Copies a field into a field of another layout, as an assignment between
 // the two types does: whole numbers cast, decimals rounded to the places of
-// the target (a real takes the decimal's value), texts cut to the target's
+// the target (a real takes the decimal's value; a real or a whole number
+// goes into a decimal rounded to its places), texts cut to the target's
 // width, a date into a whole number as its day number. Other pairs of types
 // leave the target as it was.
 void copyField(const TableDef &fromDef, const void *from, int fromField, const TableDef &toDef, void *to, int toField);
+// The same by the fields' names.
+void copyField(const TableDef &fromDef, const void *from, const char *fromName, const TableDef &toDef, void *to,
+               const char *toName);
 
 } // namespace zev::store

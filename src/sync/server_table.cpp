@@ -171,15 +171,37 @@ std::vector<Assignment> assignments(const ServerTable &t, const void *record, co
 
 } // namespace
 
-QString insertStatement(const ServerTable &t, const void *record, const WriteOptions &options)
+void InsertRows::add(const void *record)
 {
     QStringList cols, vals;
-    for (const Assignment &a : assignments(t, record, options)) {
+    for (const Assignment &a : assignments(t_, record, options_)) {
         cols << a.column;
         vals << a.value;
     }
-    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3);")
-        .arg(t.serverTable, cols.join(QStringLiteral(", ")), vals.join(QStringLiteral(", ")));
+    if (count_++ == 0) {
+        columns_ = cols.join(QStringLiteral(", "));
+        values_ = u'(' + vals.join(QStringLiteral(", ")) + u')';
+    } else {
+        values_ += QStringLiteral(", (") + vals.join(QStringLiteral(", ")) + u')';
+    }
+}
+
+QString InsertRows::take()
+{
+    if (count_ == 0)
+        return {};
+    const QString statement = QStringLiteral("INSERT INTO %1 (%2) VALUES %3;").arg(t_.serverTable, columns_, values_);
+    columns_.clear();
+    values_.clear();
+    count_ = 0;
+    return statement;
+}
+
+QString insertStatement(const ServerTable &t, const void *record, const WriteOptions &options)
+{
+    InsertRows rows(t, options);
+    rows.add(record);
+    return rows.take();
 }
 
 QString updateStatement(const ServerTable &t, const void *record, const QString &where, const WriteOptions &options)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 // Server declarations: record layouts through which the program reads rows
@@ -73,6 +74,23 @@ struct WriteOptions {
 };
 // "INSERT INTO table (c1, c2, ...) VALUES (v1, v2, ...);"
 QString insertStatement(const ServerTable &t, const void *record, const WriteOptions &options = {});
+// Rows of one table written by one statement, "INSERT INTO table (c1, ...)
+// VALUES (v1, ...), (...), ...;", with the same options for every row.
+class InsertRows {
+public:
+    explicit InsertRows(const ServerTable &t, WriteOptions options = {}) : t_(t), options_(std::move(options)) {}
+    void add(const void *record);
+    int count() const { return count_; }
+    // The statement of the rows added since the last take(), which starts
+    // again; empty when there are none.
+    QString take();
+
+private:
+    const ServerTable &t_;
+    WriteOptions options_;
+    QString columns_, values_;
+    int count_ = 0;
+};
 // "UPDATE table SET c1=v1, c2=v2, ... WHERE " + where + ";"
 QString updateStatement(const ServerTable &t, const void *record, const QString &where,
                         const WriteOptions &options = {});

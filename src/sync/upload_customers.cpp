@@ -40,24 +40,11 @@ const char *const kOrvaneSameNames[] = {
 };
 // clang-format on
 
-// Copies a local field into a server field; a real or a whole number goes
-// into a decimal rounded to its places.
+// Copies a local field into the server field of the given name.
 void put(const TableDef &toDef, void *to, const char *toName, const TableDef &fromDef, const void *from,
          const char *fromName)
 {
-    const int t = toDef.fieldIndex(toName);
-    const int f = fromDef.fieldIndex(fromName);
-    const FieldDesc &a = fromDef.fields[size_t(f)];
-    const FieldDesc &b = toDef.fields[size_t(t)];
-    Decimal *target = b.type == FieldType::Decimal ? static_cast<Decimal *>(b.member(to)) : nullptr;
-    if (target && a.type == FieldType::Real)
-        *target =
-            Decimal::fromDouble(*static_cast<const double *>(a.member(const_cast<void *>(from)))).rounded(b.places);
-    else if (target && a.type != FieldType::Decimal && a.type != FieldType::String && a.type != FieldType::Memo
-             && a.type != FieldType::Date)
-        *target = Decimal(integerField(fromDef, from, f));
-    else
-        copyField(fromDef, from, f, toDef, to, t);
+    copyField(fromDef, from, fromName, toDef, to, toName);
 }
 
 template <class R, size_t N>

@@ -290,6 +290,54 @@ private slots:
         QCOMPARE(q.text(0), sql);
     }
 
+    // A field copied into another layout's field takes the target's type:
+    // a real or a whole number into a decimal is rounded to its places.
+    void copyFieldConverts_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("real to 2 places") << "cap_social"
+                                          << "total"
+                                          << "1234.567"
+                                          << "1234.57";
+        QTest::newRow("real to 4 places") << "cap_social"
+                                          << "pruni"
+                                          << "0.00005"
+                                          << "0.0001";
+        QTest::newRow("negative real") << "fat_anul"
+                                       << "total"
+                                       << "-2.345"
+                                       << "-2.35";
+        QTest::newRow("whole number") << "id"
+                                      << "qtd"
+                                      << "42"
+                                      << "42.000";
+        QTest::newRow("byte") << "cap_aberto"
+                              << "total"
+                              << "7"
+                              << "7.00";
+        QTest::newRow("whole to whole") << "id"
+                                        << "produ"
+                                        << "123456"
+                                        << "123456";
+    }
+
+    void copyFieldConverts()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, value);
+        QFETCH(QString, copied);
+        Clientes c{};
+        VendasI i{};
+        const QByteArray f = from.toLatin1(), t = to.toLatin1();
+        QVERIFY(setFieldText(Clientes::def(), &c, Clientes::def().fieldIndex(f.constData()), value));
+        copyField(Clientes::def(), &c, f.constData(), VendasI::def(), &i, t.constData());
+        QCOMPARE(fieldText(VendasI::def(), &i, VendasI::def().fieldIndex(t.constData())), copied);
+    }
+
     void keysWithoutComponentsHaveNoIndex()
     {
         TempStore s;

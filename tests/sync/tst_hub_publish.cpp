@@ -62,6 +62,21 @@ void fillStore(Database &db)
     QVERIFY(cli.add());
 }
 
+// Products of company 1 that this hub has.
+bool addProducts(Database &db, std::initializer_list<int> ids)
+{
+    Table<store::Produto> pro(db);
+    for (int id : ids) {
+        pro.clear();
+        pro.rec.id = id;
+        pro.rec.id_empresa = 1;
+        pro.rec.codigo = QString::number(id);
+        if (!pro.add())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 class TestHubPublish : public QObject {
@@ -169,14 +184,7 @@ private slots:
     {
         HubSetup s(QStringLiteral("zh_produtos"), false);
         QVERIFY(s.ok);
-        Table<store::Produto> pro(*s.store);
-        for (int id : {100, 103}) {
-            pro.clear();
-            pro.rec.id = id;
-            pro.rec.id_empresa = 1;
-            pro.rec.codigo = QString::number(id);
-            QVERIFY(pro.add());
-        }
+        QVERIFY(addProducts(*s.store, {100, 103}));
         QVERIFY(central::exec(
             s.database,
             "INSERT INTO expsig.grupo (codigo, id_empresa, int_zev) VALUES (1, 1, 1), (2, 1, 0);"
@@ -226,6 +234,35 @@ private slots:
         std::unique_ptr<Database> db =
             Database::openFile(s.tps.path(), false, nullptr, Database::Mode::ReadWrite, "produto.sqlite");
         QCOMPARE(countRows(*db, "SELECT categ FROM produto WHERE id=103"), 4); // kept
+    }
+
+    // A unit the central refuses is shown once, and the products that use it
+    // are published all the same.
+    void aRefusedUnitIsShownOnceAndTheProductsGoOn()
+    {
+        HubSetup s(QStringLiteral("zh_unidade"), false);
+        QVERIFY(s.ok);
+        QVERIFY(addProducts(*s.store, {100, 101}));
+        QVERIFY(central::exec(
+            s.database,
+            "INSERT INTO expsig.grupo (codigo, id_empresa, int_zev) VALUES (1, 1, 1);"
+            "INSERT INTO expsig.produto (id_produto, id_empresa, codigo, descricao, id_erp, tipo, unidade, cod_grupo, "
+            "cod_subgrupo, lista_pauta, ativo, vl_preco1, cod_genero, hora, cod_barra) VALUES "
+            "(1, 1, 'A-100', 'Um', 100, '00', 'PC', 1, 1, 1, 1, 1, '', NULL, ''), "
+            "(2, 1, 'A-101', 'Dois', 101, '00', 'PC', 1, 1, 1, 1, 2, '', NULL, '');"
+            "ALTER TABLE gestao.unidade ADD CONSTRAINT sem_pc CHECK (unidade <> 'PC');"));
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        int boxes = 0;
+        for (const auto &m : s.presenter.shown)
+            if (m.caption == QStringLiteral("Erro (90)/unidade")) {
+                ++boxes;
+                QVERIFY2(m.text.contains("sem_pc") && m.text.endsWith("|Unidade: PC"), qPrintable(m.text));
+            }
+        QCOMPARE(boxes, 1);
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados 2 Produtos...")));
+        QCOMPARE(s.centralValue("SELECT string_agg(id_erp::text, ',' ORDER BY id_erp) FROM gestao.produto"),
+                 QStringLiteral("100,101"));
+        QCOMPARE(s.centralValue("SELECT count(*) FROM gestao.unidade"), QStringLiteral("0"));
     }
 
     // A "Pasta TPS" that is not there stops the run before the products,

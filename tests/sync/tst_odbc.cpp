@@ -84,6 +84,8 @@ private slots:
     void readsText();
     void affectedRows();
     void statementErrors();
+    void failureInsideOneText_data();
+    void failureInsideOneText();
     void transactions_data();
     void transactions();
     void serverEncodingWin1252();
@@ -431,6 +433,47 @@ void TestOdbc::statementErrors()
     QCOMPARE(s.fetch(), OdbcStatement::Fetch::Row);
     QCOMPARE(s.text(1), QStringLiteral("7"));
     QVERIFY(!s.error().isSet());
+}
+
+// Statements sent as one text (a record's writes and its commit): a failure
+// of any of them is the text's failure, and the writes before it in the
+// transaction are not committed.
+void TestOdbc::failureInsideOneText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("state");
+    QTest::newRow("all good") << "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (2); commit;" << true << 2
+                              << "";
+    QTest::newRow("last write fails") << "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;" << false
+                                      << 0 << "23505";
+    QTest::newRow("first write fails") << "begin; INSERT INTO %1 VALUES ('x'); INSERT INTO %1 VALUES (2); commit;"
+                                       << false << 0 << "22P02";
+    QTest::newRow("a read, then a failing write")
+        << "begin; SELECT 1; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;" << false << 0 << "23505";
+    QTest::newRow("many rows, one bad")
+        << "begin; INSERT INTO %1 VALUES (1), (2), (3); INSERT INTO %1 VALUES (4), (2); commit;" << false << 0
+        << "23505";
+}
+
+void TestOdbc::failureInsideOneText()
+{
+    REQUIRE_CENTRAL();
+    QFETCH(QString, text);
+    QFETCH(bool, ok);
+    QFETCH(int, rows);
+    QFETCH(QString, state);
+    OdbcConnection db;
+    QVERIFY(db.open(central::settings(QStringLiteral("zs_sig"))));
+    const QString table = QStringLiteral("zs_one_text");
+    QVERIFY(db.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (x int PRIMARY KEY)").arg(table)));
+    OdbcStatement s(db);
+    QCOMPARE(s.execute(text.arg(table)), ok);
+    QCOMPARE(s.error().sqlState, state);
+    db.exec(QStringLiteral("rollback;"));
+    QCOMPARE(firstRow(db, QStringLiteral("SELECT count(*) FROM ") + table).value(0), QString::number(rows));
+    QVERIFY(db.exec(QStringLiteral("DROP TABLE ") + table));
 }
 
 void TestOdbc::transactions_data()
