@@ -446,6 +446,9 @@ void TestOdbc::failureInsideOneText_data()
     QTest::addColumn<QString>("state");
     QTest::newRow("all good") << "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (2); commit;" << true << 2
                               << "";
+    QTest::newRow("a read between writes") << "begin; INSERT INTO %1 VALUES (1); SELECT setval('zs_one_text_seq', 5); "
+                                              "INSERT INTO %1 VALUES (2); commit;"
+                                           << true << 2 << "";
     QTest::newRow("last write fails") << "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;" << false
                                       << 0 << "23505";
     QTest::newRow("first write fails") << "begin; INSERT INTO %1 VALUES ('x'); INSERT INTO %1 VALUES (2); commit;"
@@ -467,13 +470,15 @@ void TestOdbc::failureInsideOneText()
     OdbcConnection db;
     QVERIFY(db.open(central::settings(QStringLiteral("zs_sig"))));
     const QString table = QStringLiteral("zs_one_text");
-    QVERIFY(db.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (x int PRIMARY KEY)").arg(table)));
+    QVERIFY(db.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (x int PRIMARY KEY);"
+                                   "DROP SEQUENCE IF EXISTS %1_seq; CREATE SEQUENCE %1_seq")
+                        .arg(table)));
     OdbcStatement s(db);
     QCOMPARE(s.execute(text.arg(table)), ok);
     QCOMPARE(s.error().sqlState, state);
     db.exec(QStringLiteral("rollback;"));
     QCOMPARE(firstRow(db, QStringLiteral("SELECT count(*) FROM ") + table).value(0), QString::number(rows));
-    QVERIFY(db.exec(QStringLiteral("DROP TABLE ") + table));
+    QVERIFY(db.exec(QStringLiteral("DROP TABLE %1; DROP SEQUENCE %1_seq").arg(table)));
 }
 
 void TestOdbc::transactions_data()
