@@ -12,6 +12,7 @@
 #include "catalogue/ui/flex_window.h"
 #include "customers/customer_browse.h"
 #include "customers/customer_form.h"
+#include "hub/ui/hub_window.h"
 #include "orders/item_form.h"
 #include "orders/order_browse.h"
 #include "orders/order_form.h"
@@ -31,6 +32,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -151,6 +154,17 @@ private slots:
         order.numer = 1;
         reports::OrderPrintWindow print(*store, kCompany, order);
         check(&print);
+        // The integration window, its settings tab opened by its key too.
+        QTemporaryDir dir;
+        hub::HubWindow integration(*store, kCompany, ProfileFile(dir.filePath(QStringLiteral("zev.cfg"))));
+        check(&integration);
+        integration.show();
+        QVERIFY(QTest::qWaitForWindowActive(&integration));
+        QTest::keySequence(&integration, hub::HubWindow::kSettingsKey);
+        QTabWidget *tabs = integration.findChild<QTabWidget *>();
+        QVERIFY(tabs && tabs->isTabEnabled(1));
+        tabs->setCurrentIndex(1);
+        check(&integration);
     }
 
     void browses()
