@@ -9,7 +9,8 @@
 // The connection comes from ZEV_CENTRAL_HOST, ZEV_CENTRAL_PORT,
 // ZEV_CENTRAL_USER and ZEV_CENTRAL_PASSWORD. ZEV_BENCH_STATEMENTS=FILE
 // writes the statements the run sent, for replaying them with psql (the
-// floor). Prints the time of each step, the whole run and the peak memory.
+// floor). Prints the time of each step, the whole run and the peak memory,
+// then runs the chain again with nothing changed and prints its time.
 #include "central_store.h"
 #include "hub/hub_run.h"
 #include "store/handle.h"
@@ -175,5 +176,18 @@ int main(int argc, char **argv)
     for (const QString &m : rec.shown)
         std::printf("  [%s]\n", qPrintable(m));
     std::printf("integração: %.2f s, memória máxima %ld MB\n", seconds, u.ru_maxrss / 1024);
-    return ok ? 0 : 1;
+    if (!ok)
+        return 1;
+    // The same chain again with nothing changed on either side, as a hub
+    // that runs it on a schedule does most of the time.
+    run.setStatementObserver({});
+    rec.shown.clear();
+    std::printf("De novo, nada mudou:\n");
+    rec.clock.start();
+    const bool again = run.run();
+    const double secondsAgain = double(rec.clock.elapsed()) / 1000;
+    for (const QString &m : rec.shown)
+        std::printf("  [%s]\n", qPrintable(m));
+    std::printf("integração sem mudanças: %.2f s\n", secondsAgain);
+    return again ? 0 : 1;
 }

@@ -137,6 +137,9 @@ sync::ConnectionSettings connectionOf(const HubSettings &s)
     c.user = s.usuario;
     c.password = s.senha;
     c.variant = sync::ConnectionSettings::Variant::Integration;
+    // Every failure takes its whole record back: no savepoint around each
+    // statement, which would cost the server a subtransaction apiece.
+    c.statementRollback = false;
     return c;
 }
 

@@ -345,7 +345,7 @@ bool importOrders(RunSession &s, HubContext &c)
     const QString statement = QStringLiteral("SELECT ") + Gped::server().selectList()
                               + QStringLiteral(" FROM orvane.pedidos WHERE id_empresa=") + num(c.settings.empresa)
                               + QStringLiteral(" AND situa=") + num(kCentralReleased)
-                              + QStringLiteral(" AND num_ped_zev NOT LIKE 'ZEV#%' ORDER BY numero;");
+                              + QStringLiteral(" AND coalesce(num_ped_zev,'') NOT LIKE 'ZEV#%' ORDER BY numero;");
     // A failed read is not an empty one: the run stops.
     if (!readAll(s, statement, &orders))
         return false;

@@ -27,8 +27,15 @@ namespace {
 
 class Publisher {
 public:
-    Publisher(RunSession &s, const PublishSpec &p) : s_(s), p_(p), central_(p.central->def().create()) {}
-    ~Publisher() { p_.central->def().destroy(central_); }
+    Publisher(RunSession &s, const PublishSpec &p)
+        : s_(s), p_(p), central_(p.central->def().create()), asRead_(p.central->def().create())
+    {
+    }
+    ~Publisher()
+    {
+        p_.central->def().destroy(central_);
+        p_.central->def().destroy(asRead_);
+    }
     bool record(const void *row);
 
 private:
@@ -52,6 +59,7 @@ private:
     RunSession &s_;
     const PublishSpec &p_;
     void *central_;
+    void *asRead_; // the central row before the local one is put into it
     sync::OdbcError error_;
     bool retried_ = false;
 };
@@ -110,8 +118,17 @@ bool Publisher::record(const void *row)
         return fail(row, isNew);
     }
     read.close();
+    t.def().copy(asRead_, central_);
     p_.fill(row, central_, isNew);
     store::setIntegerField(t.def(), central_, t.fieldIndex(p_.idField), id);
+    // A central row that already holds the local one is left as it is: an
+    // update would only date it today (its dt_atual) and send it to every
+    // representative again.
+    if (!isNew && !p_.children && store::sameRecord(t.def(), asRead_, central_)) {
+        if (!send(QStringLiteral("commit;")))
+            return fail(row, isNew);
+        return true;
+    }
     sync::WriteOptions o = p_.options ? p_.options(central_) : sync::WriteOptions{};
     QStringList writes;
     if (isNew) {

@@ -13,10 +13,11 @@
 // Publishing a local table to the central database, one declaration per
 // table: each local row, in the order of a key, becomes the central row of
 // the same id, inserted or updated in a central transaction of its own
-// (with its children, as a price list's items). A central row that stands
-// for the same record under another id first takes the local id. Every
-// answer is checked: the first failure rolls that record back, shows the
-// box titled "Erro (code)/word" and stops the run.
+// (with its children, as a price list's items); a central row that already
+// holds the local one (and has no children) is left as it is. A central row
+// that stands for the same record under another id first takes the local
+// id. Every answer is checked: the first failure rolls that record back,
+// shows the box titled "Erro (code)/word" and stops the run.
 namespace zev::hub {
 
 struct PublishSpec {

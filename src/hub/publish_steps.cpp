@@ -8,6 +8,9 @@
 #include "store/tables.h"
 #include "sync/sql_helpers.h"
 
+#include <utility>
+#include <vector>
+
 namespace zev::hub {
 
 using sync::RunSession;
@@ -303,14 +306,22 @@ bool publishCustomers(RunSession &s, HubContext &)
         Gcli before = *static_cast<Gcli *>(central);
         auto &g = *static_cast<Gcli *>(central);
         const store::TableDef &from = store::Clientes::def();
-        for (const store::FieldDesc &f : from.fields) {
-            const QLatin1String name(f.name);
-            if (name == QLatin1String("id") || name == QLatin1String("cod_vendedor") || name == QLatin1String("t_end")
-                || name == QLatin1String("t_ser") || name == QLatin1String("id_transportador"))
-                continue;
-            if (Gcli::def().fieldIndex(f.name) >= 0)
-                store::copyField(from, row, f.name, Gcli::def(), &g, f.name);
-        }
+        // The local fields the central record has by the same name, found once.
+        static const std::vector<std::pair<int, int>> same = [&from] {
+            std::vector<std::pair<int, int>> pairs;
+            for (size_t i = 0; i < from.fields.size(); ++i) {
+                const QLatin1String name(from.fields[i].name);
+                if (name == QLatin1String("id") || name == QLatin1String("cod_vendedor")
+                    || name == QLatin1String("t_end") || name == QLatin1String("t_ser")
+                    || name == QLatin1String("id_transportador"))
+                    continue;
+                if (const int to = Gcli::def().fieldIndex(from.fields[i].name); to >= 0)
+                    pairs.emplace_back(int(i), to);
+            }
+            return pairs;
+        }();
+        for (const auto &[f, t] : same)
+            store::copyField(from, row, f, Gcli::def(), &g, t);
         g.id_cliente = as<store::Clientes>(row).id;
         g.data_tipo = stddate::today();
         if (g.cod_pais == 0)

@@ -100,10 +100,12 @@ std::string connectionString(const ConnectionSettings &s, OdbcError *error)
     const std::string fetch = s.useDeclareFetch
                                   ? "UseDeclareFetch=1;Fetch=" + std::to_string(std::max(1, s.fetchRows)) + ';'
                                   : std::string("UseDeclareFetch=0;");
+    const std::string rollback = s.statementRollback ? std::string() : std::string("Protocol=7.4-0;");
     if (s.variant == ConnectionSettings::Variant::Communication)
-        c += ";A5=1;UseServerSidePrepare=0;" + fetch + (s.statementRollback ? "" : "Protocol=7.4-0;");
+        c += ";A5=1;UseServerSidePrepare=0;" + fetch + rollback;
     else
-        c += ";SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;" + (s.useDeclareFetch ? fetch : std::string());
+        c +=
+            ";SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;" + (s.useDeclareFetch ? fetch : std::string()) + rollback;
     // No driver log files (they would hold the connection string), text in
     // UTF-8 whatever the server's encoding, and a dead peer noticed.
     c += "Debug=0;CommLog=0;ConnSettings={SET client_encoding TO 'UTF8'};";

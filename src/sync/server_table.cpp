@@ -34,6 +34,30 @@ std::vector<bool> fieldSet(const ServerTable &t, const std::vector<const char *>
     return set;
 }
 
+std::vector<int> writtenFieldsOf(const ServerTable &t)
+{
+    std::vector<int> owner(t.columns.size(), -1); // per field: the field that writes its column
+    for (size_t i = 0; i < t.columns.size(); ++i) {
+        if (t.readOnly[i])
+            continue;
+        size_t j = 0;
+        while (j < i && !(owner[j] == int(j) && t.columns[j] == t.columns[i]))
+            ++j;
+        if (j == i) {
+            owner[i] = int(i);
+        } else if (t.columns[i] == QLatin1String(t.layout->fields[i].name)
+                   && t.columns[j] != QLatin1String(t.layout->fields[j].name)) {
+            owner[j] = -1;
+            owner[i] = int(i);
+        }
+    }
+    std::vector<int> out;
+    for (size_t i = 0; i < owner.size(); ++i)
+        if (owner[i] == int(i))
+            out.push_back(int(i));
+    return out;
+}
+
 } // namespace
 
 ServerTable makeServerTable(const store::TableDef &layout, const char *serverTable,
@@ -55,31 +79,8 @@ ServerTable makeServerTable(const store::TableDef &layout, const char *serverTab
         t.readOnly[i] = (c.flags & ReadOnly) != 0;
         t.nullWhenBlank[i] = (c.flags & NullWhenBlank) != 0;
     }
+    t.written = writtenFieldsOf(t);
     return t;
-}
-
-std::vector<int> ServerTable::writtenFields() const
-{
-    std::vector<int> owner(columns.size(), -1); // per field: the field that writes its column
-    for (size_t i = 0; i < columns.size(); ++i) {
-        if (readOnly[i])
-            continue;
-        size_t j = 0;
-        while (j < i && !(owner[j] == int(j) && columns[j] == columns[i]))
-            ++j;
-        if (j == i) {
-            owner[i] = int(i);
-        } else if (columns[i] == QLatin1String(layout->fields[i].name)
-                   && columns[j] != QLatin1String(layout->fields[j].name)) {
-            owner[j] = -1;
-            owner[i] = int(i);
-        }
-    }
-    std::vector<int> out;
-    for (size_t i = 0; i < owner.size(); ++i)
-        if (owner[i] == int(i))
-            out.push_back(int(i));
-    return out;
 }
 
 QString ServerTable::selectList() const

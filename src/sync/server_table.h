@@ -35,6 +35,7 @@ struct ServerTable {
     std::vector<QString> columns;    // per field
     std::vector<bool> readOnly;      // per field
     std::vector<bool> nullWhenBlank; // per field
+    std::vector<int> written;        // writtenFields(), worked out once
 
     const store::TableDef &def() const { return *layout; }
     int fieldCount() const { return int(columns.size()); }
@@ -42,7 +43,7 @@ struct ServerTable {
     // The fields that are written back, in field order: read-only ones left
     // out, and a column that several fields name written once, from the field
     // named like the column (else the first of them).
-    std::vector<int> writtenFields() const;
+    const std::vector<int> &writtenFields() const { return written; }
     // Every field's column in field order, comma separated, for a SELECT that
     // reads the whole record.
     QString selectList() const;

@@ -432,7 +432,7 @@ def statements(flavour, today):
     # --- order import (orvane) ----------------------------------------------------
     if flavour == 'orvane':
         for label, names in (('field names', GPED_FIELDS), ('column names', GPED_COLUMNS)):
-            q('import orders by ' + label, 'SELECT ' + names + " FROM orvane.pedidos WHERE id_empresa=1 AND situa=2 AND num_ped_zev NOT LIKE 'ZEV#%' ORDER BY numero;",
+            q('import orders by ' + label, 'SELECT ' + names + " FROM orvane.pedidos WHERE id_empresa=1 AND situa=2 AND coalesce(num_ped_zev,'') NOT LIKE 'ZEV#%' ORDER BY numero;",
               lambda rows: (len(rows) >= 2 and any(r[7] == '900123' for r in rows)) or 'expected orders to import, one for customer 900123')
         q('import items', 'SELECT ' + GPEDI_FIELDS + " FROM orvane.peditens WHERE id_pedido=(SELECT min(id_pedido) FROM orvane.pedidos WHERE situa=2 AND num_ped_zev NOT LIKE 'ZEV#%') ORDER BY ordem; ",
           at_least(1))

@@ -14,15 +14,16 @@
 using namespace zev;
 using namespace zev::store;
 
-// Central orders of company 7: two to import, one marked by an earlier
-// import, one not released (situa 1); and one of company 8.
+// Central orders of company 7: two to import (one without a mark at all:
+// NULL), one marked by an earlier import, one not released (situa 1); and
+// one of company 8.
 inline const char *kCentralOrders = R"(
 INSERT INTO orvane.clientes (id_cliente, razao, nome, cgcpf, suf_cgcpf, cod_vendedor, ativo, t_end, t_ser, ender)
     VALUES (900777, 'Cliente D''Ávila \ Central; Ltda', 'Fantasia', '12.345.678/0001-90', '', 99, 1, 5, 6, 'Rua Z');
 INSERT INTO orvane.pedidos (id_pedido, id_empresa, numero, situa, data, clien, e_ender, fconta, num_pauta, totpr,
                             total, obs, num_ped_zev)
     VALUES (970001, 7, 501, 2, '2026-12-01', 500, 'Rua A', 3, '', 100.50, 100.50, 'obs a', ''),
-           (970002, 7, 502, 2, '2026-12-02', 900777, 'Rua B', 2, 'P1', 20, 20, '', ''),
+           (970002, 7, 502, 2, '2026-12-02', 900777, 'Rua B', 2, 'P1', 20, 20, '', NULL),
            (970003, 7, 503, 2, '2026-12-03', 500, '', 1, '', 1, 1, '', 'ZEV#12'),
            (970004, 7, 504, 1, '2026-12-04', 500, '', 1, '', 1, 1, '', ''),
            (970005, 8, 505, 2, '2026-12-05', 500, '', 1, '', 1, 1, '', '');

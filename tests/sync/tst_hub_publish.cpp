@@ -141,15 +141,31 @@ private slots:
         QCOMPARE(s.centralValue("SELECT coalesce(cgcpf, 'NULL') FROM orvane.clientes WHERE id_cliente=78"),
                  QStringLiteral("NULL"));
 
-        // Published again: the same rows, nothing doubled.
+        // Published again: the same rows, nothing doubled. A central row
+        // that already holds its local row is not written, so it keeps its
+        // date; the customer changed here since is dated today.
         const QString before = s.centralValue(
             "SELECT (SELECT count(*) FROM gestao.pauta) || '/' || (SELECT count(*) FROM gestao.pauxpro) || '/' || "
             "(SELECT count(*) FROM gestao.formapag) || '/' || (SELECT count(*) FROM orvane.clientes)");
+        QVERIFY(central::exec(s.database, "UPDATE orvane.clientes SET dt_atual='2020-01-01';"
+                                          "UPDATE gestao.municipio SET dt_atual='2020-01-01';"));
+        Table<Clientes> cli(*s.store);
+        cli.rec.id = 78;
+        QVERIFY(cli.get(Clientes::KEYID));
+        cli.rec.razao = QStringLiteral("Mudou aqui");
+        QVERIFY(cli.put(false));
         QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
         QCOMPARE(s.centralValue("SELECT (SELECT count(*) FROM gestao.pauta) || '/' || (SELECT count(*) FROM "
                                 "gestao.pauxpro) || '/' || (SELECT count(*) FROM gestao.formapag) || '/' || (SELECT "
                                 "count(*) FROM orvane.clientes)"),
                  before);
+        QVERIFY(s.recorder.logs.contains(QStringLiteral("Atualizados 3 Clientes...")));
+        QCOMPARE(s.centralValue("SELECT string_agg(id_cliente || ':' || left(razao, 7) || ':' || CASE WHEN "
+                                "dt_atual = current_date THEN 'hoje' ELSE dt_atual::text END, ',' ORDER BY "
+                                "id_cliente) FROM orvane.clientes WHERE id_cliente IN (77, 78)"),
+                 QStringLiteral("77:D'Ávila:2020-01-01,78:Mudou a:hoje"));
+        QCOMPARE(s.centralValue("SELECT string_agg(DISTINCT dt_atual::text, ',') FROM gestao.municipio"),
+                 QStringLiteral("2020-01-01"));
     }
 
     // A price list whose item the server refuses goes back whole (the list

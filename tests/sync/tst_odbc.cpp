@@ -117,6 +117,13 @@ void TestOdbc::connectionString_data()
                                  << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=5433;UID=u;PWD={p};"
                                     "SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;"
                                         + extras;
+    ConnectionSettings hub = make("zev", "h", 5433, "u", "p", Variant::Integration);
+    hub.statementRollback = false;
+    QTest::newRow("integration, no statement rollback")
+        << hub
+        << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=5433;UID=u;PWD={p};"
+           "SHOWSYSTEMTABLES=1;UseServerSidePrepare=0;AB=2;Protocol=7.4-0;"
+               + extras;
     QTest::newRow("password with ; } { =") << make("zev", "h", 1, "u", "a;b}c{d=e}")
                                            << "DRIVER={PostgreSQL ANSI};DATABASE=zev;SERVER=h;PORT=1;UID=u;"
                                               "PWD={a;b}}c{d=e}}};A5=1;UseServerSidePrepare=0;UseDeclareFetch=0;"
@@ -444,20 +451,31 @@ void TestOdbc::failureInsideOneText_data()
     QTest::addColumn<bool>("ok");
     QTest::addColumn<int>("rows");
     QTest::addColumn<QString>("state");
-    QTest::newRow("all good") << "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (2); commit;" << true << 2
-                              << "";
-    QTest::newRow("a read between writes") << "begin; INSERT INTO %1 VALUES (1); SELECT setval('zs_one_text_seq', 5); "
-                                              "INSERT INTO %1 VALUES (2); commit;"
-                                           << true << 2 << "";
-    QTest::newRow("last write fails") << "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;" << false
-                                      << 0 << "23505";
-    QTest::newRow("first write fails") << "begin; INSERT INTO %1 VALUES ('x'); INSERT INTO %1 VALUES (2); commit;"
-                                       << false << 0 << "22P02";
-    QTest::newRow("a read, then a failing write")
-        << "begin; SELECT 1; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;" << false << 0 << "23505";
-    QTest::newRow("many rows, one bad")
-        << "begin; INSERT INTO %1 VALUES (1), (2), (3); INSERT INTO %1 VALUES (4), (2); commit;" << false << 0
-        << "23505";
+    QTest::addColumn<bool>("hub");
+    const struct {
+        const char *name, *text;
+        bool ok;
+        int rows;
+        const char *state;
+    } cases[] = {
+        {"all good", "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (2); commit;", true, 2, ""},
+        {"a read between writes",
+         "begin; INSERT INTO %1 VALUES (1); SELECT setval('zs_one_text_seq', 5); INSERT INTO %1 VALUES (2); commit;",
+         true, 2, ""},
+        {"last write fails", "begin; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;", false, 0, "23505"},
+        {"first write fails", "begin; INSERT INTO %1 VALUES ('x'); INSERT INTO %1 VALUES (2); commit;", false, 0,
+         "22P02"},
+        {"a read, then a failing write",
+         "begin; SELECT 1; INSERT INTO %1 VALUES (1); INSERT INTO %1 VALUES (1); commit;", false, 0, "23505"},
+        {"many rows, one bad", "begin; INSERT INTO %1 VALUES (1), (2), (3); INSERT INTO %1 VALUES (4), (2); commit;",
+         false, 0, "23505"},
+    };
+    // The communication's connection (a savepoint around each statement)
+    // and the hub's (none).
+    for (const bool hub : {false, true})
+        for (const auto &c : cases)
+            QTest::addRow("%s%s", hub ? "hub: " : "", c.name)
+                << QString::fromUtf8(c.text) << c.ok << c.rows << QString::fromUtf8(c.state) << hub;
 }
 
 void TestOdbc::failureInsideOneText()
@@ -467,8 +485,14 @@ void TestOdbc::failureInsideOneText()
     QFETCH(bool, ok);
     QFETCH(int, rows);
     QFETCH(QString, state);
+    QFETCH(bool, hub);
+    ConnectionSettings cs = central::settings(QStringLiteral("zs_sig"));
+    if (hub) {
+        cs.variant = ConnectionSettings::Variant::Integration;
+        cs.statementRollback = false;
+    }
     OdbcConnection db;
-    QVERIFY(db.open(central::settings(QStringLiteral("zs_sig"))));
+    QVERIFY(db.open(cs));
     const QString table = QStringLiteral("zs_one_text");
     QVERIFY(db.exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TABLE %1 (x int PRIMARY KEY);"
                                    "DROP SEQUENCE IF EXISTS %1_seq; CREATE SEQUENCE %1_seq")
