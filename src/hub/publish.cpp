@@ -37,6 +37,18 @@ public:
         p_.central->def().destroy(asRead_);
     }
     bool record(const void *row);
+    // Ends the transaction an unchanged record left open; false after its
+    // box.
+    bool finish()
+    {
+        if (openUnchanged_.isEmpty())
+            return true;
+        openUnchanged_.clear();
+        if (send(QStringLiteral("commit;")))
+            return true;
+        s_.statementError(error_, QStringLiteral("commit;"));
+        return false;
+    }
 
 private:
     bool send(const QString &statement)
@@ -62,6 +74,9 @@ private:
     void *asRead_; // the central row before the local one is put into it
     sync::OdbcError error_;
     bool retried_ = false;
+    // "commit;" while the transaction of an unchanged record is open: sent
+    // with the next record's start, one round trip for both.
+    QString openUnchanged_;
 };
 
 // A record takes two round trips: the transaction's start with the read of
@@ -73,7 +88,8 @@ bool Publisher::record(const void *row)
     const QString idColumn = t.columns[size_t(t.fieldIndex(p_.idField))];
     const QString own = idColumn + u'=' + QString::number(id);
     bool isNew = true;
-    QString beforeRead = QStringLiteral("begin;");
+    QString beforeRead = openUnchanged_ + QStringLiteral("begin;");
+    openUnchanged_.clear();
     if (p_.sameRecord) {
         sync::OdbcStatement q(s_.connection());
         const QString find = QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + t.serverTable
@@ -125,8 +141,7 @@ bool Publisher::record(const void *row)
     // update would only date it today (its dt_atual) and send it to every
     // representative again.
     if (!isNew && !p_.children && store::sameRecord(t.def(), asRead_, central_)) {
-        if (!send(QStringLiteral("commit;")))
-            return fail(row, isNew);
+        openUnchanged_ = QStringLiteral("commit;"); // nothing written: the row's lock only
         return true;
     }
     sync::WriteOptions o = p_.options ? p_.options(central_) : sync::WriteOptions{};
@@ -196,6 +211,8 @@ bool publish(RunSession &s, const PublishSpec &p)
         ++count;
         s.countRows();
     }
+    if (!publisher.finish())
+        ok = false;
     p.local->destroy(row);
     if (ok)
         s.log(p.doneText.arg(count));
