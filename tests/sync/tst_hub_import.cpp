@@ -125,6 +125,30 @@ private slots:
                  QString::number(imported));
     }
 
+    // An order the back office released without items comes as a pending
+    // order without items, marked like the others, once.
+    void anOrderWithoutItemsIsImportedEmpty()
+    {
+        HubSetup s(QStringLiteral("zh_sem_itens"));
+        QVERIFY(s.ok);
+        QVERIFY(central::exec(s.database,
+                              "INSERT INTO orvane.pedidos (id_pedido, id_empresa, numero, situa, data, clien, fconta, "
+                              "num_pauta, totpr, total, num_ped_zev) VALUES (970006, 7, 506, 2, '2026-12-06', 500, 1, "
+                              "'', 0, 0, '');"));
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.count("SELECT count(*) FROM vendas"), 3);
+        Table<Vendas> vda(*s.store);
+        vda.rec.numer = 3;
+        QVERIFY(vda.get(Vendas::KEYNUMER));
+        QCOMPARE(vda.rec.situa, 1);
+        QCOMPARE(vda.rec.clien, 500);
+        QCOMPARE(s.count(QStringLiteral("SELECT count(*) FROM vendas_i WHERE id_venda=%1").arg(vda.rec.id)), 0);
+        QCOMPARE(s.centralValue("SELECT num_ped_zev FROM orvane.pedidos WHERE id_pedido=970006"),
+                 QStringLiteral("ZEV#3"));
+        QVERIFY2(s.hubRun(), qPrintable(s.messages().join('\n')));
+        QCOMPARE(s.count("SELECT count(*) FROM vendas"), 3);
+    }
+
     // The central commit of an order is lost after the local one: the next
     // run finds the order unmarked there and imported here, and marks it
     // with the number it has, importing nothing twice.
