@@ -41,9 +41,9 @@ public:
     // box.
     bool finish()
     {
-        if (openUnchanged_.isEmpty())
+        if (!unchangedOpen_)
             return true;
-        openUnchanged_.clear();
+        unchangedOpen_ = false;
         if (send(QStringLiteral("commit;")))
             return true;
         s_.statementError(error_, QStringLiteral("commit;"));
@@ -74,9 +74,9 @@ private:
     void *asRead_; // the central row before the local one is put into it
     sync::OdbcError error_;
     bool retried_ = false;
-    // "commit;" while the transaction of an unchanged record is open: sent
-    // with the next record's start, one round trip for both.
-    QString openUnchanged_;
+    // The transaction of an unchanged record is still open: its "commit;"
+    // goes with the next record's start, one round trip for both.
+    bool unchangedOpen_ = false;
 };
 
 // A record takes two round trips: the transaction's start with the read of
@@ -88,8 +88,8 @@ bool Publisher::record(const void *row)
     const QString idColumn = t.columns[size_t(t.fieldIndex(p_.idField))];
     const QString own = idColumn + u'=' + QString::number(id);
     bool isNew = true;
-    QString beforeRead = openUnchanged_ + QStringLiteral("begin;");
-    openUnchanged_.clear();
+    QString beforeRead = unchangedOpen_ ? QStringLiteral("commit;begin;") : QStringLiteral("begin;");
+    unchangedOpen_ = false;
     if (p_.sameRecord) {
         sync::OdbcStatement q(s_.connection());
         const QString find = QStringLiteral("SELECT ") + idColumn + QStringLiteral(" FROM ") + t.serverTable
@@ -141,7 +141,7 @@ bool Publisher::record(const void *row)
     // update would only date it today (its dt_atual) and send it to every
     // representative again.
     if (!isNew && !p_.children && store::sameRecord(t.def(), asRead_, central_)) {
-        openUnchanged_ = QStringLiteral("commit;"); // nothing written: the row's lock only
+        unchangedOpen_ = true; // nothing written: the row's lock only
         return true;
     }
     sync::WriteOptions o = p_.options ? p_.options(central_) : sync::WriteOptions{};
